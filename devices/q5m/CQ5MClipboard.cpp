@@ -59,8 +59,11 @@ void CQ5MDevice::LimitFilterTypes(int channel)
     constexpr std::int32_t kLastLowPass = 208;
     const std::int32_t highPass = m_currentSettings.outputHighPass[std::size_t(output)].type;
     const std::int32_t lowPass = m_currentSettings.outputLowPass[std::size_t(output)].type;
-    // Sent with the blocks the caller queues afterwards, not on its own; the system's links and the views follow.
-    const CParamChange change = CParamChange::NotSent(nullptr);
+    // Sent with the blocks the caller queues afterwards, not on its own; the views follow. A link member of the
+    // system takes neither the paste nor the file, so it takes no limit of them either: it would hold a type its
+    // device was never sent.
+    CParamChange change = CParamChange::NotSent(nullptr);
+    change.propagateToLinks = false;
     if (highPass > kLastHighPass)
         m_core->SetParamValue(CParamValue(CParamAddress(m_key, channel, 3, 4, 8, 0), kLastHighPass, PVT_INDEX), change);
     if (lowPass > kLastLowPass)
@@ -74,6 +77,7 @@ void CQ5MDevice::PasteDevice(const CDevice* source, int classMask)
     const auto* from = dynamic_cast<const CQ5MDevice*>(source);
     if (from == nullptr || from == this)
         return;
+    const CChangedSettingsMessages sent = WatchCurrentSettings();
     for (int input = 0; input < kInputs; ++input)
         CopyInputClasses(m_currentSettings, from->m_currentSettings, input, input, classMask);
     for (int output = 0; output < kOutputs; ++output)
@@ -84,7 +88,7 @@ void CQ5MDevice::PasteDevice(const CDevice* source, int classMask)
     if (CLink::CopiesClass(classMask, CLink::kOutputEQ))
         for (int output = 0; output < kOutputs; ++output)
             LimitFilterTypes(kInputs + output);
-    QueueBlocks({kHeaderBlock, 0, 1, 2, 3});
+    sent.QueueChanged(*this);
     m_info.currentPreset = 0;
     RefreshPanelAfterPaste(false);
 }
@@ -96,6 +100,7 @@ void CQ5MDevice::PasteChannel(const CDevice* source, int sourceChannel, int targ
         targetChannel >= kChannels || (sourceChannel < kInputs) != (targetChannel < kInputs))
         return;
     const bool input = sourceChannel < kInputs;
+    const CChangedSettingsMessages sent = WatchCurrentSettings();
     if (input) {
         CopyInputClasses(m_currentSettings, from->m_currentSettings, sourceChannel, targetChannel, classMask);
     } else {
@@ -106,10 +111,7 @@ void CQ5MDevice::PasteChannel(const CDevice* source, int sourceChannel, int targ
     }
     m_bypassAll[std::size_t(targetChannel)] = from->m_bypassAll[std::size_t(sourceChannel)];
     m_bypassRestore[std::size_t(targetChannel)] = from->m_bypassRestore[std::size_t(sourceChannel)];
-    if (input)
-        QueueBlocks({0});
-    else
-        QueueBlocks({1, 2, 3});
+    sent.QueueChanged(*this);
     RefreshPanelAfterPaste(false);
 }
 
@@ -146,12 +148,13 @@ void CQ5MDevice::PasteDeviceFromClipboard()
     const CQ5MClipboardContent* clipboard = ClipboardHolding(CFamilyClipboard::kDevice);
     if (clipboard == nullptr)
         return;
+    const CChangedSettingsMessages sent = WatchCurrentSettings();
     m_currentSettings = clipboard->settings;
     // The pasted links first, so that a filter-type limit reaches the channels linked as the device will be.
     m_currentHeader.TakeForPaste(clipboard->header);
     for (int output = 0; output < kOutputs; ++output)
         LimitFilterTypes(kInputs + output);
-    QueueBlocks({kHeaderBlock, 0, 1, 2, 3});
+    sent.QueueChanged(*this);
     m_info.currentPreset = 0;
     RefreshPanelAfterPaste(true);
 }
@@ -172,6 +175,7 @@ void CQ5MDevice::PasteChannelFromClipboard(int command, int channel)
     if (clipboard == nullptr || !(toInput ? source >= 0 && source < kInputs : source >= kInputs && source < kChannels))
         return;
     const CQ5MSettings& from = clipboard->settings;
+    const CChangedSettingsMessages sent = WatchCurrentSettings();
     for (int target : m_currentHeader.LinkGroup(channel)) {
         switch (command) {
         case ChannelMenu::kPasteInput:
@@ -207,21 +211,7 @@ void CQ5MDevice::PasteChannelFromClipboard(int command, int channel)
             return;
         }
     }
-    switch (command) {
-    case ChannelMenu::kPasteInput:
-        QueueBlocks({kHeaderBlock, 0});
-        break;
-    case ChannelMenu::kPasteInputEQ:
-    case ChannelMenu::kPasteInputDEQ:
-        QueueBlocks({0});
-        break;
-    case ChannelMenu::kPasteOutput:
-        QueueBlocks({kHeaderBlock, 1, 2, 3});
-        break;
-    default:
-        QueueBlocks({1, 2});
-        break;
-    }
+    sent.QueueChanged(*this);
     RefreshPanelAfterPaste(false);
 }
 
@@ -235,6 +225,7 @@ void CQ5MDevice::PasteR7AOutputFromClipboard(int channel)
         return;
     const CR7ASettings& from = clipboard->settings;
     const int a = source - kInputs;
+    const CChangedSettingsMessages sent = WatchCurrentSettings();
     for (int target : m_currentHeader.LinkGroup(channel)) {
         const int b = target - kInputs;
         m_currentSettings.gains[std::size_t(target)] = from.gains[std::size_t(source)];
@@ -248,18 +239,20 @@ void CQ5MDevice::PasteR7AOutputFromClipboard(int channel)
         m_currentSettings.outputLowPass[std::size_t(b)] = from.outputLowPass[std::size_t(a)];
         LimitFilterTypes(target);
     }
-    QueueBlocks({1, 2, 3});
+    sent.QueueChanged(*this);
     RefreshPanelAfterPaste(false);
 }
 
 // ---- after a paste ----
 
-void CQ5MDevice::QueueBlocks(std::initializer_list<int> blocks)
+CChangedSettingsMessages CQ5MDevice::WatchCurrentSettings()
 {
-    std::lock_guard lock(GetMutex());
-    for (int block : blocks)
-        if (std::unique_ptr<CDeviceMessage> message = NewPresetMessage(0, block))
-            QueueMessage(std::move(message));
+    return CChangedSettingsMessages([this] {
+        CChangedSettingsMessages::Messages messages;
+        for (int block : {int(kHeaderBlock), 0, 1, 2, 3})
+            messages.push_back(NewPresetMessage(0, block));
+        return messages;
+    });
 }
 
 void CQ5MDevice::RefreshPanelAfterPaste(bool showPageAgain)

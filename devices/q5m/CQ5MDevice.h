@@ -4,6 +4,7 @@
 #include "comm/CDeviceInfoRecord.h"
 #include "core/IRoutingWizardTarget.h"
 #include "devices/shared/CFamilyPresetFiles.h"
+#include "devices/shared/ChangedSettingsMessages.h"
 #include "devices/shared/CQ5MPresetHeader.h"
 #include "devices/shared/CQ5MSettings.h"
 #include "devices/shared/PresetSlots.h"
@@ -302,10 +303,11 @@ private:
     const CQ5MClipboardContent* ClipboardHolding(int kind) const;
     const CR7AClipboardContent* R7AClipboardHolding(int kind) const;
     // At 96 kHz brings an output's crossover filters back to the steepest types the rate allows, through the model
-    // (not sent: the blocks queued after a paste or a file load carry it).
+    // (not sent: the blocks queued after a paste or a file load carry it; not repeated on the system's links, which
+    // the paste or load does not reach either).
     void LimitFilterTypes(int channel);
-    // Queues header (kHeaderBlock) and parameter blocks of the current settings under the device mutex.
-    void QueueBlocks(std::initializer_list<int> blocks);
+    // The header and blocks of the current settings as they stand now, to send those a paste then changes.
+    CChangedSettingsMessages WatchCurrentSettings();
     void RefreshPanelAfterPaste(bool showPageAgain);
 
     // Parameter access.

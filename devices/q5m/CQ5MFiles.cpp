@@ -107,6 +107,7 @@ bool CQ5MDevice::ReadOutputChannelFile(int channel, const std::filesystem::path&
             [&] { return loaded->IsValid(); }))
         return false;
 
+    const CChangedSettingsMessages sent = WatchCurrentSettings();
     std::vector<int> loadedOutputs;
     preset_files::ForEachOutputTakingFile(
         std::uint32_t(m_currentHeader.linkMasks[std::size_t(channel)]), o, kMaxOutputs, [&](int target) {
@@ -116,11 +117,7 @@ bool CQ5MDevice::ReadOutputChannelFile(int channel, const std::filesystem::path&
     // At 96 kHz the device offers fewer crossover types; the views hear of each change.
     for (int target : loadedOutputs)
         LimitFilterTypes(kMaxInputs + target);
-    {
-        std::lock_guard guard(GetMutex());
-        for (int block : {1, 2, 3})
-            QueueMessage(NewPresetMessage(0, block));
-    }
+    sent.QueueChanged(*this);
     RefreshPanelAfterLoad();
     return true;
 }

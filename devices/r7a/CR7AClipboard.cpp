@@ -69,6 +69,7 @@ void CR7ADevice::PasteDevice(const CDevice* source, int classMask)
         return;
     {
         std::lock_guard lock(GetMutex());
+        const CChangedSettingsMessages sent = WatchCurrentSettings();
         for (int channel = 0; channel < kChannels; ++channel)
             CR7AChannelSource::FromR7A(from->m_settings, from->m_header, channel)
                 .ApplyTo(m_settings, m_header, channel, PartsOfClassMask(classMask, channel < kInputs));
@@ -88,7 +89,7 @@ void CR7ADevice::PasteDevice(const CDevice* source, int classMask)
         m_eqBypassAll = from->m_eqBypassAll;
         m_eqBypassRestore = from->m_eqBypassRestore;
         TakeHeaderButRateAndRouting(m_header, from->m_header);
-        QueuePresetSettings(0);
+        sent.QueueChanged(*this);
         QueueFirConfigOf(0);
     }
     m_info.currentPreset = 0;
@@ -103,16 +104,13 @@ void CR7ADevice::PasteChannel(const CDevice* source, int sourceChannel, int targ
         return;
     {
         std::lock_guard lock(GetMutex());
+        const CChangedSettingsMessages sent = WatchCurrentSettings();
         const bool input = sourceChannel < kInputs;
         CR7AChannelSource::FromR7A(from->m_settings, from->m_header, sourceChannel)
             .ApplyTo(m_settings, m_header, targetChannel, PartsOfClassMask(classMask, input));
         m_eqBypassAll[std::size_t(targetChannel)] = from->m_eqBypassAll[std::size_t(sourceChannel)];
         m_eqBypassRestore[std::size_t(targetChannel)] = from->m_eqBypassRestore[std::size_t(sourceChannel)];
-        static constexpr int kInputBlocks[] = {0, 1, 2};
-        static constexpr int kOutputBlocks[] = {3, 4, 2};
-        for (int selector : input ? kInputBlocks : kOutputBlocks)
-            if (std::unique_ptr<CDeviceMessage> message = NewPresetBlockMessage(0, selector))
-                QueueMessage(std::move(message));
+        sent.QueueChanged(*this);
     }
     RefreshPanelAfterPaste(kGraphEQ | kGraphDEQ | kGraphGEQ | kGraphCompressor, false);
 }
@@ -274,6 +272,7 @@ void CR7ADevice::PasteDeviceFromClipboard()
             return;
         }
         std::lock_guard lock(GetMutex());
+        const CChangedSettingsMessages sent = WatchCurrentSettings();
         if (r7a.settings != nullptr) {
             m_settings = *r7a.settings;
             TakeHeaderButRateAndRouting(m_header, *r7a.header);
@@ -298,7 +297,7 @@ void CR7ADevice::PasteDeviceFromClipboard()
             m_header.firMode = 0;
             m_header.firChannelMask = 0;
         }
-        QueuePresetSettings(0);
+        sent.QueueChanged(*this);
         QueueFirConfigOf(0);
     }
     m_info.currentPreset = 0;
@@ -342,6 +341,7 @@ void CR7ADevice::PasteChannelFromClipboard(int command, int channel)
         }
     }
 
+    const CChangedSettingsMessages sent = WatchCurrentSettings();
     if (source)
         for (int target : targets)
             source->ApplyTo(m_settings, m_header, target, PartsOf(command));
@@ -350,31 +350,7 @@ void CR7ADevice::PasteChannelFromClipboard(int command, int channel)
     if (firSource != nullptr && !toInput)
         for (int tap = 0; tap < CR7ASettings::kFirTaps && !firLeftBehind; ++tap)
             firLeftBehind = firSource->firCoefficients[std::size_t(firOutput * CR7ASettings::kFirTaps + tap)] != 0;
-    {
-        std::vector<int> selectors;
-        switch (command) {
-        case kCmdPasteInput:
-            selectors = {DEVCMD_SET_PRESET_HEADER, 0, 1, 2};
-            break;
-        case kCmdPasteOutput:
-            selectors = {DEVCMD_SET_PRESET_HEADER, 3, 4, 2};
-            break;
-        case kCmdPasteInputEQ:
-        case kCmdPasteInputDEQ:
-            selectors = {0, 1};
-            break;
-        case kCmdPasteOutputEQ:
-            selectors = {3, 4};
-            break;
-        default:
-            selectors = {1};
-            break;
-        }
-        std::lock_guard lock(GetMutex());
-        for (int selector : selectors)
-            if (std::unique_ptr<CDeviceMessage> message = NewPresetBlockMessage(0, selector))
-                QueueMessage(std::move(message));
-    }
+    sent.QueueChanged(*this);
     if (firLeftBehind)
         ShowWarning(0, "FIR coefficients not copied from source channel");
     RefreshPanelAfterPaste(GraphsOf(command), false);

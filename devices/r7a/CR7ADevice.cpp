@@ -112,6 +112,16 @@ void CR7ADevice::QueuePresetSettings(int preset)
             QueueMessage(std::move(message));
 }
 
+CChangedSettingsMessages CR7ADevice::WatchCurrentSettings()
+{
+    return CChangedSettingsMessages([this] {
+        CChangedSettingsMessages::Messages messages;
+        for (int selector : kPresetSendOrder)
+            messages.push_back(NewPresetBlockMessage(0, selector));
+        return messages;
+    });
+}
+
 // ---- counts and simple answers ----
 
 int CR7ADevice::GetChannelCount() const

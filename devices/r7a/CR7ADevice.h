@@ -11,6 +11,7 @@
 #include "devices/shared/CFamilyPresetFiles.h"
 #include "devices/shared/CR7APresetHeader.h"
 #include "devices/shared/CR7ASettings.h"
+#include "devices/shared/ChangedSettingsMessages.h"
 #include "devices/shared/ChannelMenu.h"
 #include "devices/shared/PresetPanelCommands.h"
 #include "devices/shared/PresetSlots.h"
@@ -445,6 +446,8 @@ private:
     // After a paste: marks the panel graphs named (kGraph bits) for recomputation, shows the current page again
     // when asked and has the panel window refreshed. Nothing but the refresh message without a panel.
     void RefreshPanelAfterPaste(unsigned graphs, bool showPage);
+    // The header and blocks of the current settings as they stand now, to send those a paste then changes.
+    CChangedSettingsMessages WatchCurrentSettings();
     // Queues the slots 0 to count - 1 the stored flags mark (the others are deleted on the device) and expects
     // their replies; false when none is stored. Refreshes the panel.
     bool QueueLoadedLibrary(int count);

@@ -24,7 +24,6 @@ constexpr int kQ5MOutputPeqBands = 8;
 constexpr int kQ5MOutputDeqBands = 2;
 constexpr std::int32_t kZKM61OutputFileVersion = 2;
 constexpr std::int32_t kZKM61VersionWithOffsetGain = 2;
-constexpr int kOutputBlocks[] = {3, 4, 2};
 // What a file brings to an output (the blocks' own assignment: no external lock record).
 constexpr unsigned kOutputFileBlocks =
     channel_blocks::kGain | channel_blocks::kDelay | channel_blocks::kDynamics | channel_blocks::kEQ;
@@ -120,17 +119,13 @@ bool CR7ADevice::LoadOutputChannelFile(int channel, const std::filesystem::path&
     if (!ReadOutputChannel(path, kind, *loaded, o, firName))
         return false;
 
+    const CChangedSettingsMessages sent = WatchCurrentSettings();
     preset_files::ForEachOutputTakingFile(
         std::uint32_t(m_header.linkMasks[std::size_t(channel)]), o, kOutputs,
         [&](int target) { channel_blocks::CopyOutput(m_settings, target, *loaded, o, kInputs, kOutputFileBlocks); });
     if (firName.GetLength() != 0)
         ShowWarning(0, "FIR coefficients not loaded from file");
-    {
-        std::lock_guard lock(GetMutex());
-        for (int selector : kOutputBlocks)
-            if (std::unique_ptr<CDeviceMessage> message = NewPresetBlockMessage(0, selector))
-                QueueMessage(std::move(message));
-    }
+    sent.QueueChanged(*this);
     if (m_panel)
         m_panel->InvalidateEQCurves();
     RepaintPanel(WM_REFRESH_PANEL_WINDOW);

@@ -142,12 +142,15 @@ std::vector<int> CR7BDevice::LinkGroupOf(int channel) const
     return group;
 }
 
-void CR7BDevice::QueueCurrentBlocks(std::initializer_list<int> blocks)
+CChangedSettingsMessages CR7BDevice::WatchCurrentSettings()
 {
-    std::lock_guard lock(GetMutex());
-    for (int block : blocks)
-        if (auto message = MakeBlockMessage(0, block))
-            QueueMessage(std::move(message));
+    return CChangedSettingsMessages([this] {
+        CChangedSettingsMessages::Messages messages;
+        messages.push_back(MakeBlockMessage(0, kHeaderBlock));
+        for (int block = 0; block < kParameterBlocks; ++block)
+            messages.push_back(MakeBlockMessage(0, block));
+        return messages;
+    });
 }
 
 void CR7BDevice::RefreshPanelGraphs(bool eq, bool deq, bool compressors)
@@ -230,6 +233,7 @@ void CR7BDevice::OnContextCommand(int command, int channel)
 void CR7BDevice::PasteInputFromClipboard(int command, int channel)
 {
     int source = 0;
+    const CChangedSettingsMessages sent = WatchCurrentSettings();
     if (const CR7BClipboardContent* clip = Clipboard(CFamilyClipboard::kInputChannel, source)) {
         const unsigned parts =
             command == Menu::kPasteInputEQ ? r7b_copy::kEQ
@@ -242,13 +246,9 @@ void CR7BDevice::PasteInputFromClipboard(int command, int channel)
                 m_header.channelNames[std::size_t(j)] = clip->header.channelNames[std::size_t(source)];
         }
     }
-    if (command == Menu::kPasteInput) {
-        QueueCurrentBlocks({kHeaderBlock, 0, 1, 2});
-        RefreshPanelGraphs(true, true, true);
-    } else {
-        QueueCurrentBlocks({0, 1});
-        RefreshPanelGraphs(command == Menu::kPasteInputEQ, command == Menu::kPasteInputDEQ, false);
-    }
+    sent.QueueChanged(*this);
+    const bool whole = command == Menu::kPasteInput;
+    RefreshPanelGraphs(whole || command == Menu::kPasteInputEQ, whole || command == Menu::kPasteInputDEQ, whole);
 }
 
 void CR7BDevice::PasteOutputFromClipboard(int command, int channel)
@@ -257,6 +257,7 @@ void CR7BDevice::PasteOutputFromClipboard(int command, int channel)
     const unsigned parts =
         whole ? r7b_copy::kGain | r7b_copy::kDelay | r7b_copy::kDynamics | r7b_copy::kEQ : unsigned(r7b_copy::kEQ);
     int source = 0;
+    const CChangedSettingsMessages sent = WatchCurrentSettings();
     if (const CR7BClipboardContent* clip = Clipboard(CFamilyClipboard::kOutputChannel, source)) {
         for (int j : LinkGroupOf(channel)) {
             r7b_copy::CopyOutputParts(m_settings, j - kInputs, clip->settings, kInputs, source - kInputs, parts);
@@ -276,13 +277,8 @@ void CR7BDevice::PasteOutputFromClipboard(int command, int channel)
                 m_header.SetChannelName(j, clip.header.GetChannelName(r7a.secondChannel));
         }
     }
-    if (whole) {
-        QueueCurrentBlocks({kHeaderBlock, 5, 6, 2});
-        RefreshPanelGraphs(true, true, false);
-    } else {
-        QueueCurrentBlocks({5, 6});
-        RefreshPanelGraphs(true, false, false);
-    }
+    sent.QueueChanged(*this);
+    RefreshPanelGraphs(true, whole, false);
 }
 
 void CR7BDevice::PasteDeviceFromClipboard()
@@ -293,9 +289,10 @@ void CR7BDevice::PasteDeviceFromClipboard()
         return;
     {
         std::lock_guard lock(GetMutex());
+        const CChangedSettingsMessages sent = WatchCurrentSettings();
         m_settings = clip->settings;
         r7b_copy::TakeHeaderHead(m_header, clip->header);
-        QueuePresetSettings(0);
+        sent.QueueChanged(*this);
     }
     m_info.currentPreset = 0;
     if (m_panel) {

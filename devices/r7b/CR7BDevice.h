@@ -7,6 +7,7 @@
 #include "devices/r7b/CR7BDeviceInfoRecord.h"
 #include "devices/r7b/CR7BNetworkNames.h"
 #include "devices/shared/CFamilyPresetFiles.h"
+#include "devices/shared/ChangedSettingsMessages.h"
 #include "devices/shared/CR7BPresetHeader.h"
 #include "devices/shared/CR7BSettings.h"
 #include "devices/shared/PresetPanelCommands.h"
@@ -407,8 +408,8 @@ private:
     void PasteDeviceFromClipboard();
     // `channel` and the channels of its side in its link byte.
     std::vector<int> LinkGroupOf(int channel) const;
-    // Queues blocks of the current settings (kHeaderBlock for the header). Takes the device mutex.
-    void QueueCurrentBlocks(std::initializer_list<int> blocks);
+    // The header and blocks of the current settings as they stand now, to send those a paste then changes.
+    CChangedSettingsMessages WatchCurrentSettings();
     // The panel's curves asked for recomputed and its window refreshed; nothing without a panel.
     void RefreshPanelGraphs(bool eq, bool deq, bool compressors);
     void SetDeviceCommand(const CParamValue& value);

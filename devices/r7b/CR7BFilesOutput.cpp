@@ -25,7 +25,6 @@ constexpr std::int32_t kNewestR7AOutputFileVersion = 3;
 constexpr std::int32_t kFirstR7AVersionWithFir = 3;
 constexpr int kR7AFirTaps = 1024;
 // The blocks a load sends: outputs 1-4, outputs 5-8, delays.
-constexpr int kOutputBlocks[] = {5, 6, 2};
 // What a file brings to an output besides its offset gain (the blocks' own assignment: no external lock record).
 constexpr unsigned kOutputFileBlocks =
     channel_blocks::kGain | channel_blocks::kDelay | channel_blocks::kDynamics | channel_blocks::kEQ;
@@ -96,17 +95,14 @@ bool CR7BDevice::ImportR7AOutputChannelFile(int channel, const std::filesystem::
 void CR7BDevice::TakeOutputIntoGroup(int channel, const CR7BSettings& loaded, bool offsetGain)
 {
     const int o = channel - kInputs;
+    const CChangedSettingsMessages sent = WatchCurrentSettings();
     preset_files::ForEachOutputTakingFile(
         std::uint32_t(m_header.arrays[0][std::size_t(channel)]), o, kOutputs, [&](int target) {
             channel_blocks::CopyOutput(m_settings, target, loaded, o, kInputs, kOutputFileBlocks);
             if (offsetGain)
                 m_settings.offsetGains[std::size_t(target)] = loaded.offsetGains[std::size_t(o)];
         });
-    {
-        std::lock_guard lock(GetMutex());
-        for (int block : kOutputBlocks)
-            QueueMessage(MakeBlockMessage(0, block));
-    }
+    sent.QueueChanged(*this);
     if (m_panel)
         m_panel->InvalidateEQCurves();
     SendPanelMessage(WM_REFRESH_PANEL_WINDOW);

@@ -91,12 +91,6 @@ void R7BCopyOutput(CR7BSettings& to, int toOutput, const CR7BSettings& from, int
         r7b_copy::CopyOffsetGain(to, toOutput, from, fromOutput);
 }
 
-// The blocks holding a channel: inputs 1-4, inputs 5-8, outputs 1-4, outputs 5-8.
-int R7BBlockOfChannel(int channel)
-{
-    return channel < 4 ? 0 : channel < 8 ? 1 : channel < 12 ? 5 : 6;
-}
-
 constexpr int kTargetChannelGain = 0;
 constexpr int kTargetMatrix = 1;
 constexpr int kTargetNetworkMatrix = 12;
@@ -110,6 +104,7 @@ void CR7BDevice::PasteDevice(const CDevice* source, int classMask)
         return;
     {
         std::lock_guard lock(GetMutex());
+        const CChangedSettingsMessages sent = WatchCurrentSettings();
         const unsigned inputParts = R7BInputPartsOfMask(classMask);
         for (int input = 0; input < kInputs; ++input)
             r7b_copy::CopyInputParts(m_settings, input, from->m_settings, input, inputParts);
@@ -126,7 +121,7 @@ void CR7BDevice::PasteDevice(const CDevice* source, int classMask)
         m_eqBypassAll = from->m_eqBypassAll;
         m_eqBypassMask = from->m_eqBypassMask;
         r7b_copy::TakeHeaderHead(m_header, from->m_header);
-        QueuePresetSettings(0);
+        sent.QueueChanged(*this);
     }
     m_info.currentPreset = 0;
     RefreshPanelAfterSettings();
@@ -140,6 +135,7 @@ void CR7BDevice::PasteChannel(const CDevice* source, int sourceChannel, int targ
         return;
     {
         std::lock_guard lock(GetMutex());
+        const CChangedSettingsMessages sent = WatchCurrentSettings();
         if (sourceChannel < kInputs)
             r7b_copy::CopyInputParts(m_settings, targetChannel, from->m_settings, sourceChannel,
                                      R7BInputPartsOfMask(classMask));
@@ -148,9 +144,7 @@ void CR7BDevice::PasteChannel(const CDevice* source, int sourceChannel, int targ
                           R7BOutputPartsOfMask(classMask));
         m_eqBypassAll[std::size_t(targetChannel)] = from->m_eqBypassAll[std::size_t(sourceChannel)];
         m_eqBypassMask[std::size_t(targetChannel)] = from->m_eqBypassMask[std::size_t(sourceChannel)];
-        for (int block : {R7BBlockOfChannel(targetChannel), 2})
-            if (auto message = MakeBlockMessage(0, block))
-                QueueMessage(std::move(message));
+        sent.QueueChanged(*this);
     }
     RefreshPanelAfterSettings();
 }

@@ -180,6 +180,7 @@ void CR7CDevice::PasteFromClipboard(int command, int channel)
         ShowWarning(0, kR7CLinkedWarning);
         return;
     }
+    const CChangedSettingsMessages sent = WatchCurrentSettings();
     if (device) {
         {
             std::lock_guard lock(GetMutex());
@@ -190,7 +191,8 @@ void CR7CDevice::PasteFromClipboard(int command, int channel)
                 // Assignment keeps this device's lock records bound to its outputs.
                 *m_settings = source.r7c->settings;
                 m_header = source.r7c->header;
-                QueueCurrentPreset();
+                sent.QueueChanged(*this);
+                QueueFirOf(0);
             } else {
                 const CQ5MSettings& q5m = source.q5m->settings;
                 // Only the inputs the sibling has take its blocks; the others stay as they are.
@@ -203,9 +205,7 @@ void CR7CDevice::PasteFromClipboard(int command, int channel)
                         R7CTakeGainValues(m_settings->outputs[std::size_t(k)].sourceGains[std::size_t(j)],
                                           q5m.matrixGains[std::size_t(j * CQ5MSettings::kOutputs + k)]);
                 R7CMapQ5MHeader(source.q5m->header, m_header);
-                QueueMessage(NewPresetInfoMessage(0));
-                for (int c = 0; c < kChannels; ++c)
-                    QueueMessage(NewChannelBlockMessage(c, 0));
+                sent.QueueChanged(*this);
                 SendFIROff(0);
             }
         }
@@ -214,8 +214,6 @@ void CR7CDevice::PasteFromClipboard(int command, int channel)
         return;
     }
     bool firWarning = false;
-    bool sendHeader = false;
-    bool sendLocks = false;
     if (input) {
         CR7CInputChannel& to = m_settings->inputs[std::size_t(channel)];
         const unsigned what = command == R7CPasteMenu::kPasteInput     ? kR7CInputAll
@@ -225,7 +223,6 @@ void CR7CDevice::PasteFromClipboard(int command, int channel)
             R7CInputFromR7C(to, source.r7c->settings.inputs[std::size_t(source.channel)], what);
         else
             R7CInputFromQ5M(to, source.q5m->settings, source.channel, what);
-        sendHeader = command == R7CPasteMenu::kPasteInput;
     } else {
         CR7COutputChannel& to = m_settings->outputs[std::size_t(channel - kInputs)];
         const bool eqOnly = command == R7CPasteMenu::kPasteOutputEQ;
@@ -236,17 +233,8 @@ void CR7CDevice::PasteFromClipboard(int command, int channel)
         } else {
             R7COutputFromQ5M(to, source.q5m->settings, source.channel, eqOnly);
         }
-        sendHeader = !eqOnly;
-        sendLocks = !eqOnly;
     }
-    {
-        std::lock_guard lock(GetMutex());
-        if (sendHeader)
-            QueueMessage(NewPresetInfoMessage(0));
-        QueueMessage(NewChannelBlockMessage(channel, 0));
-        if (sendLocks)
-            QueueMessage(NewOutputLocksMessage(channel, 0));
-    }
+    sent.QueueChanged(*this);
     RefreshAfterBulkChange(false);
     if (firWarning)
         ShowWarning(0, kR7CFirNotCopied);

@@ -392,12 +392,25 @@ bool CR7CDevice::ApplySettingsImage(const CSnapshotEntry& image)
 
 void CR7CDevice::QueueCurrentPreset()
 {
-    QueueMessage(NewPresetInfoMessage(0));
-    for (int channel = 0; channel < kChannels; ++channel)
-        QueueMessage(NewChannelBlockMessage(channel, 0));
-    for (int channel = kInputs; channel < kChannels; ++channel)
-        QueueMessage(NewOutputLocksMessage(channel, 0));
-    for (int slot = 0; slot < kModuleSlots; ++slot)
-        QueueMessage(NewModuleSlotMessage(slot, 0));
+    for (std::unique_ptr<CDeviceMessage>& message : CurrentPresetMessages())
+        QueueMessage(std::move(message));
     QueueFirOf(0);
+}
+
+CChangedSettingsMessages::Messages CR7CDevice::CurrentPresetMessages()
+{
+    CChangedSettingsMessages::Messages messages;
+    messages.push_back(NewPresetInfoMessage(0));
+    for (int channel = 0; channel < kChannels; ++channel)
+        messages.push_back(NewChannelBlockMessage(channel, 0));
+    for (int channel = kInputs; channel < kChannels; ++channel)
+        messages.push_back(NewOutputLocksMessage(channel, 0));
+    for (int slot = 0; slot < kModuleSlots; ++slot)
+        messages.push_back(NewModuleSlotMessage(slot, 0));
+    return messages;
+}
+
+CChangedSettingsMessages CR7CDevice::WatchCurrentSettings()
+{
+    return CChangedSettingsMessages([this] { return CurrentPresetMessages(); });
 }

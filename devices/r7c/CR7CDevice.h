@@ -4,6 +4,7 @@
 #include "comm/CDeviceInfoRecord.h"
 #include "core/CLibraryModule.h"
 #include "devices/shared/CR7COutputLocks.h"
+#include "devices/shared/ChangedSettingsMessages.h"
 #include "devices/r7c/CR7CPanelState.h"
 #include "devices/shared/CR7CPresetHeader.h"
 #include "devices/shared/CR7CSettings.h"
@@ -413,6 +414,10 @@ private:
     // Queues the whole current preset: information, the 16 channel blocks, the 8 output locks, the 8 module
     // slots and the FIR frames. Mutex held.
     void QueueCurrentPreset();
+    // The current preset's messages but the FIR frames, in the order QueueCurrentPreset sends them.
+    CChangedSettingsMessages::Messages CurrentPresetMessages();
+    // Those messages as they stand now, to send the ones a paste then changes.
+    CChangedSettingsMessages WatchCurrentSettings();
     void RepaintPanel();
     void RefreshPanelWindow();
     // The panel made by the family's views, on the user-interface thread only; a device made elsewhere gets it

@@ -101,6 +101,7 @@ bool CR7CDevice::LoadOutputChannelFile(int channel, const std::filesystem::path&
             return false;
         }
     }
+    const CChangedSettingsMessages sent = WatchCurrentSettings();
     target.gain = loaded->gain;
     target.delay = loaded->delay;
     target.limiter = loaded->limiter;
@@ -108,11 +109,7 @@ bool CR7CDevice::LoadOutputChannelFile(int channel, const std::filesystem::path&
     target.highPass = loaded->highPass;
     target.lowPass = loaded->lowPass;
     target.BindLocks(target.GetBoundLocks());
-    {
-        std::lock_guard lock(GetMutex());
-        QueueMessage(NewChannelBlockMessage(channel, 0));
-        QueueMessage(NewOutputLocksMessage(channel, 0));
-    }
+    sent.QueueChanged(*this);
     RefreshAfterBulkChange(false);
     // The output keeps its own FIR data: a file naming a FIR set is told.
     if (!firName.GetStdString().empty())
@@ -161,6 +158,7 @@ bool CR7CDevice::ImportQ5MOutputChannelFile(int channel, const std::filesystem::
             return false;
         }
     }
+    const CChangedSettingsMessages sent = WatchCurrentSettings();
     CR7COutputChannel& out = m_settings->outputs[std::size_t(channel - kInputs)];
     R7CTakeGainValues(out.gain, gain);
     R7CTakeDelayValues(out.delay, delay);
@@ -185,10 +183,7 @@ bool CR7CDevice::ImportQ5MOutputChannelFile(int channel, const std::filesystem::
     out.highPass = q5m->outputHighPass[0];
     out.lowPass = q5m->outputLowPass[0];
     out.BindLocks(out.GetBoundLocks());
-    {
-        std::lock_guard lock(GetMutex());
-        QueueMessage(NewChannelBlockMessage(channel, 0));
-    }
+    sent.QueueChanged(*this);
     RefreshAfterBulkChange(false);
     return true;
 }

@@ -59,6 +59,7 @@ void CR7CDevice::PasteDevice(const CDevice* source, int classMask)
         return;
     {
         std::lock_guard lock(GetMutex());
+        const CChangedSettingsMessages sent = WatchCurrentSettings();
         for (std::size_t i = 0; i < kInputs; ++i)
             R7CLinkCopyInput(m_settings->inputs[i], from->m_settings->inputs[i], classMask);
         for (std::size_t k = 0; k < kOutputs; ++k)
@@ -66,7 +67,8 @@ void CR7CDevice::PasteDevice(const CDevice* source, int classMask)
         m_channelFlags = from->m_channelFlags;
         m_channelWords = from->m_channelWords;
         m_header = from->m_header;
-        QueueCurrentPreset();
+        sent.QueueChanged(*this);
+        QueueFirOf(0);
     }
     m_info.currentPreset = 0;
     RefreshAfterBulkChange(false);
@@ -82,6 +84,7 @@ void CR7CDevice::PasteChannel(const CDevice* source, int sourceChannel, int targ
         return;
     {
         std::lock_guard lock(GetMutex());
+        const CChangedSettingsMessages sent = WatchCurrentSettings();
         if (sourceChannel < kInputs)
             R7CLinkCopyInput(m_settings->inputs[std::size_t(targetChannel)],
                              from->m_settings->inputs[std::size_t(sourceChannel)], classMask);
@@ -90,9 +93,7 @@ void CR7CDevice::PasteChannel(const CDevice* source, int sourceChannel, int targ
                               from->m_settings->outputs[std::size_t(sourceChannel - kInputs)], classMask, false);
         m_channelFlags[std::size_t(targetChannel)] = from->m_channelFlags[std::size_t(sourceChannel)];
         m_channelWords[std::size_t(targetChannel)] = from->m_channelWords[std::size_t(sourceChannel)];
-        QueueMessage(NewChannelBlockMessage(targetChannel, 0));
-        if (targetChannel >= kInputs)
-            QueueMessage(NewOutputLocksMessage(targetChannel, 0));
+        sent.QueueChanged(*this);
     }
     RefreshAfterBulkChange(false);
 }

@@ -218,6 +218,7 @@ void CX9Device::PasteInputFromClipboard(int channel, bool eqOnly)
     if (clipboard == nullptr || f < 0 || f >= CX9Settings::kInputSlots)
         return;
     const unsigned slots = LinkedSlots(m_currentHeader.linkMasks[std::size_t(channel)], channel);
+    const CChangedSettingsMessages sent = WatchCurrentSettings();
     for (int i = 0; i < CX9Settings::kInputSlots; ++i) {
         if (((slots >> i) & 1u) == 0)
             continue;
@@ -229,10 +230,7 @@ void CX9Device::PasteInputFromClipboard(int channel, bool eqOnly)
         TakeDynamics(m_currentSettings.compressors[std::size_t(i)], clipboard->settings.compressors[std::size_t(f)]);
         m_currentHeader.channelNames[std::size_t(i)] = clipboard->header.channelNames[std::size_t(f)];
     }
-    if (eqOnly)
-        QueueCurrent({0});
-    else
-        QueueCurrent({int(kHeaderKind), 0});
+    sent.QueueChanged(*this);
     RefreshAfterPaste(!eqOnly);
 }
 
@@ -246,6 +244,7 @@ void CX9Device::PasteOutputFromClipboard(int channel, bool eqOnly)
         return;
     const int own = channel - inputs;
     const unsigned slots = LinkedSlots(m_currentHeader.linkMasks[std::size_t(4 + own)], own);
+    const CChangedSettingsMessages sent = WatchCurrentSettings();
     for (int k = 0; k < CX9Settings::kOutputSlots; ++k) {
         if (((slots >> k) & 1u) == 0)
             continue;
@@ -257,10 +256,7 @@ void CX9Device::PasteOutputFromClipboard(int channel, bool eqOnly)
         TakeDynamics(m_currentSettings.limiters[std::size_t(k)], clipboard->settings.limiters[std::size_t(m)]);
         m_currentHeader.channelNames[std::size_t(4 + k)] = clipboard->header.channelNames[std::size_t(4 + m)];
     }
-    if (eqOnly)
-        QueueCurrent({1});
-    else
-        QueueCurrent({int(kHeaderKind), 1});
+    sent.QueueChanged(*this);
     RefreshAfterPaste(false);
 }
 
@@ -272,6 +268,7 @@ void CX9Device::PasteDeviceFromClipboard()
         return;
     {
         std::lock_guard guard(GetMutex());
+        const CChangedSettingsMessages sent = WatchCurrentSettings();
         const auto before = std::make_unique<CX9Settings>(m_currentSettings);
         m_currentSettings = clipboard->settings;
         // The copy may come from another model: the ranges stay this model's.
@@ -280,8 +277,7 @@ void CX9Device::PasteDeviceFromClipboard()
         for (std::size_t k = 0; k < before->limiters.size(); ++k)
             m_currentSettings.limiters[k].maxLevel = before->limiters[k].maxLevel;
         m_currentHeader.TakeForPaste(clipboard->header);
-        for (int kind : {int(kHeaderKind), 0, 1})
-            QueueMessage(BuildPresetMessage(0, kind));
+        sent.QueueChanged(*this);
     }
     SetCurrentPresetByte(kNoPreset);
     if (m_panel) {
@@ -308,6 +304,7 @@ void CX9Device::PasteDevice(const CDevice* source, int classMask)
         return;
     {
         std::lock_guard guard(GetMutex());
+        const CChangedSettingsMessages sent = WatchCurrentSettings();
         const int inputs = GetInputCount();
         const int fromInputs = from->GetInputCount();
         for (int i = 0; i < inputs; ++i)
@@ -316,8 +313,7 @@ void CX9Device::PasteDevice(const CDevice* source, int classMask)
             CopyOutputClasses(m_currentSettings, from->m_currentSettings, inputs + k, k, fromInputs + k, k, classMask,
                               true);
         m_currentHeader.TakeForPaste(from->m_currentHeader);
-        for (int kind : {int(kHeaderKind), 0, 1})
-            QueueMessage(BuildPresetMessage(0, kind));
+        sent.QueueChanged(*this);
     }
     SetCurrentPresetByte(kNoPreset);
     InvalidatePanelCurves();
@@ -340,12 +336,13 @@ void CX9Device::PasteChannel(const CDevice* source, int sourceChannel, int targe
         return;
     {
         std::lock_guard guard(GetMutex());
+        const CChangedSettingsMessages sent = WatchCurrentSettings();
         if (fromInput)
             CopyInputClasses(m_currentSettings, from->m_currentSettings, targetChannel, sourceChannel, classMask);
         else
             CopyOutputClasses(m_currentSettings, from->m_currentSettings, targetChannel, targetChannel - inputs,
                               sourceChannel, sourceChannel - fromInputs, classMask, false);
-        QueueMessage(BuildPresetMessage(0, fromInput ? 0 : 1));
+        sent.QueueChanged(*this);
     }
     InvalidatePanelCurves();
     RefreshPanelWindow();

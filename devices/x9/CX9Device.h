@@ -3,6 +3,7 @@
 #include "comm/CDSPDevice.h"
 #include "comm/CDeviceInfoRecord.h"
 #include "devices/shared/CFamilyPresetFiles.h"
+#include "devices/shared/ChangedSettingsMessages.h"
 #include "devices/shared/CX9PresetHeader.h"
 #include "devices/shared/CX9Settings.h"
 #include "devices/shared/PresetSlots.h"
@@ -284,8 +285,8 @@ private:
     static bool IsLockedSettingsSupported() { return true; }
     void ApplyLoadedPreset(const CX9PresetHeader& header, const CX9Settings& settings, bool clearLocks);
     bool QueueLoadedLibrary(int count);
-    // Queues header (kHeaderKind) and parameter blocks of the current settings as preset 0 under the device mutex.
-    void QueueCurrent(std::initializer_list<int> kinds);
+    // The header and blocks of the current settings as they stand now, to send those a paste then changes.
+    CChangedSettingsMessages WatchCurrentSettings();
     void RefreshAfterPaste(bool compressors);
 
     // Copy and paste.

@@ -74,11 +74,14 @@ void CX9Device::ExchangeLockImage(CX9Settings& settings, std::vector<std::uint8_
     });
 }
 
-void CX9Device::QueueCurrent(std::initializer_list<int> kinds)
+CChangedSettingsMessages CX9Device::WatchCurrentSettings()
 {
-    std::lock_guard guard(GetMutex());
-    for (int kind : kinds)
-        QueueMessage(BuildPresetMessage(0, kind));
+    return CChangedSettingsMessages([this] {
+        CChangedSettingsMessages::Messages messages;
+        for (int kind : {int(kHeaderKind), 0, 1})
+            messages.push_back(BuildPresetMessage(0, kind));
+        return messages;
+    });
 }
 
 void CX9Device::ApplyLoadedPreset(const CX9PresetHeader& header, const CX9Settings& settings, bool clearLocks)
@@ -151,13 +154,14 @@ bool CX9Device::LoadOutputChannelFile(int channel, const std::filesystem::path& 
             [&](CXPArchive& archive, std::int32_t) { SerializeOutput(archive, *loaded, channel, o); },
             [&] { return loaded->IsValid(); }))
         return false;
+    const CChangedSettingsMessages sent = WatchCurrentSettings();
     preset_files::ForEachOutputTakingFile(
         std::uint32_t(m_currentHeader.linkMasks[std::size_t(4 + o)]), o, CX9Settings::kOutputSlots, [&](int k) {
             // The file carries no dynamic-EQ bands.
             channel_blocks::CopyOutput(m_currentSettings, k, *loaded, o, inputs,
                                        channel_blocks::kAll & ~channel_blocks::kDynamicEQ);
         });
-    QueueCurrent({1});
+    sent.QueueChanged(*this);
     if (m_panel)
         m_panel->InvalidateEQCurves();
     RefreshPanelWindow();

@@ -201,6 +201,7 @@ void CZKN52Device::PasteOutputFromBuffer(int output, bool eqOnly)
     if (clipboard == nullptr || output < 0 || output >= kOutputs || from < 0 || from >= kOutputs)
         return;
     const CZKN52Settings& source = clipboard->settings;
+    const CChangedSettingsMessages sent = WatchCurrentSettings();
     const auto f = std::size_t(from);
     // The output itself always takes the paste, also when its link mask lacks its own bit.
     const auto mask = std::uint32_t(m_currentHeader.linkMasks[std::size_t(output)]) | (1u << output);
@@ -217,15 +218,7 @@ void CZKN52Device::PasteOutputFromBuffer(int output, bool eqOnly)
         m_currentSettings.limiters[t] = source.limiters[f];
         m_currentHeader.channelNames[t] = clipboard->header.channelNames[f];
     }
-    {
-        std::lock_guard guard(GetMutex());
-        if (!eqOnly)
-            QueueMessage(BuildBlockMessage(0, kHeaderBlock));
-        for (int block : {6, 7, 8, 9})
-            QueueMessage(BuildBlockMessage(0, block));
-        if (!eqOnly)
-            QueueMessage(BuildBlockMessage(0, 0));
-    }
+    sent.QueueChanged(*this);
     RefreshAfterPaste(false);
 }
 
@@ -236,14 +229,24 @@ void CZKN52Device::PasteDeviceFromBuffer()
         return;
     {
         std::lock_guard guard(GetMutex());
+        const CChangedSettingsMessages sent = WatchCurrentSettings();
         m_currentSettings = clipboard->settings;
         m_currentHeader.TakeForPaste(clipboard->header);
-        QueueMessage(BuildBlockMessage(0, kHeaderBlock));
-        for (int block = 0; block < kBlocks; ++block)
-            QueueMessage(BuildBlockMessage(0, block));
+        sent.QueueChanged(*this);
     }
     m_info.currentPreset = 0;
     RefreshAfterPaste(true);
+}
+
+CChangedSettingsMessages CZKN52Device::WatchCurrentSettings()
+{
+    return CChangedSettingsMessages([this] {
+        CChangedSettingsMessages::Messages messages;
+        messages.push_back(BuildBlockMessage(0, kHeaderBlock));
+        for (int block = 0; block < kBlocks; ++block)
+            messages.push_back(BuildBlockMessage(0, block));
+        return messages;
+    });
 }
 
 void CZKN52Device::RefreshAfterPaste(bool showPage)
@@ -263,6 +266,7 @@ void CZKN52Device::PasteDevice(const CDevice* source, int classMask)
         return;
     {
         std::lock_guard guard(GetMutex());
+        const CChangedSettingsMessages sent = WatchCurrentSettings();
         CZKN52Settings& into = m_currentSettings;
         const CZKN52Settings& settings = from->m_currentSettings;
         for (int o = 0; o < kOutputs; ++o) {
@@ -276,9 +280,7 @@ void CZKN52Device::PasteDevice(const CDevice* source, int classMask)
         m_eqBypassState = from->m_eqBypassState;
         m_eqBypassedBands = from->m_eqBypassedBands;
         m_currentHeader.TakeForPaste(from->m_currentHeader);
-        QueueMessage(BuildBlockMessage(0, kHeaderBlock));
-        for (int block = 0; block < kBlocks; ++block)
-            QueueMessage(BuildBlockMessage(0, block));
+        sent.QueueChanged(*this);
     }
     m_info.currentPreset = 0;
     RefreshAfterPaste(false);
@@ -292,10 +294,11 @@ void CZKN52Device::PasteChannel(const CDevice* source, int sourceOutput, int tar
         return;
     {
         std::lock_guard guard(GetMutex());
+        const CChangedSettingsMessages sent = WatchCurrentSettings();
         CopyZKN52OutputClasses(m_currentSettings, from->m_currentSettings, targetOutput, sourceOutput, classMask);
         m_eqBypassState[std::size_t(targetOutput)] = from->m_eqBypassState[std::size_t(sourceOutput)];
         m_eqBypassedBands[std::size_t(targetOutput)] = from->m_eqBypassedBands[std::size_t(sourceOutput)];
-        QueueMessage(BuildBlockMessage(0, 6 + targetOutput / 4));
+        sent.QueueChanged(*this);
     }
     RefreshAfterPaste(false);
 }

@@ -2,6 +2,7 @@
 
 #include "comm/CDSPDevice.h"
 #include "devices/shared/CFamilyPresetFiles.h"
+#include "devices/shared/ChangedSettingsMessages.h"
 #include "devices/shared/CZKN52PresetHeader.h"
 #include "devices/shared/CZKN52Settings.h"
 #include "devices/shared/PresetSlots.h"
@@ -305,6 +306,8 @@ private:
     void LoadOutputChannelCommand(int output);
     void SaveOutputChannelCommand(int output);
     void RefreshAfterPaste(bool showPage);
+    // The header and blocks of the current settings as they stand now, to send those a paste then changes.
+    CChangedSettingsMessages WatchCurrentSettings();
 
     // ---- receive handling (CZKN52DeviceReceive.cpp) ----
     void OnInfo(const std::uint8_t* payload);

@@ -148,6 +148,7 @@ bool CZKN52Device::LoadOutputChannelFile(int output, const std::filesystem::path
     // The output itself always takes the file, also when its link mask lacks its own bit.
     const auto mask = std::uint32_t(m_currentHeader.linkMasks[from]) | (1u << output);
     CZKN52Settings& s = m_currentSettings;
+    const CChangedSettingsMessages sent = WatchCurrentSettings();
     for (int j = 0; j < kOutputs; ++j) {
         if ((mask >> j & 1u) == 0)
             continue;
@@ -162,11 +163,7 @@ bool CZKN52Device::LoadOutputChannelFile(int output, const std::filesystem::path
         if (version == kOutputFileVersion)
             s.offsetGains[to] = loaded->offsetGains[from];
     }
-    {
-        std::lock_guard guard(GetMutex());
-        for (int block : {6, 7, 8, 9, 0})
-            QueueMessage(BuildBlockMessage(0, block));
-    }
+    sent.QueueChanged(*this);
     InvalidatePanelCurves();
     RefreshPanelWindow();
     return true;

@@ -1,6 +1,7 @@
 // Copy and paste between Q5M devices and channels: the link class mask, the clipboard commands, the paste of an
 // R7A output, the 96 kHz crossover limit and the channel menu's items.
 
+#include "core/CLink.h"
 #include "devices/shared/CFamilyClipboards.h"
 #include "devices/shared/ChannelMenu.h"
 #include "tests/devices/q5m/Q5MMirror.h"
@@ -103,18 +104,22 @@ protected:
 
 TEST_F(Q5MCopyPasteTest, ADevicePasteCopiesEveryClassButThoseLeftOutByLinkAllExcept)
 {
+    // The probes' output is in the first output block (1); the second (2) changes with none of them.
+    const Blocks all = {{kHeader, -1}, {kBlock, 0}, {kBlock, 1}, {kBlock, 3}};
     struct Case {
         int mask;
         int leftOut; // the class bits that must stay
+        Blocks sent; // the blocks the copy changed
     };
     const Case cases[] = {
-        {0x1, 0},
-        {0x400, 0},        // without "Link All Except" a class bit leaves nothing out
-        {0x2 | 0x2000, 0}, // the input GEQ class has nothing to leave out here
-        {0x2 | 0x400, 0x400},
-        {0x2 | 0x4 | 0x80 | 0x1000, 0x4 | 0x80 | 0x1000},
-        {0x2 | 0x8 | 0x10 | 0x20 | 0x40, 0x8 | 0x10 | 0x20 | 0x40},
-        {0x2 | 0x100 | 0x200 | 0x800, 0x100 | 0x200 | 0x800},
+        {0x1, 0, all},
+        {0x400, 0, all},        // without "Link All Except" a class bit leaves nothing out
+        {0x2 | 0x2000, 0, all}, // the input GEQ class has nothing to leave out here
+        {0x2 | 0x400, 0x400, all},
+        {0x2 | 0x4 | 0x80 | 0x1000, 0x4 | 0x80 | 0x1000, all},
+        {0x2 | 0x8 | 0x10 | 0x20 | 0x40, 0x8 | 0x10 | 0x20 | 0x40, all},
+        // Output gains, limiters and delays are the whole of block 3.
+        {0x2 | 0x100 | 0x200 | 0x800, 0x100 | 0x200 | 0x800, {{kHeader, -1}, {kBlock, 0}, {kBlock, 1}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.mask);
@@ -128,7 +133,7 @@ TEST_F(Q5MCopyPasteTest, ADevicePasteCopiesEveryClassButThoseLeftOutByLinkAllExc
             const std::int32_t expected = (c.leftOut & probe.bit) != 0 ? probe.field(copy) : probe.field(Theirs());
             EXPECT_EQ(probe.field(Mine()), expected);
         }
-        EXPECT_EQ(QueuedBlocks(*device), (Blocks{{kHeader, -1}, {kBlock, 0}, {kBlock, 1}, {kBlock, 2}, {kBlock, 3}}));
+        EXPECT_EQ(QueuedBlocks(*device), c.sent);
     }
 }
 
@@ -164,18 +169,22 @@ TEST_F(Q5MCopyPasteTest, AChannelPasteCopiesOneChannelsClassesWithoutTheMatrix)
         int mask;
         const char* probe;
         bool copied;
+        Blocks sent; // the blocks the copy changed
     };
+    const Blocks output = {{kBlock, 1}, {kBlock, 3}}; // output 2's EQ, then its gain, limiter and delay
     const Case cases[] = {
-        {1, 0x1, "input delay", true},
-        {1, 0x1, "input DEQ", true},
-        {1, 0x2 | 0x20, "input delay", false},
-        {1, 0x2 | 0x20, "input EQ", true},
-        {6, 0x1, "output EQ", true},
-        {6, 0x1, "output DEQ", true},
-        {6, 0x1, "matrix", false},
-        {6, 0x2 | 0x1000, "output DEQ", false},
-        {6, 0x2 | 0x200, "output limiter", false},
-        {6, 0x2 | 0x200, "output delay", true},
+        {1, 0x1, "input delay", true, {{kBlock, 0}}},
+        {1, 0x1, "input DEQ", true, {{kBlock, 0}}},
+        {1, 0x2 | 0x20, "input delay", false, {{kBlock, 0}}},
+        {1, 0x2 | 0x20, "input EQ", true, {{kBlock, 0}}},
+        {6, 0x1, "output EQ", true, output},
+        {6, 0x1, "output DEQ", true, output},
+        {6, 0x1, "matrix", false, output},
+        {6, 0x2 | 0x1000, "output DEQ", false, output},
+        {6, 0x2 | 0x200, "output limiter", false, output},
+        {6, 0x2 | 0x200, "output delay", true, output},
+        {6, 0x2 | 0x100 | 0x200 | 0x800, "output delay", false, {{kBlock, 1}}},
+        {6, 0x2 | 0x400 | 0x1000, "output EQ", false, {{kBlock, 3}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.probe) + " " + std::to_string(c.mask));
@@ -185,8 +194,7 @@ TEST_F(Q5MCopyPasteTest, AChannelPasteCopiesOneChannelsClassesWithoutTheMatrix)
         ClearQueue();
         device->PasteChannel(other, c.source, c.source, c.mask);
         EXPECT_EQ(probe.field(Mine()), c.copied ? probe.field(Theirs()) : probe.field(before));
-        EXPECT_EQ(QueuedBlocks(*device),
-                  (c.source < 4 ? Blocks{{kBlock, 0}} : Blocks{{kBlock, 1}, {kBlock, 2}, {kBlock, 3}}));
+        EXPECT_EQ(QueuedBlocks(*device), c.sent);
     }
     ClearQueue();
     device->PasteChannel(other, 1, 6, 0x1);
@@ -207,7 +215,8 @@ TEST_F(Q5MCopyPasteTest, CopyThenPasteReachesTheWholeLinkGroupWithTheName)
         EXPECT_EQ(device->GetCurrentHeader().GetChannelName(channel), "Fill");
     }
     EXPECT_NE(Mine().gains[10].gain, Theirs().gains[6].gain) << "output 6 is not in the group";
-    EXPECT_EQ(QueuedBlocks(*device), (Blocks{{kHeader, -1}, {kBlock, 1}, {kBlock, 2}, {kBlock, 3}}));
+    EXPECT_EQ(QueuedBlocks(*device), (Blocks{{kHeader, -1}, {kBlock, 2}, {kBlock, 3}}))
+        << "the names, outputs 4 and 5 in the second output block, their gains and delays";
     EXPECT_EQ(RecordingWindow::Count(m_window.Take(), WM_REFRESH_PANEL_WINDOW), 1);
 }
 
@@ -237,17 +246,13 @@ TEST_F(Q5MCopyPasteTest, EachPasteCommandTakesItsPartsAndQueuesItsBlocks)
          {"output gain", "output limiter", "output EQ", "output low-pass", "output delay", "output DEQ"},
          {"matrix"},
          true,
-         {{kHeader, -1}, {kBlock, 1}, {kBlock, 2}, {kBlock, 3}}},
+         {{kHeader, -1}, {kBlock, 1}, {kBlock, 3}}},
         {ChannelMenu::kPasteOutputEQ,
          {"output EQ", "output low-pass"},
          {"output gain", "output DEQ", "output limiter"},
          false,
-         {{kBlock, 1}, {kBlock, 2}}},
-        {CQ5MDevice::kCmdPasteOutputDEQ,
-         {"output DEQ"},
-         {"output EQ", "output delay"},
-         false,
-         {{kBlock, 1}, {kBlock, 2}}},
+         {{kBlock, 1}}},
+        {CQ5MDevice::kCmdPasteOutputDEQ, {"output DEQ"}, {"output EQ", "output delay"}, false, {{kBlock, 1}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.paste);
@@ -293,7 +298,8 @@ TEST_F(Q5MCopyPasteTest, PasteDeviceTakesTheClipboardAndShowsThePageAgain)
             << probe.name;
     EXPECT_NE(Mine().gains[0].gain, -777);
     EXPECT_EQ(device->GetCurrentHeader().GetName(), "Stage");
-    EXPECT_EQ(QueuedBlocks(*device), (Blocks{{kHeader, -1}, {kBlock, 0}, {kBlock, 1}, {kBlock, 2}, {kBlock, 3}}));
+    EXPECT_EQ(QueuedBlocks(*device), (Blocks{{kHeader, -1}, {kBlock, 0}, {kBlock, 1}, {kBlock, 3}}))
+        << "every block the probes are in, not the second output block they leave alone";
     EXPECT_EQ(panel->pagesShown, std::vector<int>{3});
 }
 
@@ -334,6 +340,47 @@ TEST_F(Q5MCopyPasteTest, At96kHzAPastedCrossoverFallsBackToTheSteepestTypeTheRat
             EXPECT_EQ(Mine().outputHighPass[std::size_t(output)].type, c.wantHighPass) << output;
             EXPECT_EQ(Mine().outputLowPass[std::size_t(output)].type, c.wantLowPass) << output;
         }
+    }
+}
+
+TEST_F(Q5MCopyPasteTest, TheRateLimitOfAPastedOrLoadedCrossoverStaysOnThePastedDevice)
+{
+    // A system device link joins this device with a partner at the same rate. Neither a paste nor a file load
+    // reaches the partner, so the limit that follows them must not either: the partner's device never hears of it.
+    CQ5MDevice* partner = Add(201, 3);
+    CLink* link = m_core->AddLink(std::make_unique<CLink>(CLink::DeviceLink));
+    link->AddMember(CParamAddress(device->GetKey(), 0, 0, 0, 0, 0));
+    link->AddMember(CParamAddress(partner->GetKey(), 0, 0, 0, 0, 0));
+    CScratchFolder folder;
+    Theirs().outputHighPass[2].type = 111; // 48 dB: not run at 96 kHz
+    Theirs().outputLowPass[2].type = 211;
+    ASSERT_TRUE(other->WriteOutputChannelFile(6, folder / "steep.q5mopc"));
+    const std::vector<std::pair<const char*, std::function<void()>>> steps = {
+        {"pasted",
+         [&] {
+             other->OnContextCommand(ChannelMenu::kCopyOutput, 6);
+             device->OnContextCommand(ChannelMenu::kPasteOutput, 9);
+         }},
+        {"loaded", [&] { ASSERT_TRUE(device->ReadOutputChannelFile(9, folder / "steep.q5mopc")); }},
+    };
+    for (const auto& [what, step] : steps) {
+        SCOPED_TRACE(what);
+        for (CQ5MDevice* d : {device, partner}) {
+            d->GetCurrentHeader().sampleRate = 96000;
+            d->GetCurrentSettings().outputHighPass[5].type = 104;
+            d->GetCurrentSettings().outputLowPass[5].type = 203;
+        }
+        {
+            std::lock_guard lock(partner->GetMutex());
+            partner->ClearQueue();
+        }
+        step();
+        EXPECT_EQ(Mine().outputHighPass[5].type, 108);
+        EXPECT_EQ(Mine().outputLowPass[5].type, 208);
+        EXPECT_EQ(partner->GetCurrentSettings().outputHighPass[5].type, 104);
+        EXPECT_EQ(partner->GetCurrentSettings().outputLowPass[5].type, 203);
+        std::lock_guard lock(partner->GetMutex());
+        EXPECT_TRUE(partner->GetQueue().empty());
     }
 }
 
@@ -386,7 +433,7 @@ TEST_F(Q5MCopyPasteTest, AnR7AOutputPastesItsStripAndFirstEightBandsAndNothingMo
         EXPECT_EQ(row.field(Mine(), 6), row.field(old, 6)) << row.what << " of output 6, outside the group";
     }
     EXPECT_EQ(device->GetCurrentHeader(), headerBefore) << "the name and the links stay";
-    EXPECT_EQ(QueuedBlocks(*device), (Blocks{{kBlock, 1}, {kBlock, 2}, {kBlock, 3}}));
+    EXPECT_EQ(QueuedBlocks(*device), (Blocks{{kBlock, 2}, {kBlock, 3}})) << "outputs 4 and 5 are in the second block";
 
     // An R7A clipboard without an output pastes nothing.
     R7AClipboard().kind = CFamilyClipboard::kInputChannel;
@@ -541,8 +588,12 @@ TEST_F(Q5MOnlineTest, APastedOutputReachesTheDeviceWithinTheCrossoverTypesOfItsR
     source->OnContextCommand(ChannelMenu::kCopyOutput, 6);
 
     const int blocksBefore = m_emu.BlocksWritten(0);
+    const int headersBefore = m_emu.HeadersWritten(0);
     device->OnContextCommand(ChannelMenu::kPasteOutput, 9);
-    ASSERT_TRUE(RunUntil([&] { return m_emu.BlocksWritten(0) == blocksBefore + 3 && Settled(); }));
+    // The name, output 5's EQ (the second output block) and its gain and delay (the block of every output's).
+    ASSERT_TRUE(RunUntil([&] {
+        return m_emu.BlocksWritten(0) == blocksBefore + 2 && m_emu.HeadersWritten(0) == headersBefore + 1 && Settled();
+    }));
 
     EXPECT_EQ(device->GetCurrentSettings().outputHighPass[5].type, 108);
     q5m_test::MirrorOptions blocks;

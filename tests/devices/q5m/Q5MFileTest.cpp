@@ -382,7 +382,7 @@ TEST_F(Q5MFileTest, AnOutputChannelFileRoundTripsIntoTheOutputAndItsLinkGroup)
     }
     EXPECT_EQ(s.gains[4].gain, -10) << "inputs stay";
     EXPECT_EQ(s.gains[7].gain, -20) << "output 3 is not in the group";
-    EXPECT_EQ(Commands(), (std::vector<std::int32_t>{1, 2, 3}));
+    EXPECT_EQ(Commands(), (std::vector<std::int32_t>{2, 3})) << "outputs 5 to 7 are in the second output block";
     EXPECT_EQ(m_window.Count(m_window.Take(), WM_REFRESH_PANEL_WINDOW), 1);
 }
 

@@ -77,17 +77,22 @@ public:
 
 TEST_F(R7ACopyPasteTest, ADevicePasteCopiesEveryClassButThoseLeftOutByLinkAllExcept)
 {
+    constexpr int H = DEVCMD_SET_PRESET_HEADER;
     struct Case {
         int mask;
-        int leftOut; // the class bits that must stay
+        int leftOut;                    // the class bits that must stay
+        std::vector<std::int32_t> sent; // the blocks the copy changed; the probes' outputs are all in block 3
     };
     const Case cases[] = {
-        {0x1, 0},
-        {0x400, 0}, // without "Link All Except" a class bit leaves nothing out
-        {0x2 | 0x400, 0x400},
-        {0x2 | 0x4 | 0x80 | 0x2000, 0x4 | 0x80 | 0x2000},
-        {0x2 | 0x8 | 0x10 | 0x20 | 0x40, 0x8 | 0x10 | 0x20 | 0x40},
-        {0x2 | 0x100 | 0x200 | 0x800, 0x100 | 0x200 | 0x800},
+        {0x1, 0, {H, 0, 1, 3, 2}},
+        {0x400, 0, {H, 0, 1, 3, 2}}, // without "Link All Except" a class bit leaves nothing out
+        {0x2 | 0x400, 0x400, {H, 0, 1, 3, 2}},
+        {0x2 | 0x4 | 0x80 | 0x2000, 0x4 | 0x80 | 0x2000, {H, 0, 1, 3, 2}},
+        {0x2 | 0x8 | 0x10 | 0x20 | 0x40, 0x8 | 0x10 | 0x20 | 0x40, {H, 0, 1, 3, 2}},
+        {0x2 | 0x100 | 0x200 | 0x800, 0x100 | 0x200 | 0x800, {H, 0, 1, 3, 2}},
+        // Every class of a block left out: the block is not sent.
+        {0x2 | 0x4 | 0x8 | 0x40, 0x4 | 0x8 | 0x40, {H, 1, 3, 2}},
+        {0x2 | 0x100 | 0x200 | 0x400, 0x100 | 0x200 | 0x400, {H, 0, 1, 2}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.mask);
@@ -102,7 +107,7 @@ TEST_F(R7ACopyPasteTest, ADevicePasteCopiesEveryClassButThoseLeftOutByLinkAllExc
                 (c.leftOut & probe.bit) != 0 ? probe.field(copy) : probe.field(other->m_settings);
             EXPECT_EQ(probe.field(Settings()), expected);
         }
-        EXPECT_EQ(TakeQueue().size(), 6u);
+        EXPECT_EQ(BlocksQueued(TakeQueue()), c.sent);
     }
 }
 
@@ -113,17 +118,19 @@ TEST_F(R7ACopyPasteTest, AChannelPasteCopiesOneChannelsClassesWithoutMatrixOrFir
         int mask;
         const char* probe;
         bool copied;
+        std::vector<std::int32_t> sent; // the blocks the copy changed
     };
     const Case cases[] = {
-        {1, 0x1, "input delay", true},
-        {1, 0x1, "input GEQ", true},
-        {1, 0x2 | 0x20, "input delay", false},
-        {1, 0x2 | 0x20, "input EQ", true},
-        {6, 0x1, "output EQ", true},
-        {6, 0x1, "FIR coefficients", false},
-        {6, 0x1, "matrix", false},
-        {6, 0x2 | 0x200, "output limiter", false},
-        {6, 0x2 | 0x200, "output delay", true},
+        {1, 0x1, "input delay", true, {0, 1, 2}},
+        {1, 0x1, "input GEQ", true, {0, 1, 2}},
+        {1, 0x2 | 0x20, "input delay", false, {0, 1}},
+        {1, 0x2 | 0x20, "input EQ", true, {0, 1}},
+        {6, 0x1, "output EQ", true, {3, 2}},
+        {6, 0x1, "FIR coefficients", false, {3, 2}},
+        {6, 0x1, "matrix", false, {3, 2}},
+        {6, 0x2 | 0x200, "output limiter", false, {3, 2}},
+        {6, 0x2 | 0x200, "output delay", true, {3, 2}},
+        {6, 0x2 | 0x800, "output delay", false, {3}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.probe) + " " + std::to_string(c.mask));
@@ -140,9 +147,7 @@ TEST_F(R7ACopyPasteTest, AChannelPasteCopiesOneChannelsClassesWithoutMatrixOrFir
         device->PasteChannel(other, c.source, c.source, c.mask);
         CR7ASettings copy = before;
         EXPECT_EQ(probe->field(mine), c.copied ? probe->field(other->m_settings) : probe->field(copy));
-        const std::vector<QueuedFrame> queue = TakeQueue();
-        ASSERT_EQ(queue.size(), 3u);
-        EXPECT_EQ(queue[0].command, DEVCMD_SET_BLOCK);
+        EXPECT_EQ(BlocksQueued(TakeQueue()), c.sent);
     }
 }
 
@@ -165,7 +170,8 @@ TEST_F(R7ACopyPasteTest, CopyOutputChannelThenPasteReachesTheLinkedOutputsWithTh
         EXPECT_EQ(Header().GetChannelName(channel), "Fill");
     }
     EXPECT_EQ(Settings().firCoefficients[4 * 1024], 42);
-    EXPECT_EQ(TakeQueue().size(), 4u) << "header and blocks 3, 4, 2 once";
+    EXPECT_EQ(BlocksQueued(TakeQueue()), (std::vector<std::int32_t>{DEVCMD_SET_PRESET_HEADER, 4, 2}))
+        << "the name, outputs 5 and 6 and their delays, once each";
 }
 
 TEST_F(R7ACopyPasteTest, TheChannelMenuFollowsTheClipboardAndThePermissions)
@@ -227,21 +233,22 @@ TEST_F(R7ACopyPasteTest, DevicePastesSendTheBlocksAndThenTheSourcesFirConfigurat
         TakeQueue();
         paste();
         const std::vector<QueuedFrame> queue = TakeQueue();
-        ASSERT_EQ(queue.size(), 6u + 4u + 2u);
-        EXPECT_EQ(queue[0].command, DEVCMD_SET_PRESET_HEADER);
-        for (std::size_t k = 1; k < 6; ++k)
-            EXPECT_EQ(queue[k].command, DEVCMD_SET_BLOCK) << k;
+        // The blocks the paste changed (the source's probes are all on outputs 1-4), then the FIR frames.
+        const std::vector<std::int32_t> blocks = {DEVCMD_SET_PRESET_HEADER, 0, 1, 3, 2};
+        const std::size_t fir = blocks.size();
+        ASSERT_EQ(queue.size(), fir + 4u + 2u);
+        EXPECT_EQ(BlocksQueued({queue.begin(), queue.begin() + std::ptrdiff_t(fir)}), blocks);
         for (std::size_t k = 0; k < 4; ++k) {
-            EXPECT_EQ(queue[6 + k].command, r7a::kFirCoefficientsCommand);
-            EXPECT_EQ(Int32At(queue[6 + k].payload, 0), 0) << "preset 0";
-            EXPECT_EQ(Int32At(queue[6 + k].payload, 4), std::int32_t(k)) << "chunk number";
+            EXPECT_EQ(queue[fir + k].command, r7a::kFirCoefficientsCommand);
+            EXPECT_EQ(Int32At(queue[fir + k].payload, 0), 0) << "preset 0";
+            EXPECT_EQ(Int32At(queue[fir + k].payload, 4), std::int32_t(k)) << "chunk number";
         }
-        EXPECT_EQ(Int32At(queue[7].payload, 8), 11);
-        EXPECT_EQ(Int32At(queue[8].payload, 8), 22);
-        EXPECT_EQ(queue[10].command, r7a::kFirNamesCommand);
-        EXPECT_EQ(queue[10].payload[4 + 2 * 64], 'h');
-        const std::vector<std::uint8_t>& config = queue[11].payload;
-        EXPECT_EQ(queue[11].command, r7a::kSetFirConfigCommand);
+        EXPECT_EQ(Int32At(queue[fir + 1].payload, 8), 11);
+        EXPECT_EQ(Int32At(queue[fir + 2].payload, 8), 22);
+        EXPECT_EQ(queue[fir + 4].command, r7a::kFirNamesCommand);
+        EXPECT_EQ(queue[fir + 4].payload[4 + 2 * 64], 'h');
+        const std::vector<std::uint8_t>& config = queue[fir + 5].payload;
+        EXPECT_EQ(queue[fir + 5].command, r7a::kSetFirConfigCommand);
         ASSERT_EQ(config.size(), 26u);
         EXPECT_EQ(Int32At(config, 0), 0);
         EXPECT_EQ(config[4], r7a::FIR_MODE_4X512);

@@ -28,6 +28,19 @@ struct QueuedFrame {
     bool keepUnmerged;
 };
 
+// The header command, or the block number of a block message, of each frame in queue order.
+inline std::vector<std::int32_t> BlocksQueued(const std::vector<QueuedFrame>& frames)
+{
+    std::vector<std::int32_t> blocks;
+    for (const QueuedFrame& f : frames)
+        blocks.push_back(f.command != DEVCMD_SET_BLOCK ? f.command
+                         : f.payload.size() < 8
+                             ? -1
+                             : std::int32_t(std::uint32_t(f.payload[4]) | std::uint32_t(f.payload[5]) << 8 |
+                                            std::uint32_t(f.payload[6]) << 16 | std::uint32_t(f.payload[7]) << 24));
+    return blocks;
+}
+
 // Public throughout, so that the rows of table tests can arrange and inspect it.
 class R7ADeviceTest : public ::testing::Test {
 public:

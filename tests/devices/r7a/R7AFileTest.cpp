@@ -30,15 +30,6 @@ std::int32_t PayloadInt(const QueuedFrame& f, std::size_t at)
                : -1;
 }
 
-// The header command, or the block number of a block message, in queue order.
-std::vector<std::int32_t> Commands(const std::vector<QueuedFrame>& frames)
-{
-    std::vector<std::int32_t> commands;
-    for (const QueuedFrame& f : frames)
-        commands.push_back(f.command == DEVCMD_SET_BLOCK ? PayloadInt(f, 4) : f.command);
-    return commands;
-}
-
 // An output-channel file of the sibling (`bands` 8, two dynamic-EQ bands at the end) or of the eight-input family
 // (`bands` 16, version 2 with its offset gain at the end), every block off its default.
 std::vector<char> ForeignOutputFile(std::int32_t version, int bands, bool dynamicBands, bool offsetGain)
@@ -168,7 +159,7 @@ TEST_F(R7AFileTest, APresetFileRestoresTheCurrentSettingsAndQueuesThemAsPresetZe
     EXPECT_EQ(device->m_eqBypassAll[3], 0);
     EXPECT_EQ(Info().currentPreset, 0);
     const std::vector<QueuedFrame> queue = TakeQueue();
-    EXPECT_EQ(Commands(queue), (std::vector<std::int32_t>{DEVCMD_SET_PRESET_HEADER, 0, 1, 3, 4, 2}));
+    EXPECT_EQ(BlocksQueued(queue), (std::vector<std::int32_t>{DEVCMD_SET_PRESET_HEADER, 0, 1, 3, 4, 2}));
 }
 
 TEST_F(R7AFileTest, ALockedPresetFileHoldsTheBase64PasswordBeforeItsRecords)
@@ -391,7 +382,8 @@ TEST_F(R7AFileTest, AnOutputChannelFileLoadsIntoTheChannelAndTheOutputsLinkedWit
     }
     EXPECT_EQ(Settings().gains[11].gain, -10) << "output 7 is not in the group";
     EXPECT_EQ(Settings().firCoefficients[5 * 1024], 5);
-    EXPECT_EQ(Commands(TakeQueue()), (std::vector<std::int32_t>{3, 4, 2}));
+    EXPECT_EQ(BlocksQueued(TakeQueue()), (std::vector<std::int32_t>{4, 2}))
+        << "outputs 5 and 6 are in the second output block, their delays with the matrix";
 }
 
 TEST_F(R7AFileTest, TheSiblingsAndTheEightInputFamilysOutputFilesLoadIntoTheLinkGroup)
@@ -436,7 +428,8 @@ TEST_F(R7AFileTest, TheSiblingsAndTheEightInputFamilysOutputFilesLoadIntoTheLink
         }
         EXPECT_EQ(Settings().gains[11].gain, -10) << "output 7 is not in the group";
         EXPECT_EQ(Settings().firCoefficients[5 * 1024], 5);
-        EXPECT_EQ(Commands(TakeQueue()), (std::vector<std::int32_t>{3, 4, 2}));
+        EXPECT_EQ(BlocksQueued(TakeQueue()), (std::vector<std::int32_t>{4, 2}))
+            << "outputs 5 and 6 are in the second output block, their delays with the matrix";
     }
 }
 

@@ -178,10 +178,11 @@ TEST(R7BChannelMenuTest, EachPasteFillsTheLinkGroupAndSendsItsBlocks)
                  EXPECT_EQ(t.device->m_settings.InputPeq(i, 4).gain, 250) << i;
                  EXPECT_EQ(t.device->m_settings.InputDeq(i, 0).ratio, 4) << i;
                  EXPECT_EQ(t.device->m_header.GetChannelName(i), "Horns") << i;
+                 EXPECT_EQ(t.device->m_settings.delays[std::size_t(i)].delay, 480) << i;
              }
              EXPECT_EQ(t.device->m_settings.gains[2].gain, 0) << "outside the group";
          },
-         {DEVCMD_SET_PRESET_HEADER, 0, 1, 2}},
+         {DEVCMD_SET_PRESET_HEADER, 0, 2}},
         {"input EQ only",
          Menu::kCopyInput,
          5,
@@ -192,8 +193,9 @@ TEST(R7BChannelMenuTest, EachPasteFillsTheLinkGroupAndSendsItsBlocks)
              EXPECT_EQ(t.device->m_settings.gains[1].gain, 0);
              EXPECT_EQ(t.device->m_settings.InputDeq(1, 0).ratio, 8);
              EXPECT_EQ(t.device->m_header.GetChannelName(1), "Input 2");
+             EXPECT_EQ(t.device->m_settings.delays[1].delay, 0);
          },
-         {0, 1}},
+         {0}},
         {"input DEQ only",
          Menu::kCopyInput,
          5,
@@ -203,7 +205,7 @@ TEST(R7BChannelMenuTest, EachPasteFillsTheLinkGroupAndSendsItsBlocks)
              EXPECT_EQ(t.device->m_settings.InputDeq(0, 0).ratio, 4);
              EXPECT_EQ(t.device->m_settings.InputPeq(0, 4).gain, 0);
          },
-         {0, 1}},
+         {0}},
         {"output channel with its offset gain",
          Menu::kCopyOutput,
          13,
@@ -216,9 +218,10 @@ TEST(R7BChannelMenuTest, EachPasteFillsTheLinkGroupAndSendsItsBlocks)
                  EXPECT_EQ(t.device->m_settings.limiters[std::size_t(o)].attack, 31000) << o;
                  EXPECT_EQ(t.device->m_settings.outputLowPass[std::size_t(o)].frequency, 1200000) << o;
                  EXPECT_EQ(t.device->m_header.GetChannelName(8 + o), "Subs") << o;
+                 EXPECT_EQ(t.device->m_settings.delays[std::size_t(8 + o)].delay, 960) << o;
              }
          },
-         {DEVCMD_SET_PRESET_HEADER, 5, 6, 2}},
+         {DEVCMD_SET_PRESET_HEADER, 2, 5}},
         {"output EQ and crossover only",
          Menu::kCopyOutput,
          13,
@@ -228,15 +231,16 @@ TEST(R7BChannelMenuTest, EachPasteFillsTheLinkGroupAndSendsItsBlocks)
              EXPECT_EQ(t.device->m_settings.outputLowPass[0].frequency, 1200000);
              EXPECT_EQ(t.device->m_settings.gains[8].gain, 0);
              EXPECT_EQ(t.device->m_settings.offsetGains[0].gain, 0);
+             EXPECT_EQ(t.device->m_settings.delays[8].delay, 0);
          },
-         {5, 6}},
-        {"a paste whose kind is not held still sends",
+         {5}},
+        {"a paste whose kind is not held changes and sends nothing",
          Menu::kCopyDevice,
          0,
          Menu::kPasteInput,
          0,
          [](R7BDeviceTest& t) { EXPECT_EQ(t.device->m_settings.gains[0].gain, 0); },
-         {DEVCMD_SET_PRESET_HEADER, 0, 1, 2}},
+         {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -245,11 +249,13 @@ TEST(R7BChannelMenuTest, EachPasteFillsTheLinkGroupAndSendsItsBlocks)
         source->m_settings.gains[5].gain = -600;
         source->m_settings.InputPeq(5, 4).gain = 250;
         source->m_settings.InputDeq(5, 0).ratio = 4;
+        source->m_settings.delays[5].delay = 480;
         source->m_header.SetChannelName(5, "Horns");
         source->m_settings.gains[13].gain = -700;
         source->m_settings.offsetGains[5].gain = -150;
         source->m_settings.limiters[5].attack = 31000;
         source->m_settings.outputLowPass[5].frequency = 1200000;
+        source->m_settings.delays[13].delay = 960;
         source->m_header.SetChannelName(13, "Subs");
         source->OnContextCommand(c.copy, c.copyChannel);
         s.Link({0, 1});
@@ -264,14 +270,19 @@ TEST(R7BChannelMenuTest, EachPasteFillsTheLinkGroupAndSendsItsBlocks)
 TEST_F(R7BDeviceTest, AnR7AOutputPastesIntoAnR7BOutputWhichKeepsItsOffsetGain)
 {
     HoldR7AOutput(core);
+    static_cast<CR7AClipboardContent&>(*core.GetClipboard(CR7AClipboardContent::kFamilyId).content)
+        .settings.delays[6]
+        .delay = 720;
     device->m_settings.offsetGains[1].gain = -250;
     TakeQueue();
     device->OnContextCommand(Menu::kPasteOutput, 9);
     EXPECT_EQ(device->m_settings.gains[9].gain, -450);
+    EXPECT_EQ(device->m_settings.delays[9].delay, 720);
     EXPECT_EQ(device->m_settings.OutputPeq(1, 5).gain, 333);
     EXPECT_EQ(device->m_header.GetChannelName(9), "R7A Out");
     EXPECT_EQ(device->m_settings.offsetGains[1].gain, -250);
-    EXPECT_EQ(MenuBlocksOf(TakeQueue()), (std::vector<int>{DEVCMD_SET_PRESET_HEADER, 5, 6, 2}));
+    EXPECT_EQ(MenuBlocksOf(TakeQueue()), (std::vector<int>{DEVCMD_SET_PRESET_HEADER, 2, 5}))
+        << "the name, the delays and output 2's block";
 }
 
 TEST(R7BChannelMenuTest, APasteLandsOnTheChannelClickedAlsoWhenItsLinkByteLacksItsOwnBit)
@@ -319,7 +330,7 @@ TEST(R7BChannelMenuTest, APasteLandsOnTheChannelClickedAlsoWhenItsLinkByteLacksI
     }
 }
 
-TEST_F(R7BDeviceTest, PastingADeviceTakesItsSettingsAndHeadAndSendsEverything)
+TEST_F(R7BDeviceTest, PastingADeviceTakesItsSettingsAndHeadAndSendsWhatChanged)
 {
     CR7BDevice* source = AddDevice(501, 9);
     source->m_settings.Matrix(3, 4).gain = -1100;
@@ -335,7 +346,8 @@ TEST_F(R7BDeviceTest, PastingADeviceTakesItsSettingsAndHeadAndSendsEverything)
     EXPECT_EQ(device->m_header.GetRoutingMode(), 2);
     EXPECT_NE(device->m_header.rest[10], 0x77) << "the header's last 188 bytes stay";
     EXPECT_EQ(device->m_info.currentPreset, 0);
-    EXPECT_EQ(MenuBlocksOf(TakeQueue()), (std::vector<int>{DEVCMD_SET_PRESET_HEADER, 0, 1, 2, 3, 4, 5, 6}));
+    EXPECT_EQ(MenuBlocksOf(TakeQueue()), (std::vector<int>{DEVCMD_SET_PRESET_HEADER, 3}))
+        << "the copy differs in its header and matrix only";
 
     core.ClearClipboards();
     device->OnContextCommand(Menu::kPasteDevice, 9);

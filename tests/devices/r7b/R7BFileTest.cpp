@@ -303,7 +303,7 @@ TEST_F(R7BFileTest, AnOutputChannelFileFillsTheLinkGroupOfTheOutput)
     }
     EXPECT_EQ(device->m_settings.gains[8].gain, before.gains[8].gain);
     EXPECT_EQ(device->m_settings.offsetGains[0].gain, before.offsetGains[0].gain);
-    EXPECT_EQ(SentBlocks(TakeQueue()), (std::vector<std::int32_t>{5, 6, 2}));
+    EXPECT_EQ(SentBlocks(TakeQueue()), (std::vector<std::int32_t>{2, 5, 6})) << "outputs 2 and 3, then 6";
 
     // A version-1 file carries no offset gain: each output of the group keeps its own, the clicked one's is
     // copied to none of the others.
@@ -325,6 +325,7 @@ TEST_F(R7BFileTest, AnR7AOutputChannelFileResetsTheOffsetGainsAndSaysWhenItsFirI
     CR7BSettings source = device->m_settings;
     source.gains[8].gain = -321;
     source.limiters[0].threshold = -450;
+    source.delays[8].delay = 640;
     std::vector<char> blocks =
         Joined({FileRecord(source.gains[8]), FileRecord(source.delays[8]), FileRecord(source.limiters[0])});
     for (int b = 0; b < 16; ++b)
@@ -350,7 +351,9 @@ TEST_F(R7BFileTest, AnR7AOutputChannelFileResetsTheOffsetGainsAndSaysWhenItsFirI
     CGainObj defaults;
     defaults.SetDefaults();
     EXPECT_EQ(device->m_settings.offsetGains[5].gain, defaults.gain);
-    EXPECT_EQ(SentBlocks(TakeQueue()), (std::vector<std::int32_t>{5, 6, 2}));
+    for (int channel : {12, 13})
+        EXPECT_EQ(device->m_settings.delays[std::size_t(channel)].delay, 640) << channel;
+    EXPECT_EQ(SentBlocks(TakeQueue()), (std::vector<std::int32_t>{2, 6})) << "the delays, outputs 5 and 6";
 
     ScopedModalScript modals;
     modals->ExpectMessageBox(IDOK);

@@ -83,17 +83,25 @@ TEST(R7BPasteTest, ADevicePasteTakesEveryClassTheMaskDoesNotLeaveOut)
         const char* what;
         int mask;
         std::vector<int> leftOut; // class bits
+        // The blocks the copy changed: the classes are marked on input 2 (block 0), output 2 (block 5), the two
+        // matrices (3, 4) and the delays (2); inputs 5-8 (1) and outputs 5-8 (6) stay as they were.
+        std::vector<int> sent;
     } cases[] = {
-        {"Link All", CLink::kLinkAll, {}},
-        {"no option at all", 0, {}},
-        {"Input EQ without Link All Except", CLink::kInputEQ, {}},
-        {"Link All Except with Input EQ", CLink::kLinkAllExcept | CLink::kInputEQ, {CLink::kInputEQ}},
+        {"Link All", CLink::kLinkAll, {}, {DEVCMD_SET_PRESET_HEADER, 0, 2, 3, 4, 5}},
+        {"no option at all", 0, {}, {DEVCMD_SET_PRESET_HEADER, 0, 2, 3, 4, 5}},
+        {"Input EQ without Link All Except", CLink::kInputEQ, {}, {DEVCMD_SET_PRESET_HEADER, 0, 2, 3, 4, 5}},
+        {"Link All Except with Input EQ",
+         CLink::kLinkAllExcept | CLink::kInputEQ,
+         {CLink::kInputEQ},
+         {DEVCMD_SET_PRESET_HEADER, 0, 2, 3, 4, 5}},
         {"Link All Except with the matrix and output delays",
          CLink::kLinkAllExcept | CLink::kMatrix | CLink::kOutputDelays,
-         {CLink::kMatrix, CLink::kOutputDelays}},
+         {CLink::kMatrix, CLink::kOutputDelays},
+         {DEVCMD_SET_PRESET_HEADER, 0, 2, 5}},
         {"Link All Except with output DEQ and GEQ, which the family has not",
          CLink::kLinkAllExcept | CLink::kOutputDEQ | CLink::kInputGEQ,
-         {}},
+         {},
+         {DEVCMD_SET_PRESET_HEADER, 0, 2, 3, 4, 5}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -122,7 +130,7 @@ TEST(R7BPasteTest, ADevicePasteTakesEveryClassTheMaskDoesNotLeaveOut)
         EXPECT_NE(s.device->m_header.rest[0], 0x5A) << "the last 188 bytes stay";
         EXPECT_EQ(s.device->m_eqBypassAll[12], 1);
         EXPECT_EQ(s.device->m_info.currentPreset, 0) << "no preset current, nothing modified";
-        EXPECT_EQ(BlocksOf(s.TakeQueue()), (std::vector<int>{DEVCMD_SET_PRESET_HEADER, 0, 1, 2, 3, 4, 5, 6}));
+        EXPECT_EQ(BlocksOf(s.TakeQueue()), c.sent);
     }
 }
 
@@ -142,6 +150,12 @@ TEST(R7BPasteTest, AChannelPasteTakesItsSidesClassesAndSendsItsBlockAndTheDelays
          CLink::kLinkAll,
          {"input gains", "input compressors", "input EQ", "input delays", "input DEQ"},
          {1, 2}},
+        {"input 2 into input 6 without its delay",
+         1,
+         5,
+         CLink::kLinkAllExcept | CLink::kInputDelays,
+         {"input gains", "input compressors", "input EQ", "input DEQ"},
+         {1}},
         {"input 2 into input 3 without its EQ",
          1,
          2,
@@ -153,13 +167,13 @@ TEST(R7BPasteTest, AChannelPasteTakesItsSidesClassesAndSendsItsBlockAndTheDelays
          15,
          CLink::kLinkAll,
          {"output gains", "output limiters", "output EQ", "output delays"},
-         {6, 2}},
+         {2, 6}},
         {"output 2 into output 1 without limiters",
          9,
          8,
          CLink::kLinkAllExcept | CLink::kOutputLimiters,
          {"output gains", "output EQ", "output delays"},
-         {5, 2}},
+         {2, 5}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

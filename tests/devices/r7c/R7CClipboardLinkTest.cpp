@@ -61,10 +61,13 @@ TEST_F(R7CClipboardLinkTest, ADeviceCopyTakesTheClassesTheMaskLetsThrough)
         EXPECT_EQ(r7c->GetCurrentHeader().GetName(), "Leader");
         EXPECT_EQ(r7c->m_channelFlags[12], 1);
         EXPECT_EQ(r7c->m_info.currentPreset, 0);
-        const std::vector<std::int32_t> commands = Commands();
-        const std::vector<std::int32_t> whole = R7CCurrentPresetCommands();
-        ASSERT_GE(commands.size(), whole.size());
-        EXPECT_EQ(std::vector<std::int32_t>(commands.begin(), commands.begin() + std::ptrdiff_t(whole.size())), whole);
+        // What the copy changed: the header and every channel (each holds a value of the source's); the locks and
+        // module slots stay. Then the FIR configuration, off as the source's is.
+        std::vector<std::pair<std::int32_t, std::int32_t>> changed{{CR7CDevice::kCmdPresetInfo, 0}};
+        for (int channel = 0; channel < 16; ++channel)
+            changed.emplace_back(CR7CDevice::kCmdChannelBlocks, channel);
+        changed.emplace_back(CR7CDevice::kCmdFirSettings, 0);
+        EXPECT_EQ(Frames(), changed);
         EXPECT_TRUE(TakeQueue(*source).empty());
     }
 }
@@ -79,12 +82,8 @@ TEST_F(R7CClipboardLinkTest, AChannelCopyChangesOnlyItsTargetAndSendsItsFrames)
     EXPECT_EQ(Output(4).firCoefficients[9], 0) << "nor FIR data";
     EXPECT_EQ(Output(1).gain.gain, 0);
     EXPECT_EQ(r7c->m_info.currentPreset, 5);
-    const std::vector<QueuedDeviceFrame> frames = TakeQueue(*r7c);
-    ASSERT_EQ(frames.size(), 2u);
-    EXPECT_EQ(frames[0].command, CR7CDevice::kCmdChannelBlocks);
-    EXPECT_EQ(R7CFrameChannel(frames[0]), 12);
-    EXPECT_EQ(frames[1].command, CR7CDevice::kCmdOutputLocks);
-    EXPECT_EQ(R7CFrameChannel(frames[1]), 12);
+    EXPECT_EQ(Frames(), (std::vector<std::pair<std::int32_t, std::int32_t>>{{CR7CDevice::kCmdChannelBlocks, 12}}))
+        << "the lock records stay while the bands in use do";
 
     r7c->PasteChannel(source, 2, 5, 0x2 | 0x4);
     EXPECT_EQ(Input(5).gain.gain, 0) << "input gains are excepted";

@@ -26,15 +26,6 @@ public:
         window.Take();
     }
 
-    // The (command, channel) of each queued frame; the queue is emptied.
-    std::vector<std::pair<std::int32_t, std::int32_t>> Frames()
-    {
-        std::vector<std::pair<std::int32_t, std::int32_t>> out;
-        for (const QueuedDeviceFrame& f : TakeQueue(*r7c))
-            out.emplace_back(f.command, R7CFrameChannel(f));
-        return out;
-    }
-
     // A Q5M copy of `kind`, channel `copied`, whose input 1 and output channel 6 (its output 2) carry values.
     CQ5MClipboardContent& HoldQ5M(int kind, int copied)
     {
@@ -103,10 +94,11 @@ TEST_F(R7CClipboardTest, ChannelPastesFromAnR7CCopyTakeTheirBlocksAndQueueTheirF
         Sent frames;
     };
     const std::vector<Case> cases = {
-        {M::kCopyInput, 1, M::kPasteInput, 6, {{125, 0}, {180, 6}}},
+        // Channel pastes take no names: the header stays, and so do the lock records while the bands in use do.
+        {M::kCopyInput, 1, M::kPasteInput, 6, {{180, 6}}},
         {M::kCopyInput, 1, M::kPasteInputEQ, 6, {{180, 6}}},
         {M::kCopyInput, 1, M::kPasteInputDEQ, 6, {{180, 6}}},
-        {M::kCopyOutput, 10, M::kPasteOutput, 15, {{125, 0}, {180, 15}, {182, 15}}},
+        {M::kCopyOutput, 10, M::kPasteOutput, 15, {{180, 15}}},
         {M::kCopyOutput, 10, M::kPasteOutputEQ, 15, {{180, 15}}},
     };
     for (const Case& c : cases) {
@@ -172,10 +164,10 @@ TEST_F(R7CClipboardTest, ADevicePasteFromAnR7CCopyTakesEverythingAndLeavesNoCurr
     EXPECT_EQ(Output(6).lowPass.lock, &r7c->LocksOfPreset(0)[6].lowPass);
     EXPECT_EQ(r7c->GetCurrentHeader().GetName(), "Whole");
     EXPECT_EQ(r7c->m_info.currentPreset, 0);
-    const std::vector<std::int32_t> commands = Commands();
-    const std::vector<std::int32_t> whole = R7CCurrentPresetCommands();
-    ASSERT_GE(commands.size(), whole.size());
-    EXPECT_EQ(std::vector<std::int32_t>(commands.begin(), commands.begin() + std::ptrdiff_t(whole.size())), whole);
+    // What the copy changed (the name, output 7), then the FIR configuration, off as the copy's is.
+    EXPECT_EQ(Frames(), (std::vector<std::pair<std::int32_t, std::int32_t>>{{CR7CDevice::kCmdPresetInfo, 0},
+                                                                            {CR7CDevice::kCmdChannelBlocks, 14},
+                                                                            {CR7CDevice::kCmdFirSettings, 0}}));
     EXPECT_EQ(panel->pagesShown, std::vector<int>{2});
     const Refreshes refreshes = TakeRefreshes();
     EXPECT_EQ(refreshes.curves, 1);
@@ -194,7 +186,7 @@ TEST_F(R7CClipboardTest, PastesFromAQ5MCopyTakeTheCorrespondingChannelsBlocks)
     EXPECT_EQ(Input(7).dynamicBands[1].frequency, 70000);
     EXPECT_NE(Input(7).dynamicBands[2].frequency, 12345);
     EXPECT_EQ(Input(7).bands[2].bandState, -1);
-    EXPECT_EQ(Frames(), (std::vector<std::pair<std::int32_t, std::int32_t>>{{125, 0}, {180, 7}}));
+    EXPECT_EQ(Frames(), (std::vector<std::pair<std::int32_t, std::int32_t>>{{180, 7}}));
 
     // Output: gain, delay and crossovers of the same output; limiter, sources and FIR stay, and no FIR warning.
     HoldQ5M(CFamilyClipboard::kOutputChannel, 6);
@@ -209,7 +201,7 @@ TEST_F(R7CClipboardTest, PastesFromAQ5MCopyTakeTheCorrespondingChannelsBlocks)
     EXPECT_EQ(Output(4).limiter.threshold1, 1900);
     EXPECT_EQ(Output(4).sourceGains[3].gain, -50);
     EXPECT_EQ(Output(4).firCoefficients[1], 4);
-    EXPECT_EQ(Frames(), (std::vector<std::pair<std::int32_t, std::int32_t>>{{125, 0}, {180, 12}, {182, 12}}));
+    EXPECT_EQ(Frames(), (std::vector<std::pair<std::int32_t, std::int32_t>>{{180, 12}}));
 }
 
 TEST_F(R7CClipboardTest, ADevicePasteFromAQ5MCopyMapsItsChannelsAndLeavesTheExtraInputs)
@@ -232,10 +224,12 @@ TEST_F(R7CClipboardTest, ADevicePasteFromAQ5MCopyMapsItsChannelsAndLeavesTheExtr
     EXPECT_EQ(h.recallFlags, 0x8);
     EXPECT_EQ(h.routingMode, 3);
     EXPECT_EQ(r7c->m_info.currentPreset, 0);
-    std::vector<std::int32_t> expected{CR7CDevice::kCmdPresetInfo};
-    expected.insert(expected.end(), 16, CR7CDevice::kCmdChannelBlocks);
-    expected.push_back(CR7CDevice::kCmdFirSettings);
-    EXPECT_EQ(Commands(), expected);
+    // The header, the four inputs and eight outputs the copy holds (inputs 5-8 stay), the FIR configuration off.
+    std::vector<std::pair<std::int32_t, std::int32_t>> expected{{CR7CDevice::kCmdPresetInfo, 0}};
+    for (int channel : {0, 1, 2, 3, 8, 9, 10, 11, 12, 13, 14, 15})
+        expected.emplace_back(CR7CDevice::kCmdChannelBlocks, channel);
+    expected.emplace_back(CR7CDevice::kCmdFirSettings, 0);
+    EXPECT_EQ(Frames(), expected);
 }
 
 TEST_F(R7CClipboardTest, NothingIsPastedOntoAChannelOrDeviceInALink)

@@ -20,6 +20,15 @@
 // An R7C device whose connection state a test sets.
 using R7CFilesDevice = SwitchableDevice<CR7CDevice>;
 
+// The channel (or preset) a frame of the family names: the first word of its payload.
+inline std::int32_t R7CFrameChannel(const QueuedDeviceFrame& frame)
+{
+    return frame.payload.size() >= 4
+               ? std::int32_t(std::uint32_t(frame.payload[0]) | std::uint32_t(frame.payload[1]) << 8 |
+                              std::uint32_t(frame.payload[2]) << 16 | std::uint32_t(frame.payload[3]) << 24)
+               : -1;
+}
+
 class R7CFilesFixture : public DeviceModelFixture<CR7CDevice> {
 public:
     static constexpr std::int32_t kR7CKey = 11;
@@ -57,6 +66,14 @@ public:
         std::vector<std::int32_t> out;
         for (const QueuedDeviceFrame& f : TakeQueue(*r7c))
             out.push_back(f.command);
+        return out;
+    }
+    // The (command, channel) of each frame the device queued, in order; the queue is emptied.
+    std::vector<std::pair<std::int32_t, std::int32_t>> Frames()
+    {
+        std::vector<std::pair<std::int32_t, std::int32_t>> out;
+        for (const QueuedDeviceFrame& f : TakeQueue(*r7c))
+            out.emplace_back(f.command, R7CFrameChannel(f));
         return out;
     }
 
@@ -97,15 +114,6 @@ public:
     R7CFilesDevice* r7c = nullptr;
     CStandInPanel* panel = nullptr;
 };
-
-// The channel (or preset) a frame of the family names: the first word of its payload.
-inline std::int32_t R7CFrameChannel(const QueuedDeviceFrame& frame)
-{
-    return frame.payload.size() >= 4
-               ? std::int32_t(std::uint32_t(frame.payload[0]) | std::uint32_t(frame.payload[1]) << 8 |
-                              std::uint32_t(frame.payload[2]) << 16 | std::uint32_t(frame.payload[3]) << 24)
-               : -1;
-}
 
 // The commands of the whole current preset as a load sends it, before its FIR frames.
 inline std::vector<std::int32_t> R7CCurrentPresetCommands()

@@ -203,7 +203,8 @@ TEST_F(R7CFilesImportTest, ASiblingOutputFileTakesItsBlocksInItsOwnFormsAndSends
     EXPECT_EQ(out.highPass.frequency, 10000);
     EXPECT_EQ(out.firName.GetStdString(), "Kept");
     EXPECT_EQ(out.bands[3].bandLock, &r7c->LocksOfPreset(0)[5].bands[3]);
-    EXPECT_EQ(Commands(), std::vector<std::int32_t>{CR7CDevice::kCmdChannelBlocks});
+    // The lock frame goes with the channel: its band records follow the bands in use, which the file's bands set.
+    EXPECT_EQ(Commands(), (std::vector<std::int32_t>{CR7CDevice::kCmdChannelBlocks, CR7CDevice::kCmdOutputLocks}));
     EXPECT_EQ(TakeRefreshes().windows, 1);
 
     // The wrong version or a file cut short: refused, said why, nothing changed.

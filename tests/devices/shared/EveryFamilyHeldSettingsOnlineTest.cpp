@@ -17,13 +17,10 @@
 #include "tests/devices/shared/FamilyOnline.h"
 #include "tests/devices/shared/HeldSettings.h"
 #include "tests/devices/shared/RecordingWindow.h"
+#include "tests/support/CScratchFolder.h"
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
-#include <filesystem>
-#include <string>
 #include <vector>
 
 namespace every_family_held_settings {
@@ -39,24 +36,19 @@ protected:
         online.FindThroughDiscovery();
         core.SetMainWindow(&window);
         core.NewSystem(false);
-        folder = std::filesystem::path(::testing::TempDir()) /
-                 ("held-settings-" + std::to_string(getpid()) + "-" + GetParam().name);
-        std::filesystem::create_directories(folder);
     }
     ~EveryFamilyHeldSettingsOnlineTest() override
     {
         online.GoOffline(core);
         window.Take();
         core.SetMainWindow(nullptr);
-        std::error_code ignored;
-        std::filesystem::remove_all(folder, ignored);
     }
 
     FamilyOnline online;
     CEmulatedDevice* emulated = nullptr;
     CCore core;
     RecordingWindow window;
-    std::filesystem::path folder;
+    CScratchFolder folder;
 };
 
 TEST_P(EveryFamilyHeldSettingsOnlineTest, TheModelAndTheSavedFileHoldEveryBlockOfEveryPresetTheDeviceHolds)
@@ -73,13 +65,8 @@ TEST_P(EveryFamilyHeldSettingsOnlineTest, TheModelAndTheSavedFileHoldEveryBlockO
         ExpectModelHoldsDevice(family, *device, online.emulator, *emulated, Compared::Stored);
     }
 
-    const std::filesystem::path path = folder / "held.vma";
-    ASSERT_TRUE(core.SaveSystemFile(path));
-    online.GoOffline(core);
-    core.NewSystem(false);
-    ASSERT_TRUE(core.OpenSystemFile(path));
-    CDevice* reopened = core.FindDeviceByMAC(mac);
-    ASSERT_NE(reopened, nullptr) << "the saved file holds no such device";
+    CDevice* reopened = SaveAndOpenAgain(core, online, folder / "held.vma", mac);
+    ASSERT_NE(reopened, nullptr);
     SCOPED_TRACE("saved and opened again");
     ExpectModelHoldsDevice(family, *reopened, online.emulator, *emulated, Compared::Filed);
 }

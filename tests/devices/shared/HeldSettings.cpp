@@ -1,6 +1,7 @@
 #include "tests/devices/shared/HeldSettings.h"
 
 #include "comm/CDeviceMessage.h"
+#include "core/CCore.h"
 #include "devices/q5m/CQ5MDevice.h"
 #include "devices/r7a/CR7ADevice.h"
 #include "devices/r7b/CR7BDevice.h"
@@ -8,6 +9,7 @@
 #include "devices/x9/CX9Device.h"
 #include "devices/zkn52/CZKN52Device.h"
 #include "devices/zkn52/ZKN52ParameterBlocks.h"
+#include "tests/devices/shared/FamilyOnline.h"
 #include "tests/emulator/CEmuDeviceChoice.h"
 #include "tests/emulator/q5m/CEmuQ5M.h"
 #include "tests/emulator/r7a/CEmuR7ADevice.h"
@@ -299,6 +301,24 @@ void ExpectModelHoldsDevice(const HeldFamily& family, CDevice& device, const CEm
                 << family.name << " preset " << preset << " block " << b << Differences(model[b], held[b]);
         }
     }
+}
+
+CDevice* SaveAndOpenAgain(CCore& core, FamilyOnline& online, const std::filesystem::path& path, const CMACAddress& mac)
+{
+    if (!core.SaveSystemFile(path)) {
+        ADD_FAILURE() << "the system file was not saved";
+        return nullptr;
+    }
+    online.GoOffline(core);
+    core.NewSystem(false);
+    if (!core.OpenSystemFile(path)) {
+        ADD_FAILURE() << "the saved system file did not open";
+        return nullptr;
+    }
+    CDevice* reopened = core.FindDeviceByMAC(mac);
+    if (reopened == nullptr)
+        ADD_FAILURE() << "the saved file holds no such device";
+    return reopened;
 }
 
 } // namespace held_settings

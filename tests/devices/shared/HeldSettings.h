@@ -8,10 +8,13 @@
 #include "tests/emulator/CEmulator.h"
 
 #include <cstdint>
+#include <filesystem>
 #include <ostream>
 #include <vector>
 
+class CCore;
 class CDevice;
+class FamilyOnline;
 
 namespace held_settings {
 
@@ -51,5 +54,9 @@ enum class Compared { Current, Stored, Filed };
 // device's; a failure names the preset and the block.
 void ExpectModelHoldsDevice(const HeldFamily& family, CDevice& device, const CEmulator& emulator,
                             const CEmulatedDevice& emulated, Compared compared);
+
+// Saves the system file at `path`, takes the model offline, opens the file in a new system and gives the device it
+// holds with the MAC; null, with a failure recorded, when the save, the opening or the device fails.
+CDevice* SaveAndOpenAgain(CCore& core, FamilyOnline& online, const std::filesystem::path& path, const CMACAddress& mac);
 
 } // namespace held_settings

@@ -102,6 +102,8 @@ TEST_F(ZKN52ClipboardTest, EachPasteCoversWhatItsTableRowSaysAndSendsItsBlocks)
         bool matrix;     // crosspoint and input gain of output 5
         bool header;     // name, recall flags and carried words
         bool presetKept; // the current preset stays
+        // The blocks the paste changed: the header, block 0 with every output's delay, the input gains in 1, the
+        // matrix in 2-5, outputs 4-7 (5 and its partners) in block 7.
         std::vector<std::int32_t> sent;
         int from;
     };
@@ -112,8 +114,15 @@ TEST_F(ZKN52ClipboardTest, EachPasteCoversWhatItsTableRowSaysAndSendsItsBlocks)
     const std::vector<Case> cases = {
         {"link paste of the device, all classes", [&] { target->PasteDevice(source, 0); }, all, false, true, true,
          false, whole, 5},
-        {"link paste of the device, all except the matrix", [&] { target->PasteDevice(source, 0x82); }, all, false,
-         false, true, false, whole, 5},
+        {"link paste of the device, all except the matrix",
+         [&] { target->PasteDevice(source, 0x82); },
+         all,
+         false,
+         false,
+         true,
+         false,
+         {kHeader, 0, 6, 7, 8, 9},
+         5},
         {"link paste of the device, matrix ticked without except", [&] { target->PasteDevice(source, 0x80); }, all,
          false, true, true, false, whole, 5},
         {"link paste of the device, all except gains and EQ",
@@ -132,7 +141,7 @@ TEST_F(ZKN52ClipboardTest, EachPasteCoversWhatItsTableRowSaysAndSendsItsBlocks)
          false,
          false,
          true,
-         {7},
+         {0, 7},
          2},
         {"link paste of output 2 into 5, all except delays",
          [&] { target->PasteChannel(source, 2, 5, 0x2 | CLink::kOutputDelays); },
@@ -150,7 +159,7 @@ TEST_F(ZKN52ClipboardTest, EachPasteCoversWhatItsTableRowSaysAndSendsItsBlocks)
          false,
          false,
          true,
-         {kHeader, 6, 7, 8, 9, 0},
+         {kHeader, 0, 7},
          2},
         {"paste output EQ + crossover",
          [&] { Paste(CZKN52Device::kPasteOutputEqCommand, 2, 5); },
@@ -159,7 +168,7 @@ TEST_F(ZKN52ClipboardTest, EachPasteCoversWhatItsTableRowSaysAndSendsItsBlocks)
          false,
          false,
          true,
-         {6, 7, 8, 9},
+         {7},
          2},
         {"paste device", [&] { Paste(CZKN52Device::kPasteDeviceCommand, -1, 0); }, all, false, true, true, false, whole,
          5},
@@ -198,7 +207,7 @@ TEST_F(ZKN52ClipboardTest, ALinkPasteTakesTheBypassToggleStateAndRefusesStranger
     Set(CParamValue(CParamAddress(source->GetKey(), 2, -1, 32, 0, 0), 1, PVT_BOOL));
     ClearQueue(*source);
     target->PasteChannel(source, 2, 9, 0);
-    EXPECT_EQ(Sends(*target), std::vector<std::int32_t>{8}) << "the block holding outputs 8-11";
+    EXPECT_EQ(Sends(*target), (std::vector<std::int32_t>{0, 8})) << "the delays' block and the one of outputs 8-11";
     // The toggle state came along: turning it off on the target restores the bands the source bypassed.
     Set(CParamValue(CParamAddress(target->GetKey(), 9, -1, 32, 0, 0), 0, PVT_BOOL));
     EXPECT_EQ(target->GetCurrentSettings().Band(9, 4).flags & 1, 0);
