@@ -341,23 +341,34 @@ TEST_F(ZKN52FileTest, ARefusedFileLeavesTheDeviceAsItWasAndSaysWhy)
     const char* corrupt = "Load Failed - Settings file corrupt";
     const char* libraryCorrupt = "Load Failed - Library file corrupt";
     const char* version = "Load Failed - Unrecognised file version";
-    std::vector<BadFile> cases =
-        CommonBadFiles({good("good.zkn52pre"), good("good.zkn52lpre"), good("good.zkn52lib"), good("good.zkn52opc"),
-                        libraryHeader, preset, lockedRead, unlock, library, output});
+    const FamilyGoodFiles files{good("good.zkn52pre"),
+                                good("good.zkn52lpre"),
+                                good("good.zkn52lib"),
+                                good("good.zkn52opc"),
+                                libraryHeader,
+                                preset,
+                                lockedRead,
+                                unlock,
+                                library,
+                                output};
+    std::vector<BadFile> cases = CommonBadFiles(files);
     cases.insert(
         cases.end(),
         {
-            {"preset with an output gain out of range", WithInt(good("good.zkn52pre"), presetGain, 5000), preset,
-             corrupt},
             {"preset whose header record has version 3", WithInt(good("good.zkn52pre"), 4, 3), preset, corrupt},
             {"empty library", {}, library, libraryCorrupt},
-            {"library with a stored slot's gain out of range", WithInt(good("good.zkn52lib"), librarySlot1Gain, 5000),
-             library, libraryCorrupt},
             {"output file of version 3", WithInt(good("good.zkn52opc"), 4, 3), output, version},
             {"version-1 output file with the offset gain", WithInt(good("good.zkn52opc"), 4, 1), output, corrupt},
             {"empty output file", {}, output, corrupt},
         });
     ExpectRefused(cases, folder / "bad", Checked());
+    // One block out of range costs only itself: these load with it limited.
+    std::vector<MendedFile> mended = CommonMendedFiles(files);
+    mended.insert(mended.end(), {{"preset with an output gain out of range",
+                                  WithInt(good("good.zkn52pre"), presetGain, 5000), preset},
+                                 {"library with a stored slot's gain out of range",
+                                  WithInt(good("good.zkn52lib"), librarySlot1Gain, 5000), library}});
+    ExpectMended(mended, folder / "mended");
 }
 
 TEST_F(ZKN52FileTest, TheOpenCommandsGoByTheExactExtension)
