@@ -440,17 +440,9 @@ TEST_F(Q5MFileTest, ARefusedFileLeavesTheDeviceAsItWasAndSaysWhy)
     const auto output = [&](const std::filesystem::path& p) { return device->ReadOutputChannelFile(5, p); };
     const char* corrupt = "Load Failed - Settings file corrupt";
     const char* version = "Load Failed - Unrecognised file version";
-    const FamilyGoodFiles files{good("good.q5mpre"),
-                                good("good.q5mlpre"),
-                                good("good.q5mlib"),
-                                good("good.q5mopc"),
-                                libraryHeader,
-                                preset,
-                                lockedRead,
-                                unlock,
-                                library,
-                                output};
-    std::vector<BadFile> cases = CommonBadFiles(files);
+    std::vector<BadFile> cases =
+        CommonBadFiles({good("good.q5mpre"), good("good.q5mlpre"), good("good.q5mlib"), good("good.q5mopc"),
+                        libraryHeader, preset, lockedRead, unlock, library, output});
     cases.insert(cases.end(),
                  {
                      {"preset whose header record has version 4", WithInt(good("good.q5mpre"), 4, 4), preset, corrupt},
@@ -460,7 +452,7 @@ TEST_F(Q5MFileTest, ARefusedFileLeavesTheDeviceAsItWasAndSaysWhy)
                  });
     ExpectRefused(cases, folder / "bad", {[&] { return DeviceState(); }, [&] { return TakeQueue().size(); }});
     // One block out of range costs only itself: these load with it limited.
-    std::vector<MendedFile> mended = CommonMendedFiles(files);
+    std::vector<MendedFile> mended = CommonMendedFiles(good("good.q5mopc"), output);
     mended.insert(
         mended.end(),
         {{"preset with a gain out of range", WithInt(good("good.q5mpre"), presetGain, 99999), preset},

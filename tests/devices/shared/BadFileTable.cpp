@@ -72,9 +72,9 @@ std::vector<BadFile> CommonBadFiles(const FamilyGoodFiles& f)
     };
 }
 
-std::vector<MendedFile> CommonMendedFiles(const FamilyGoodFiles& f)
+std::vector<MendedFile> CommonMendedFiles(const std::vector<char>& output, const FamilyGoodFiles::Read& readOutput)
 {
-    return {{"output file with a gain out of range", WithInt(f.output, 12, -20000), f.readOutput}};
+    return {{"output file with a gain out of range", WithInt(output, 12, -20000), readOutput}};
 }
 
 void ExpectMended(const std::vector<MendedFile>& table, const std::filesystem::path& path,

@@ -52,8 +52,9 @@ struct MendedFile {
     std::function<bool(const std::filesystem::path&)> read;
 };
 
-// What every such family mends alike: an output file with a gain out of range.
-std::vector<MendedFile> CommonMendedFiles(const FamilyGoodFiles& files);
+// What every such family mends alike: its output file (as the device wrote it, read by `readOutput`) with a gain
+// out of range.
+std::vector<MendedFile> CommonMendedFiles(const std::vector<char>& output, const FamilyGoodFiles::Read& readOutput);
 
 // For each row, with its name traced: the file written to `path` loads, no message box is shown, and one log line
 // says which blocks were limited to their range. `check`, when given, is called after each load with the row.

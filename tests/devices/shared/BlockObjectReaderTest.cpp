@@ -70,6 +70,18 @@ struct DeviceBlock {
         image.resize(std::size_t(at));
         return image;
     }
+
+    // Reads the objects of `image` in their order, as one parameter block named `what`; answers how many the reader
+    // mended. The reader's line is logged when it ends.
+    int Read(const std::vector<std::uint8_t>& image, const std::string& what)
+    {
+        CBlockObjectReader reader(what, image.data());
+        reader.Read(compressor, false);
+        reader.Read(band, false);
+        reader.Read(limiter, false);
+        reader.Read(source, false);
+        return reader.GetMended();
+    }
 };
 
 } // namespace
@@ -89,15 +101,7 @@ TEST_F(BlockObjectReaderTest, AnObjectWithAValueOutOfRangeKeepsEveryOtherValue)
     program.band.SetDefaults();
     program.limiter.SetDefaults();
     program.source.SetDefaults();
-    int limited = 0;
-    {
-        CBlockObjectReader reader("Test parameter block 3", image.data());
-        reader.Read(program.compressor, false);
-        reader.Read(program.band, false);
-        reader.Read(program.limiter, false);
-        reader.Read(program.source, false);
-        limited = reader.GetMended();
-    }
+    const int limited = program.Read(image, "Test parameter block 3");
 
     const CCompressorObj& c = program.compressor;
     EXPECT_EQ((std::array{c.threshold, c.ratio, c.attack, c.release, c.knee, c.spare}),
@@ -155,13 +159,7 @@ TEST_F(BlockObjectReaderTest, ABandOfATypeNoDeviceKnowsBecomesFlatAndBypassedAnd
         const std::vector<std::uint8_t> image = device.Image();
         DeviceBlock program;
         program.band.SetDefaults();
-        {
-            CBlockObjectReader reader("R7A parameter block 9", image.data());
-            reader.Read(program.compressor, false);
-            reader.Read(program.band, false);
-            reader.Read(program.limiter, false);
-            reader.Read(program.source, false);
-        }
+        EXPECT_EQ(program.Read(image, "R7A parameter block 9"), 2);
         const CFilterObj& b = program.band;
         EXPECT_EQ((std::array{b.type, b.frequency, b.gain, b.q, std::int32_t(b.flags)}),
                   (std::array<std::int32_t, 5>{c.wantType, 630000, 0, 900, 1}));

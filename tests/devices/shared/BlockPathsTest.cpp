@@ -666,6 +666,34 @@ const FamilyPaths kFamilies[] = {
 
 enum class Row { Inside, Edges };
 
+// The program sends `device`'s settings and stored presets to an emulated device of its model, which takes them into
+// its own records; `fresh()` then makes the device that takes the first one's place and MAC, and it reads them back
+// from the emulated device. Answers that device, or null when a session did not end.
+CDevice* ThroughADevice(CCore& core, CDevice& device, std::int32_t model, const std::function<CDevice&()>& fresh)
+{
+    FamilyOnline online;
+    const std::array<std::uint8_t, 6> mac = {0x02, 0x50, 0, 0, 0, 12};
+    CEmulatedDevice& emulated =
+        online.EmulateFamily(CEmuDeviceConfig{CEmulator::DeviceAddress(0), EmuInfoRecord(model, mac, "Paths"), true});
+    online.Use(device, emulated);
+    online.Connect(core, 1);
+    if (!FamilyOnline::RunUntil([&] { return device.IsOnline(); }) || !online.Settle()) {
+        ADD_FAILURE() << "the settings were never sent";
+        return nullptr;
+    }
+    online.Release();
+
+    CDevice& other = fresh();
+    online.Use(other, emulated);
+    online.Connect(core, 0);
+    if (!FamilyOnline::RunUntil([&] { return other.IsOnline(); }) || !online.Settle()) {
+        ADD_FAILURE() << "the device was never read";
+        return nullptr;
+    }
+    online.Release();
+    return &other;
+}
+
 class BlockPathsTest : public ::testing::TestWithParam<std::tuple<FamilyPaths, Row>> {
 protected:
     static constexpr std::int32_t kKey = 12;
@@ -771,24 +799,10 @@ TEST_P(BlockPathsTest, EveryBlockComesBackThroughTheSystemFile)
 // and answers a fresh device's reads from them: the device's block answers and its stored presets' answers.
 TEST_P(BlockPathsTest, EveryBlockComesBackThroughADevice)
 {
-    FamilyOnline online;
-    const std::array<std::uint8_t, 6> mac = {0x02, 0x50, 0, 0, 0, 12};
-    CEmulatedDevice& emulated = online.EmulateFamily(
-        CEmuDeviceConfig{CEmulator::DeviceAddress(0), EmuInfoRecord(Family().model, mac, "Paths"), true});
-    online.Use(*device, emulated);
-    online.Connect(*core, 1);
-    ASSERT_TRUE(FamilyOnline::RunUntil([&] { return device->IsOnline(); })) << "the settings were never sent";
-    ASSERT_TRUE(online.Settle());
-    online.Release();
-
-    CDevice& other = Fresh(true);
-    online.Use(other, emulated);
-    online.Connect(*core, 0);
-    ASSERT_TRUE(FamilyOnline::RunUntil([&] { return other.IsOnline(); })) << "the device was never read";
-    ASSERT_TRUE(online.Settle());
-    online.Release();
-    ExpectCurrent(other, "device", true);
-    ExpectSlot(other, "device", true);
+    CDevice* other = ThroughADevice(*core, *device, Family().model, [&]() -> CDevice& { return Fresh(true); });
+    ASSERT_NE(other, nullptr);
+    ExpectCurrent(*other, "device", true);
+    ExpectSlot(*other, "device", true);
 }
 
 // ---- A band of a type no device knows costs only itself, on every road into the program.
@@ -963,24 +977,14 @@ class UnknownBandDeviceTest : public UnknownBandTest {};
 
 TEST_P(UnknownBandDeviceTest, ADevicesBlockAnswerMendsTheBandAndKeepsEveryOtherBlock)
 {
-    FamilyOnline online;
-    const std::array<std::uint8_t, 6> mac = {0x02, 0x50, 0, 0, 0, 12};
-    CEmulatedDevice& emulated = online.EmulateFamily(
-        CEmuDeviceConfig{CEmulator::DeviceAddress(0), EmuInfoRecord(GetParam().model, mac, "Paths"), true});
-    online.Use(*device, emulated);
-    online.Connect(*core, 1);
-    ASSERT_TRUE(FamilyOnline::RunUntil([&] { return device->IsOnline(); })) << "the settings were never sent";
-    ASSERT_TRUE(online.Settle());
-    online.Release();
-
-    lines.clear();
-    core->RemoveDevice(kKey, false);
-    CDevice& other = *CCoreTestAccess::AddDevice(*core, GetParam().make(*core, kKey + 1, CMACAddress(mac.data())));
-    online.Use(other, emulated);
-    online.Connect(*core, 0);
-    ASSERT_TRUE(FamilyOnline::RunUntil([&] { return other.IsOnline(); })) << "the device was never read";
-    ASSERT_TRUE(online.Settle());
-    online.Release();
+    CDevice* read = ThroughADevice(*core, *device, GetParam().model, [&]() -> CDevice& {
+        lines.clear();
+        core->RemoveDevice(kKey, false);
+        return *CCoreTestAccess::AddDevice(*core,
+                                           GetParam().make(*core, kKey + 1, CMACAddress(0x02, 0x50, 0, 0, 0, 12)));
+    });
+    ASSERT_NE(read, nullptr);
+    CDevice& other = *read;
     ASSERT_TRUE(GetParam().isStored(other, kSlot));
     ExpectSame(CarriedByChannelAnswers(wantSlot, GetParam().answersLeaveOut),
                CarriedByChannelAnswers(PictureOf(GetParam().storeSlot(other, kSlot)), GetParam().answersLeaveOut),

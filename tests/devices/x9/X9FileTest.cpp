@@ -353,17 +353,9 @@ TEST_F(X9FileTest, ARefusedFileLeavesTheDeviceAsItWasAndSaysWhy)
     const char* corrupt = "Load Failed - Settings file corrupt";
     const char* libraryCorrupt = "Load Failed - Library file corrupt";
     const char* version = "Load Failed - Unrecognised file version";
-    const FamilyGoodFiles files{good("good.y6npre"),
-                                good("good.y6nlpre"),
-                                good("good.x9lib"),
-                                good("good.g6nopc"),
-                                libraryHeader,
-                                preset,
-                                lockedRead,
-                                unlock,
-                                library,
-                                output};
-    std::vector<BadFile> cases = CommonBadFiles(files);
+    std::vector<BadFile> cases =
+        CommonBadFiles({good("good.y6npre"), good("good.y6nlpre"), good("good.x9lib"), good("good.g6nopc"),
+                        libraryHeader, preset, lockedRead, unlock, library, output});
     cases.insert(cases.end(),
                  {
                      {"preset whose header record has version 3", WithInt(good("good.y6npre"), 4, 3), preset, corrupt},
@@ -374,7 +366,7 @@ TEST_F(X9FileTest, ARefusedFileLeavesTheDeviceAsItWasAndSaysWhy)
                  });
     ExpectRefused(cases, folder / "bad", {[&] { return DeviceState(); }, [&] { return TakeQueue().size(); }});
     // One block out of range costs only itself: these load with it limited.
-    std::vector<MendedFile> mended = CommonMendedFiles(files);
+    std::vector<MendedFile> mended = CommonMendedFiles(good("good.g6nopc"), output);
     mended.insert(
         mended.end(),
         {{"preset with a gain out of range", WithInt(good("good.y6npre"), presetGain, 5000), preset},

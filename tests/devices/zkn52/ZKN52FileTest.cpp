@@ -341,17 +341,9 @@ TEST_F(ZKN52FileTest, ARefusedFileLeavesTheDeviceAsItWasAndSaysWhy)
     const char* corrupt = "Load Failed - Settings file corrupt";
     const char* libraryCorrupt = "Load Failed - Library file corrupt";
     const char* version = "Load Failed - Unrecognised file version";
-    const FamilyGoodFiles files{good("good.zkn52pre"),
-                                good("good.zkn52lpre"),
-                                good("good.zkn52lib"),
-                                good("good.zkn52opc"),
-                                libraryHeader,
-                                preset,
-                                lockedRead,
-                                unlock,
-                                library,
-                                output};
-    std::vector<BadFile> cases = CommonBadFiles(files);
+    std::vector<BadFile> cases =
+        CommonBadFiles({good("good.zkn52pre"), good("good.zkn52lpre"), good("good.zkn52lib"), good("good.zkn52opc"),
+                        libraryHeader, preset, lockedRead, unlock, library, output});
     cases.insert(
         cases.end(),
         {
@@ -363,7 +355,7 @@ TEST_F(ZKN52FileTest, ARefusedFileLeavesTheDeviceAsItWasAndSaysWhy)
         });
     ExpectRefused(cases, folder / "bad", Checked());
     // One block out of range costs only itself: these load with it limited.
-    std::vector<MendedFile> mended = CommonMendedFiles(files);
+    std::vector<MendedFile> mended = CommonMendedFiles(good("good.zkn52opc"), output);
     mended.insert(mended.end(), {{"preset with an output gain out of range",
                                   WithInt(good("good.zkn52pre"), presetGain, 5000), preset},
                                  {"library with a stored slot's gain out of range",
