@@ -2,6 +2,7 @@
 // Byte fields of the blocks' file records: read into a uint8_t member, which keeps its value when the archive
 // runs short, as every other field does.
 
+#include "comm/dsp/CProcObj.h"
 #include "foundation/archive/CXPArchive.h"
 
 #include <cstdint>
@@ -26,6 +27,15 @@ inline bool ReadVersion1(CXPArchive& archive)
     std::int32_t version = 0;
     archive.ReadInt(&version);
     return version == 1;
+}
+
+// The last step of every block record's load: a block a file holds out of range is mended as a device's is
+// (CProcObj::MendRead) and the archive notes it, so that one bad block costs only itself and the loader says so
+// in one line.
+inline void MendLoaded(CXPArchive& archive, CProcObj& block)
+{
+    if (const char* done = block.MendRead())
+        archive.NoteMended(done);
 }
 
 } // namespace block_bytes

@@ -57,6 +57,14 @@ std::unique_ptr<CDeviceMessage> CCompressorObj::StoreValue(const CParamValue& va
     case 4:
         knee = ClampSigned(value.GetHundredths(), 0, kMaxKnee);
         break;
+    case kReportedAttack:
+        attack = ClampSigned(value.GetInt(), dynamics::kMinAttack, dynamics::kMaxAttack);
+        Report(changes, address, 2);
+        break;
+    case kReportedRelease:
+        release = ClampSigned(value.GetInt(), kMinRelease, kMaxRelease);
+        Report(changes, address, 3);
+        break;
     default:
         return nullptr;
     }
@@ -80,8 +88,10 @@ CParamValue CCompressorObj::GetValue(const CParamAddress& address) const
     case 1:
         return CParamValue(address, ratio, PVT_INTEGER);
     case 2:
+    case kReportedAttack:
         return CParamValue(address, attack, PVT_TIME);
     case 3:
+    case kReportedRelease:
         return CParamValue(address, release, PVT_TIME);
     case 4:
         return CParamValue(address, knee);
@@ -153,6 +163,8 @@ void CCompressorObj::Serialize(CXPArchive& archive)
         archive.LogFailedRecord("Compressor");
         // A damaged record keeps what was read; the caller goes on with its next field.
     }
-    if (archive.IsLoading())
+    if (archive.IsLoading()) {
         dynamics::LimitLoadedThreshold(threshold, maxLevel);
+        MendLoaded(archive, *this);
+    }
 }

@@ -5,14 +5,20 @@
 class CXPArchive;
 
 // The input compressor of a channel. Parameters: 0 threshold (0.01 dB, absolute), 1 ratio (n:1), 2 attack and
-// 3 release (microseconds), 4 knee (0.01 dB either side of the threshold). Attack and release hold each other
-// in check: the release always stays above twice the attack. The device takes the threshold relative to its
-// maximum level, which the owning settings record sets in maxLevel.
+// 3 release (microseconds), 4 knee (0.01 dB either side of the threshold). Attack and release set through 2 and 3
+// hold each other in check: the release stays above twice the attack. A device keeps whatever pair it was given
+// (a stored preset's block image may hold an attack of 60 ms beside a release of 100 ms), so its report of the
+// pair goes through 5 (attack) and 6 (release): each is limited to its own range only and moves nothing else,
+// and the views hear of it as 2 and 3. The device takes the threshold relative to its maximum level, which the
+// owning settings record sets in maxLevel.
 class CCompressorObj : public CProcObj {
 public:
     static constexpr int kBlockSize = 24;
     static constexpr int kMessageSize = 21;
     static constexpr std::int32_t kMaxRelease = 720000;
+    // The parameters a device's report of its attack and release sets.
+    static constexpr std::int32_t kReportedAttack = 5;
+    static constexpr std::int32_t kReportedRelease = 6;
 
     std::int32_t threshold = 0;
     std::int32_t ratio = 1;

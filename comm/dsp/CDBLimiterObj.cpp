@@ -313,4 +313,5 @@ void CDBLimiterObj::Serialize(CXPArchive& archive)
         RepairLoadedFactor(*factor);
     LimitLoadedThreshold(threshold1, maxLevel);
     LimitLoadedThreshold(threshold2, maxLevel);
+    MendLoaded(archive, *this);
 }

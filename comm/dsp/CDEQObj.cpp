@@ -234,6 +234,12 @@ bool CDEQObj::IsValid() const
 
 void CDEQObj::LimitToRange()
 {
+    if (HoldsUnknownCode()) {
+        // A dynamic band shapes only as a parametric band or a shelf; of another type it becomes a parametric band
+        // that changes nothing.
+        type = FT_PARAMETRIC;
+        bypass = 1;
+    }
     gain = ClampSigned(gain, kDeqMinGain, kDeqMaxGain);
     frequency = ClampSigned(frequency, kDeqMinFrequency, kDeqMaxFrequency);
     q = ClampSigned(q, LowestValidQ(type), kDeqMaxQ);
@@ -271,6 +277,5 @@ void CDEQObj::Serialize(CXPArchive& archive)
     threshold = ClampSigned(threshold, maxLevel - kThresholdSpan, maxLevel);
     q = ClampSigned(q, LowestValidQ(type), kDeqMaxQ);
     ratio = std::max(ratio, kDeqMinRatio);
-    if (!IsValid())
-        SetDefaults();
+    MendLoaded(archive, *this);
 }

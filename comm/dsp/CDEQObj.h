@@ -48,6 +48,7 @@ public:
     bool IsValid() const override;
     bool HoldsRanges() const override { return true; }
     void LimitToRange() override;
+    bool HoldsUnknownCode() const override { return type < FT_PARAMETRIC || type > FT_HIGH_SHELF; }
 
 protected:
     // CProcObj

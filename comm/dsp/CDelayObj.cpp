@@ -118,4 +118,6 @@ void CDelayObj::Serialize(CXPArchive& archive)
         archive.LogFailedRecord("Delay");
         // A damaged record keeps what was read; the caller goes on with its next field.
     }
+    if (archive.IsLoading())
+        MendLoaded(archive, *this);
 }

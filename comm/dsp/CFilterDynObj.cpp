@@ -222,6 +222,8 @@ void CFilterDynObj::Serialize(CXPArchive& archive)
         archive.LogFailedRecord("Dynamic filter");
         // A damaged record keeps what was read; the caller goes on with its next field.
     }
-    if (archive.IsLoading())
+    if (archive.IsLoading()) {
         ApplyLoadLimits();
+        MendLoaded(archive, *this);
+    }
 }

@@ -14,6 +14,7 @@ constexpr std::int32_t kMaxLowShelf = 1200000;        // 12 kHz
 constexpr std::int32_t kPassAndShelfQ = 70;
 constexpr std::int32_t kPhaseQ = 90;
 constexpr std::int32_t kDefaultQ = 300;
+constexpr std::int32_t kFactoryAlignment = 8; // the alignment of a channel's crossover filters at their defaults
 
 bool IsShelf(std::int32_t type)
 {
@@ -292,6 +293,17 @@ bool CFilterObj::IsValid() const
 
 void CFilterObj::LimitToRange()
 {
+    if (!IsKnownFilterType(type)) {
+        // No response can be drawn or sent for a type no device knows; the band becomes one that changes nothing,
+        // of the known type nearest in kind: a flat parametric band, or a crossover filter of the factory alignment.
+        if (IsCrossoverType(type))
+            type = type < FT_CROSSOVER_LOW_PASS ? FT_CROSSOVER_HIGH_PASS + kFactoryAlignment
+                                                : FT_CROSSOVER_LOW_PASS + kFactoryAlignment;
+        else
+            type = FT_PARAMETRIC;
+        gain = 0;
+        flags = 1;
+    }
     gain = LimitGainByType(gain, type);
     frequency = LimitFrequencyByType(frequency, type);
     q = LimitQByType(q, type);
@@ -335,8 +347,10 @@ void CFilterObj::Serialize(CXPArchive& archive)
         archive.LogFailedRecord("Filter");
         // A damaged record keeps what was read; the caller goes on with its next field.
     }
-    if (archive.IsLoading())
+    if (archive.IsLoading()) {
         ApplyLoadLimits();
+        MendLoaded(archive, *this);
+    }
 }
 
 void CFilterObj::ResetToCrossover(std::int32_t newFrequency, std::int32_t newType, bool bypassed)

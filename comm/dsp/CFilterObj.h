@@ -51,6 +51,7 @@ public:
     bool IsValid() const override;
     bool HoldsRanges() const override { return true; }
     void LimitToRange() override;
+    bool HoldsUnknownCode() const override { return !IsKnownFilterType(type); }
 
     // Range of each value for a type.
     static std::int32_t LimitGainByType(std::int32_t value, std::int32_t type);

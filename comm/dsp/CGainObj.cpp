@@ -212,4 +212,6 @@ void CGainObj::Serialize(CXPArchive& archive)
         archive.LogFailedRecord("Gain");
         // A damaged record keeps what was read; the caller goes on with its next field.
     }
+    if (archive.IsLoading())
+        MendLoaded(archive, *this);
 }

@@ -198,4 +198,5 @@ void CLimiterObj::Serialize(CXPArchive& archive)
     dynamics::RepairLoadedFactor(clipReleaseFactor);
     dynamics::RepairLoadedFactor(releaseFactor);
     dynamics::LimitLoadedThreshold(threshold, maxLevel);
+    MendLoaded(archive, *this);
 }

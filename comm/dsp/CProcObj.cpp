@@ -28,6 +28,16 @@ std::unique_ptr<CDeviceMessage> CProcObj::StoreValue(const CParamValue& value, b
     return nullptr;
 }
 
+const char* CProcObj::MendRead()
+{
+    if (!HoldsRanges() || IsValid())
+        return nullptr;
+    const bool unknownCode = HoldsUnknownCode();
+    LimitToRange();
+    return unknownCode ? "bands of a filter type no device knows, made flat and bypassed"
+                       : "processing blocks with values out of range, limited to the range";
+}
+
 bool CProcObj::IsParamEditable(const CParamAddress&) const
 {
     return true;

@@ -55,9 +55,15 @@ public:
     // source selector) or with one that never fails (a graphic EQ, a meter) is neither tried nor checked.
     virtual bool HoldsRanges() const { return false; }
     // Brings every field outside its valid range to the nearest value the block's set rule allows and leaves the
-    // fields in range as they are; a field no limit applies to (a filter type no device knows) stays as it is.
-    // What a block image from a device gets, so that one field out of range costs no other field.
+    // fields in range as they are. A code no limit applies to (a filter type no device knows) makes the block
+    // harmless instead: a flat, bypassed band of a known type. What a block read from a device or a file gets, so
+    // that one field out of range costs no other field.
     virtual void LimitToRange() {}
+    // Whether a field holds a code no limit brings into range (a filter type no device knows).
+    virtual bool HoldsUnknownCode() const { return false; }
+    // A block read from a device or a file that fails IsValid is brought into range by LimitToRange. Returns what
+    // was done, worded to follow a count in a log line; null when the block was within range and kept as read.
+    const char* MendRead();
 
 protected:
     // The block's own storing, limits included, once SetValue has taken the value: the contract of SetValue

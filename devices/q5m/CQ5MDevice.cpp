@@ -419,7 +419,7 @@ void CQ5MDevice::Serialize(CXPArchive& archive)
         archive.LogFailedRecord("Q5M device");
     }
     if (archive.IsLoading())
-        CheckLoadedSettings(m_core, *this, "Q5M", m_currentSettings, m_presetValid,
+        CheckLoadedSettings(m_core, archive, *this, "Q5M", m_currentSettings, m_presetValid,
                             [&](std::size_t slot) -> const CQ5MSettings& { return m_presetSettings[slot]; });
     if (archive.IsLoading() && m_panel)
         m_panel->ShowPage(Q5MPages::kPageMain);

@@ -1,5 +1,7 @@
 #include "devices/q5m/CQ5MDevice.h"
 
+#include "comm/dsp/CCompressorObj.h"
+
 namespace {
 
 // Channel-information answers, packed without alignment.
@@ -67,8 +69,8 @@ void CQ5MDevice::OnInputInfo(int channel, const std::uint8_t* data)
         apply(3, 5, b, band[16], PVT_BOOL);
     }
     apply(5, 0, 0, Word(data + 122) + GetModelMaxLevel(), PVT_HUNDREDTHS);
-    apply(5, 2, 0, Word(data + 126), PVT_TIME);
-    apply(5, 3, 0, Word(data + 130), PVT_TIME);
+    apply(5, CCompressorObj::kReportedAttack, 0, Word(data + 126), PVT_TIME);
+    apply(5, CCompressorObj::kReportedRelease, 0, Word(data + 130), PVT_TIME);
     apply(5, 4, 0, Word(data + 134), PVT_HUNDREDTHS);
     apply(5, 1, 0, Word(data + 138), PVT_INTEGER);
     apply(2, 0, 0, Word(data + 143), PVT_DELAY);

@@ -86,7 +86,7 @@ void CR7ADevice::Serialize(CXPArchive& archive)
     SerializeDeviceRecord(archive, "R7A device", *this, m_info, m_settings, m_header, m_presetStored, m_presetHeaders,
                           m_presets);
     if (archive.IsLoading())
-        CheckLoadedSettings(m_core, *this, "R7A", m_settings, m_presetStored,
+        CheckLoadedSettings(m_core, archive, *this, "R7A", m_settings, m_presetStored,
                             [&](std::size_t slot) -> const CR7ASettings& { return m_presets[slot]; });
 }
 

@@ -6,6 +6,7 @@
 
 #include "devices/r7a/CR7ADevice.h"
 
+#include "comm/dsp/CCompressorObj.h"
 #include "core/IFamilyHost.h"
 #include "foundation/Messages.h"
 #include "core/ParamRouting.h"
@@ -638,8 +639,8 @@ void CR7ADevice::ApplyInputInfo(int channel, const std::uint8_t* p)
     sink.Apply(0, 0, 0, Int(p), PVT_HUNDREDTHS);
     sink.ApplyGainFlags(p[12]);
     sink.Apply(5, 0, 0, Int(p + 16) + maxLevel, PVT_HUNDREDTHS);
-    sink.Apply(5, 2, 0, Int(p + 20), PVT_TIME);
-    sink.Apply(5, 3, 0, Int(p + 24), PVT_TIME);
+    sink.Apply(5, CCompressorObj::kReportedAttack, 0, Int(p + 20), PVT_TIME);
+    sink.Apply(5, CCompressorObj::kReportedRelease, 0, Int(p + 24), PVT_TIME);
     sink.Apply(5, 4, 0, Int(p + 28), PVT_HUNDREDTHS);
     sink.Apply(5, 1, 0, Int(p + 32), PVT_INTEGER);
     for (int b = 0; b < kDeqBands; ++b) {

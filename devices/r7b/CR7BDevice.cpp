@@ -219,7 +219,7 @@ void CR7BDevice::Serialize(CXPArchive& archive)
                                m_presetHeaders, m_presets))
         return;
     if (archive.IsLoading())
-        CheckLoadedSettings(m_core, *this, "R7B", m_settings, m_presetStored,
+        CheckLoadedSettings(m_core, archive, *this, "R7B", m_settings, m_presetStored,
                             [&](std::size_t slot) -> const CR7BSettings& { return m_presets[slot]; });
     // A loaded system starts its panel on the first page; a save leaves an open panel where it is.
     if (m_panel && archive.IsLoading())

@@ -3,6 +3,7 @@
 
 #include "devices/r7b/CR7BDevice.h"
 
+#include "comm/dsp/CCompressorObj.h"
 #include "core/ParamRouting.h"
 #include "devices/r7b/R7BCommands.h"
 #include "devices/r7b/R7BParameterBlocks.h"
@@ -76,8 +77,8 @@ public:
         const int c = at + 152;
         const std::int32_t top = m_device.GetMaxLevel();
         Set(channel, kCompressor, 0, 0, top + Int(c), PVT_HUNDREDTHS);
-        Set(channel, kCompressor, 2, 0, Int(c + 4), PVT_TIME);
-        Set(channel, kCompressor, 3, 0, Int(c + 8), PVT_TIME);
+        Set(channel, kCompressor, CCompressorObj::kReportedAttack, 0, Int(c + 4), PVT_TIME);
+        Set(channel, kCompressor, CCompressorObj::kReportedRelease, 0, Int(c + 8), PVT_TIME);
         Set(channel, kCompressor, 1, 0, Int(c + 12), PVT_INTEGER);
         Set(channel, kCompressor, 4, 0, Int(c + 16), PVT_HUNDREDTHS);
         for (int k = 0; k < kDeqBands; ++k) {

@@ -353,7 +353,7 @@ void CR7CDevice::Serialize(CXPArchive& archive)
         archive.LogFailedRecord("R7C device");
     }
     if (!archive.IsStoring()) {
-        CheckLoadedSettings(m_core, *this, "R7C", *m_settings, m_presetUsed,
+        CheckLoadedSettings(m_core, archive, *this, "R7C", *m_settings, m_presetUsed,
                             [&](std::size_t slot) -> const CR7CSettings& { return m_presets[slot].settings; });
         ShowPage(CR7CPanelState::kInputProc);
     }

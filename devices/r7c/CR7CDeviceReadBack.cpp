@@ -7,6 +7,7 @@
 #include "devices/r7c/R7CReplyReader.h"
 
 #include "comm/dsp/BlockBytes.h"
+#include "comm/dsp/CCompressorObj.h"
 #include "core/IDevicePanel.h"
 #include "core/IFamilyHost.h"
 #include "devices/shared/DynamicBandRecord.h"
@@ -253,7 +254,8 @@ void CR7CDevice::ReplyReader::CrossoverFields(bool lowPass, int at)
 std::vector<CParamValue> CR7CDevice::ReplyReader::CompressorValues(int at) const
 {
     return {Value(kCompressorKind, 0, 0, Int(at) + kMaxLevel, PVT_HUNDREDTHS),
-            Value(kCompressorKind, 2, 0, Int(at + 4), PVT_TIME), Value(kCompressorKind, 3, 0, Int(at + 8), PVT_TIME),
+            Value(kCompressorKind, CCompressorObj::kReportedAttack, 0, Int(at + 4), PVT_TIME),
+            Value(kCompressorKind, CCompressorObj::kReportedRelease, 0, Int(at + 8), PVT_TIME),
             Value(kCompressorKind, 4, 0, Int(at + 12), PVT_HUNDREDTHS),
             Value(kCompressorKind, 1, 0, Int(at + 16), PVT_INTEGER)};
 }

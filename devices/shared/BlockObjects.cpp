@@ -19,17 +19,14 @@ int WriteBlockObject(CProcObj& object, bool isShort, std::uint8_t* at)
 
 CBlockObjectReader::~CBlockObjectReader()
 {
-    if (m_limited > 0)
-        LogError(m_what + ": " + std::to_string(m_limited) +
-                 " processing blocks held values out of range; those values were limited to the range, the "
-                 "others taken as read");
+    const std::string line = m_mended.TakeLine(m_what);
+    if (!line.empty())
+        LogError(line);
 }
 
 void CBlockObjectReader::Read(CProcObj& object, bool isShort)
 {
     m_at += ReadImage(object, isShort, m_at);
-    if (object.HoldsRanges() && !object.IsValid()) {
-        object.LimitToRange();
-        ++m_limited;
-    }
+    if (const char* done = object.MendRead())
+        m_mended.Note(done);
 }

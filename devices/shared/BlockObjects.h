@@ -2,6 +2,8 @@
 // The objects of a parameter block travel one after another; a filter may travel in its short form (its filter
 // part only). These write and read one object either way and return the bytes it spans.
 
+#include "foundation/types/CMendTally.h"
+
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -12,8 +14,9 @@ int WriteBlockObject(CProcObj& object, bool isShort, std::uint8_t* at);
 
 // Reads the object images of one parameter block from a device, one after another from `data`. A device's block
 // is taken as the device holds it: an image with a value out of the program's range keeps every other value, and
-// only the values out of range are limited as the object's own set rule limits them. Logs once, when it ends, how
-// many objects it limited. The caller has checked that `data` holds the whole block.
+// only the values out of range are limited as the object's own set rule limits them; a band of a filter type no
+// device knows becomes a flat, bypassed band (CProcObj::MendRead). Logs once, when it ends, what it did to how
+// many objects. The caller has checked that `data` holds the whole block.
 class CBlockObjectReader {
 public:
     CBlockObjectReader(std::string what, const std::uint8_t* data) : m_what(std::move(what)), m_at(data) {}
@@ -23,10 +26,11 @@ public:
 
     // Reads the next object's image and moves past it.
     void Read(CProcObj& object, bool isShort);
-    int GetLimited() const { return m_limited; }
+    // How many objects were mended so far.
+    int GetMended() const { return m_mended.Count(); }
 
 private:
     std::string m_what;
     const std::uint8_t* m_at;
-    int m_limited = 0;
+    CMendTally m_mended;
 };

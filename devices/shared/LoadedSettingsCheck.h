@@ -1,20 +1,24 @@
 #pragma once
-// After a DSP device's system-file record was read: the family's own check of its settings (the settings record's
-// IsValid) on the current settings and on every slot that holds a stored preset. The first that fails is told to
-// the model (IFamilyHost::RejectLoadedRecord), which then gives the device its defaults. A file is checked as a
+// After a DSP device's system-file record was read. Each block of the record was checked as it was read and a
+// block out of range mended alone (CProcObj::MendRead), so one bad block costs only itself: the mends are logged
+// here in one line naming the device. Then the family's own check of its settings (the settings record's IsValid)
+// runs on the current settings and on every slot that holds a stored preset; the first that still fails is told
+// to the model (IFamilyHost::RejectLoadedRecord), which then gives the device its defaults. A file is checked as a
 // preset file is: a value the device could never hold never reaches it or a panel. UI thread only.
 
 #include "comm/CDevice.h"
 #include "core/IFamilyHost.h"
+#include "foundation/archive/CXPArchive.h"
 
 #include <cstddef>
 #include <string>
 
 // `slotSettings(slot)` gives the settings a stored slot holds; `stored[slot]` is non-zero for a stored slot.
 template <class Settings, class Stored, class SlotSettings>
-void CheckLoadedSettings(IFamilyHost* host, const CDevice& device, const char* family, const Settings& current,
-                         const Stored& stored, SlotSettings&& slotSettings)
+void CheckLoadedSettings(IFamilyHost* host, CXPArchive& archive, const CDevice& device, const char* family,
+                         const Settings& current, const Stored& stored, SlotSettings&& slotSettings)
 {
+    archive.LogMended(std::string(family) + " device \"" + device.GetName() + "\"");
     if (host == nullptr)
         return;
     std::string failed;

@@ -81,11 +81,20 @@ bool ReadVersioned(const std::filesystem::path& path, const std::function<bool(s
         return false;
     }
     read(archive, version);
-    if (!IsReadWhole(archive) || !valid()) {
+    if (!Accepted(archive, IsReadWhole(archive) && valid(), "File")) {
         Warn(kSettingsCorrupt);
         return false;
     }
     return true;
+}
+
+bool Accepted(CXPArchive& archive, bool accepted, const char* subject)
+{
+    if (accepted)
+        archive.LogMended(subject);
+    else
+        archive.ForgetMended();
+    return accepted;
 }
 
 void ForEachOutputTakingFile(std::uint32_t linkMask, int output, int outputs, const std::function<void(int)>& take)

@@ -48,6 +48,9 @@ struct Entry {
 // The file was read whole: no read fell short and nothing is left over (a record of an unknown version reads
 // only its version word, so its body is left over).
 bool IsReadWhole(const CXPArchive& archive);
+// Whether the reader takes what `archive` read (`accepted`): the blocks its records mended are then logged in one
+// line naming `subject`; a refused read forgets them, as nothing of it is kept. Answers `accepted`.
+bool Accepted(CXPArchive& archive, bool accepted, const char* subject);
 // The typed password is the one stored (Base64 in the file): the same bytes, case and spaces included.
 bool PasswordMatches(const CUTF8String& stored, const std::string& typed);
 // The text after the last "." of a chosen path, compared as it is (case matters); empty without one.
@@ -99,7 +102,7 @@ bool ReadPreset(const std::filesystem::path& path, Entry<Header, Settings>& entr
     CXPArchive archive(path, CXPArchive::ModeLoad);
     entry.header.Serialize(archive);
     entry.settings->Serialize(archive);
-    if (!IsReadWhole(archive) || !entry.settings->IsValid()) {
+    if (!Accepted(archive, IsReadWhole(archive) && entry.settings->IsValid(), "Preset file")) {
         Warn(kSettingsCorrupt);
         return false;
     }
@@ -175,19 +178,16 @@ bool ReadLibrary(const std::filesystem::path& path, const std::function<int(std:
             entry.header.Serialize(archive);
             entry.settings->Serialize(archive);
         }
-        if (!IsReadWhole(archive)) {
+        bool valid = IsReadWhole(archive);
+        for (std::size_t k = 0; valid && k < entries.size(); ++k)
+            valid = stored[k] == 0 || entries[k].settings->IsValid();
+        if (!Accepted(archive, valid, "Library file")) {
             Warn(kLibraryCorrupt);
             return false;
         }
     }
     for (std::size_t k = 0; k < entries.size(); ++k) {
-        if (stored[k] == 0)
-            continue;
-        if (!entries[k].settings->IsValid()) {
-            Warn(kLibraryCorrupt);
-            return false;
-        }
-        if (entries[k].settings->HasOutputLocks() && !lockedSupported) {
+        if (stored[k] != 0 && entries[k].settings->HasOutputLocks() && !lockedSupported) {
             Warn(kLockedNotSupported);
             return false;
         }
@@ -260,9 +260,11 @@ bool TakeSettingsImage(const CSnapshotEntry& image, const Header& header, const 
         readHeader->Serialize(archive);
         readSettings->Serialize(archive);
     } catch (const CArchiveError&) {
+        archive.ForgetMended();
         return false;
     }
-    if (!archive.IsGood() || archive.GetRemaining() != padding || !readSettings->IsValid())
+    if (!Accepted(archive, archive.IsGood() && archive.GetRemaining() == padding && readSettings->IsValid(),
+                  "Settings image"))
         return false;
     take(*readHeader, *readSettings);
     return true;

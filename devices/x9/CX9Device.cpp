@@ -390,7 +390,7 @@ void CX9Device::Serialize(CXPArchive& archive)
         archive.LogFailedRecord("X9 device");
     }
     if (archive.IsLoading())
-        CheckLoadedSettings(m_core, *this, "X9", m_currentSettings, m_presetValid,
+        CheckLoadedSettings(m_core, archive, *this, "X9", m_currentSettings, m_presetValid,
                             [&](std::size_t slot) -> const CX9Settings& { return SlotSettings(int(slot)); });
 }
 

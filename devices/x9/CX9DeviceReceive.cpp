@@ -2,6 +2,7 @@
 #include "devices/x9/CX9Device.h"
 
 #include "core/IDevicePanel.h"
+#include "comm/dsp/CCompressorObj.h"
 #include "core/IFamilyHost.h"
 #include "devices/shared/MeterWords.h"
 #include "devices/shared/ReportedWords.h"
@@ -270,8 +271,8 @@ void CX9Device::OnInputAnswer(int channel, const std::uint8_t* data)
         field.Band(b, data + 16 + 20 * b, false);
     field.CrossoverFilter(CX9Settings::kInputBands, data + 136, false);
     field(5, 0, 0, Word(data + 148) + GetCompressorMaxLevel(), PVT_HUNDREDTHS);
-    field(5, 2, 0, Word(data + 152), PVT_TIME);
-    field(5, 3, 0, Word(data + 156), PVT_TIME);
+    field(5, CCompressorObj::kReportedAttack, 0, Word(data + 152), PVT_TIME);
+    field(5, CCompressorObj::kReportedRelease, 0, Word(data + 156), PVT_TIME);
     field(5, 4, 0, Word(data + 160), PVT_HUNDREDTHS);
     field(5, 1, 0, Word(data + 164), PVT_INTEGER);
     field(2, 0, 0, Word(data + 260), PVT_DELAY);

@@ -249,7 +249,7 @@ void CZKN52Device::Serialize(CXPArchive& archive)
         archive.LogFailedRecord("ZKN52 device");
         return;
     }
-    CheckLoadedSettings(m_core, *this, "ZKN52", m_currentSettings, m_presetValid,
+    CheckLoadedSettings(m_core, archive, *this, "ZKN52", m_currentSettings, m_presetValid,
                         [&](std::size_t slot) -> const CZKN52Settings& { return m_presetSettings[slot]; });
     ShowPanelPage(kPageOutputs1);
 }

@@ -170,6 +170,7 @@ CXPArchive::CXPArchive() : m_mode(ModeStore)
 
 CXPArchive::~CXPArchive()
 {
+    LogMended("records read");
     // The stream goes before the buffer it reads from.
     m_stream.reset();
     m_memoryBuf.reset();
@@ -203,6 +204,16 @@ bool CXPArchive::SaveToFile(const std::filesystem::path& path) const
     if (written && !written.durable)
         LogError("Saved " + path.string() + ", but not durably: " + written.Describe());
     return bool(written);
+}
+
+void CXPArchive::LogMended(std::string_view subject)
+{
+    std::string named(subject);
+    if (!m_source.empty())
+        named += " of \"" + m_source + "\"";
+    const std::string line = m_mended.TakeLine(named);
+    if (!line.empty())
+        LogError(line);
 }
 
 void CXPArchive::LogFailedRecord(std::string_view record) const

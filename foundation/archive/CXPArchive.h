@@ -1,5 +1,7 @@
 #pragma once
 
+#include "foundation/types/CMendTally.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -100,6 +102,16 @@ public:
     // the memory forms unless their caller names the file the bytes came from.
     const std::string& GetSourceName() const { return m_source; }
     void SetSourceName(std::string name) { m_source = std::move(name); }
+    // A record that mended what it read instead of failing notes what it did, once per item (`what` reads after a
+    // count: "processing blocks with values out of range, limited to the range"). The notes wait for LogMended;
+    // whatever is left when the archive ends is logged then, naming the archive's source.
+    void NoteMended(std::string_view what) { m_mended.Note(what); }
+    // One log line naming `subject` (and the archive's source) with everything noted since the last call, which
+    // is then forgotten; nothing when nothing was noted.
+    void LogMended(std::string_view subject);
+    // Forgets the notes: what a caller does that refuses what it read, so that no line tells of mends to records
+    // that were dropped.
+    void ForgetMended() { m_mended.Clear(); }
 
 private:
     class CMemoryReadBuf;
@@ -117,4 +129,5 @@ private:
     uint64_t m_inSize = 0;
     bool m_refused = false;
     std::string m_source;
+    CMendTally m_mended;
 };

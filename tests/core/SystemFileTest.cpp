@@ -3,6 +3,7 @@
 #include "DeviceSystemFixture.h"
 #include "GoldenBytes.h"
 
+#include "comm/dsp/CDelayObj.h"
 #include "core/CFamilyRegistry.h"
 #include "core/CLink.h"
 #include "core/CSnapshot.h"
@@ -827,10 +828,11 @@ TEST_F(SystemFileTest, SavingOverAReadOnlyFileFailsWithTheMessageAndKeepsItByteF
               std::filesystem::perms::owner_read | std::filesystem::perms::group_read);
 }
 
-TEST_F(SystemFileTest, ADeviceWhoseSettingsFailItsFamilysCheckOpensAtItsDefaultsAndIsNamedOnce)
+TEST_F(SystemFileTest, ADeviceRecordWithADelayOutOfRangeOpensWithThatDelayLimitedAndKeepsTheRest)
 {
     // A delay no device can hold, on a channel every model of the family has. The model never holds such a value,
-    // so the saved file is damaged afterwards: a valid delay no other field holds is overwritten.
+    // so the saved file is damaged afterwards: a valid delay no other field holds is overwritten. One bad block
+    // costs only itself: the device is not reset, nothing is asked, and one log line names the device.
     constexpr int32_t kImpossibleDelay = 99999999;
     constexpr int32_t kMarkedDelay = 1234567;
     struct Case {
@@ -868,20 +870,16 @@ TEST_F(SystemFileTest, ADeviceWhoseSettingsFailItsFamilysCheckOpensAtItsDefaults
         core.NewSystem(false);
         const std::size_t logged = core.GetLog().GetContent().size();
         ScopedModalScript modal;
-        modal->ExpectMessageBox(IDOK);
         ASSERT_TRUE(core.OpenSystemFile(path)) << c.family;
-        ASSERT_EQ(modal->Asked().size(), 1u) << c.family << "\n" << core.GetLog().GetContent().substr(logged);
-        EXPECT_EQ(modal->Asked()[0].text,
-                  "These devices held settings that are not valid in the file and were reset to their "
-                  "defaults:\nDamaged")
-            << c.family;
+        EXPECT_TRUE(modal->Asked().empty()) << c.family << "\n" << core.GetLog().GetContent().substr(logged);
 
         ASSERT_EQ(core.GetDevices().size(), 3u) << c.family;
-        CDevice* reset = core.GetDevices()[1];
-        EXPECT_EQ(reset->GetName(), "Damaged") << c.family;
-        EXPECT_EQ(reset->GetKey(), damagedKey) << c.family;
-        EXPECT_EQ(reset->GetMACAddress(), damagedMac) << c.family << ": still the same device on the network";
-        EXPECT_EQ(reset->GetValue(delayOf(reset)).GetInt(), defaultDelay) << c.family;
+        CDevice* mended = core.GetDevices()[1];
+        EXPECT_EQ(mended->GetName(), "Damaged") << c.family;
+        EXPECT_EQ(mended->GetKey(), damagedKey) << c.family;
+        EXPECT_EQ(mended->GetMACAddress(), damagedMac) << c.family << ": still the same device on the network";
+        EXPECT_EQ(mended->GetValue(delayOf(mended)).GetInt(), CDelayObj::kMaxDelay) << c.family;
+        EXPECT_NE(defaultDelay, CDelayObj::kMaxDelay);
         EXPECT_EQ(core.GetDevices()[2]->GetValue(delayOf(core.GetDevices()[2])).GetInt(), 4800) << c.family;
         ASSERT_EQ(core.GetRacks().size(), 1u) << c.family;
         EXPECT_THAT(core.GetRacks()[0]->GetDevices(),
@@ -891,11 +889,11 @@ TEST_F(SystemFileTest, ADeviceWhoseSettingsFailItsFamilysCheckOpensAtItsDefaults
         EXPECT_EQ(core.GetLinks()[0]->GetName(), "After the devices") << c.family;
 
         const std::string added = core.GetLog().GetContent().substr(logged);
-        EXPECT_NE(added.find("the record of device \"Damaged\" (key " + std::to_string(damagedKey) + ", model " +
-                             std::to_string(c.model) + ") fails the " + c.family +
-                             " settings check of the current settings"),
+        EXPECT_NE(added.find(std::string(c.family) + " device \"Damaged\" of \"" + path.string() +
+                             "\": 1 processing blocks with values out of range, limited to the range"),
                   std::string::npos)
             << added;
+        EXPECT_EQ(added.find("fails the"), std::string::npos) << added;
     }
 }
 

@@ -5,6 +5,7 @@
 #include "comm/dsp/CDBLimiterObj.h"
 #include "comm/dsp/CDEQObj.h"
 #include "comm/dsp/CDelayObj.h"
+#include "comm/dsp/CFilterDynObj.h"
 #include "comm/dsp/CFilterObj.h"
 #include "comm/dsp/CGEQObj.h"
 #include "comm/dsp/CGainObj.h"
@@ -347,10 +348,27 @@ TEST(BlockRangeTest, LimitingABlockMovesOnlyTheFieldsOutOfRange)
          Made<CDBLimiterObj>([](CDBLimiterObj& l) { TwoBandLimiter(l), l.splitFrequency = 2000000; })},
         {"dynamic band threshold", Made<CDEQObj>([](CDEQObj& d) { DynamicBand(d), d.threshold = 2500, d.q = 20; }),
          Made<CDEQObj>([](CDEQObj& d) { DynamicBand(d), d.threshold = 2200, d.q = 40; })},
+        // A type no device knows cannot be limited: the band becomes one that changes nothing, of the known type
+        // nearest in kind, and keeps its frequency and lock byte.
+        {"EQ band of an unknown type, in use",
+         Made<CFilterObj>([](CFilterObj& f) { Band(f), f.type = 13, f.flags = 0, f.gain = 1400, f.q = 30; }),
+         Made<CFilterObj>([](CFilterObj& f) { Band(f), f.gain = 0, f.q = 40; })},
+        {"high-pass crossover of an unknown alignment",
+         Made<CFilterObj>([](CFilterObj& f) { Band(f), f.type = 150, f.flags = 0, f.frequency = 500; }),
+         Made<CFilterObj>([](CFilterObj& f) { Band(f), f.type = 108, f.gain = 0, f.frequency = 1000; })},
+        {"low-pass crossover of an unknown alignment",
+         Made<CFilterObj>([](CFilterObj& f) { Band(f), f.type = 230, f.flags = 0; }),
+         Made<CFilterObj>([](CFilterObj& f) { Band(f), f.type = 208, f.gain = 0; })},
+        {"numbered band of an unknown type",
+         Made<CFilterDynObj>([](CFilterDynObj& f) { Band(f), f.type = 40, f.flags = 0, f.bandNumber = 3; }),
+         Made<CFilterDynObj>([](CFilterDynObj& f) { Band(f), f.gain = 0, f.bandNumber = 3; })},
+        {"dynamic band of an unknown type", Made<CDEQObj>([](CDEQObj& d) { DynamicBand(d), d.type = 5; }),
+         Made<CDEQObj>([](CDEQObj& d) { DynamicBand(d), d.bypass = 1; })},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const std::unique_ptr<CProcObj> block = c.bad();
+        EXPECT_FALSE(block->IsValid());
         block->LimitToRange();
         EXPECT_EQ(HeldBy(*block, anywhere), HeldBy(*c.want(), anywhere));
         EXPECT_TRUE(block->IsValid());

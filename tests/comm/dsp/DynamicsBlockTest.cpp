@@ -98,7 +98,9 @@ CDBLimiterObj SampleTwoBandLimiter()
 
 // ---- compressor ----
 
-TEST(CompressorObjTest, AttackAndReleaseKeepTheReleaseAboveTwiceTheAttack)
+// A user's attack and release keep the release above twice the attack; a device's pair is taken as reported, each
+// limited to its own range alone, and the views hear of it under the user's ids.
+TEST(CompressorObjTest, AUsersAttackAndReleaseKeepTheReleaseAboveTwiceTheAttackADevicesPairIsTakenAsReported)
 {
     struct Case {
         const char* name;
@@ -119,6 +121,10 @@ TEST(CompressorObjTest, AttackAndReleaseKeepTheReleaseAboveTwiceTheAttack)
         {"a very short release keeps the shortest attack", 45000, 720000, 3, 150, 100, 200, {2}},
         {"release 201 still keeps the shortest attack", 45000, 720000, 3, 201, 100, 200, {2}},
         {"release 202 halves", 45000, 720000, 3, 202, 101, 202, {2}},
+        {"a device's attack at more than half its release is taken", 45000, 100000, 5, 60000, 60000, 100000, {2}},
+        {"a device's release under twice its attack is taken", 60000, 720000, 6, 100000, 60000, 100000, {3}},
+        {"a device's attack beyond its range is limited alone", 45000, 100000, 5, 400000, 100000, 100000, {2}},
+        {"a device's release below its range is limited alone", 45000, 720000, 6, 150, 45000, 200, {3}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -142,7 +148,7 @@ TEST(CompressorObjTest, SetFrameCarriesEveryValueWithARelativeThreshold)
     const std::vector<std::uint8_t> payload =
         WireBytes().I32(1600 - 2200).I32(4).I32(10000).I32(300000).I32(600).U8(0xFD);
     ASSERT_EQ(payload.size(), 21u);
-    for (std::int32_t paramId : {0, 1, 2, 3, 4}) {
+    for (std::int32_t paramId : {0, 1, 2, 3, 4, 5, 6}) {
         SCOPED_TRACE(paramId);
         CCompressorObj block = SampleCompressor();
         // Each parameter set to the value it already has, so the frame is the same for all of them.
@@ -152,7 +158,7 @@ TEST(CompressorObjTest, SetFrameCarriesEveryValueWithARelativeThreshold)
     CCompressorObj block = SampleCompressor();
     EXPECT_EQ(View(block.SetValue(Int(At(3, 5, -1), 0), true, nullptr)),
               (FrameView{3, 5, -1, WireBytes().I32(0), false}));
-    EXPECT_EQ(block.SetValue(Int(At(3, 5, 5), 7), true, nullptr), nullptr);
+    EXPECT_EQ(block.SetValue(Int(At(3, 5, 7), 7), true, nullptr), nullptr);
     EXPECT_EQ(block.SetValue(Hundredths(At(3, 5, 0), 100), false, nullptr), nullptr);
     EXPECT_EQ(block.threshold, 100);
 }
@@ -176,8 +182,8 @@ TEST(CompressorObjTest, ReadsGiveTheDocumentedTypes)
     const CCompressorObj block = SampleCompressor();
     const struct {
         std::int32_t paramId, type, number;
-    } cases[] = {{0, PVT_HUNDREDTHS, 1600}, {1, PVT_INTEGER, 4},      {2, PVT_TIME, 10000},
-                 {3, PVT_TIME, 300000},     {4, PVT_HUNDREDTHS, 600}, {5, PVT_NONE, 0}};
+    } cases[] = {{0, PVT_HUNDREDTHS, 1600}, {1, PVT_INTEGER, 4},  {2, PVT_TIME, 10000},  {3, PVT_TIME, 300000},
+                 {4, PVT_HUNDREDTHS, 600},  {5, PVT_TIME, 10000}, {6, PVT_TIME, 300000}, {7, PVT_NONE, 0}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.paramId);
         const CParamValue value = block.GetValue(At(0, 5, c.paramId));

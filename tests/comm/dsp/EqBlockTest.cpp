@@ -130,8 +130,9 @@ TEST(DEQObjTest, FileLoadBringsTheThresholdWithinTheDevicesRange)
         EXPECT_EQ(loaded.spare2, 0xA5);
     }
 
+    // Below what any device takes: the attack alone is limited, the band keeps every other value.
     CDEQObj broken = DeqBand(0);
-    broken.attack = 50; // below what any device takes: the band falls back to its defaults
+    broken.attack = 50;
     CXPArchive out;
     broken.Serialize(out);
     const std::vector<char> bytes = out.ReadAll();
@@ -139,8 +140,9 @@ TEST(DEQObjTest, FileLoadBringsTheThresholdWithinTheDevicesRange)
     CDEQObj loaded;
     loaded.maxLevel = 2200;
     loaded.Serialize(in);
-    EXPECT_EQ(loaded.attack, 45000);
-    EXPECT_EQ(loaded.gain, 1200);
+    EXPECT_EQ(loaded.attack, 100);
+    EXPECT_EQ(loaded.gain, DeqBand(0).gain);
+    EXPECT_EQ(loaded.frequency, 315000);
     EXPECT_EQ(loaded.maxLevel, 2200);
 }
 

@@ -279,8 +279,6 @@ TEST_F(Q5MDeviceTest, ADamagedImageIsRefusedWholeAndNothingIsSent)
 {
     CQ5MDevice* source = Add(201);
     const std::vector<std::uint8_t> good = source->CreateSettingsImage()->GetImage();
-    source->GetCurrentSettings().gains[2].gain = 20000; // beyond what a gain block takes
-    const std::vector<std::uint8_t> refusedSettings = source->CreateSettingsImage()->GetImage();
     const struct {
         const char* what;
         std::vector<std::uint8_t> bytes;
@@ -288,7 +286,6 @@ TEST_F(Q5MDeviceTest, ADamagedImageIsRefusedWholeAndNothingIsSent)
         {"cut in half", std::vector<std::uint8_t>(good.begin(), good.begin() + std::ptrdiff_t(good.size() / 2))},
         {"cut inside its header", std::vector<std::uint8_t>(good.begin(), good.begin() + 20)},
         {"empty", {}},
-        {"settings the family refuses", refusedSettings},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

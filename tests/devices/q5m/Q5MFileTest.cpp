@@ -288,20 +288,22 @@ TEST_F(Q5MFileTest, ALibraryRoundTripsItsThirtySlotsAndExpectsTheRepliesOfWhatIt
 
 TEST_F(Q5MFileTest, ALibraryIsCheckedSlotBySlotBeforeAnythingIsLoaded)
 {
-    // Slot 7 corrupt, slot 9 with output locks: only the first finding is told. Without the corrupt slot the
-    // locks are refused by firmware up to 600371 only.
+    // Slot 9 with output locks, refused by firmware up to 600371 only; slot 7 with a gain out of range, which costs
+    // only itself: it is limited and finds nothing to tell.
     struct Case {
         const char* name;
-        bool corruptSlot7;
+        bool corruptSlot7; // a gain out of range in slot 7
         std::int32_t firmware;
         const char* warning; // nullptr: loads
     };
     const Case cases[] = {
-        {"corrupt and locked on old firmware", true, 600371, "Load Failed - Library file corrupt"},
+        {"a gain out of range and locked on old firmware", true, 600371,
+         "Cannot load locked settings into this firmware version - update firmware to latest version"},
         {"locked on old firmware", false, 600371,
          "Cannot load locked settings into this firmware version - update firmware to latest version"},
         {"locked on unknown firmware", false, 0, nullptr},
         {"locked on newer firmware", false, 600372, nullptr},
+        {"a gain out of range and locked on newer firmware", true, 600372, nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -331,6 +333,8 @@ TEST_F(Q5MFileTest, ALibraryIsCheckedSlotBySlotBeforeAnythingIsLoaded)
         } else {
             EXPECT_EQ(device->GetPresetSettings(9)->limiters[1].lockBits, 0x80);
             EXPECT_TRUE(device->IsPresetValid(9));
+            EXPECT_EQ(device->GetPresetSettings(7)->gains[4].gain, c.corruptSlot7 ? 1500 : 0)
+                << "a gain out of range costs only itself";
         }
     }
 }
@@ -439,18 +443,21 @@ TEST_F(Q5MFileTest, ARefusedFileLeavesTheDeviceAsItWasAndSaysWhy)
     std::vector<BadFile> cases =
         CommonBadFiles({good("good.q5mpre"), good("good.q5mlpre"), good("good.q5mlib"), good("good.q5mopc"),
                         libraryHeader, preset, lockedRead, unlock, library, output});
-    cases.insert(
-        cases.end(),
-        {
-            {"preset with a gain out of range", WithInt(good("good.q5mpre"), presetGain, 99999), preset, corrupt},
-            {"preset whose header record has version 4", WithInt(good("good.q5mpre"), 4, 4), preset, corrupt},
-            {"library with a stored slot out of range", WithInt(good("good.q5mlib"), librarySlot1Gain, 99999), library,
-             "Load Failed - Library file corrupt"},
-            {"library whose stored slot's flag byte is 2", WithInt(good("good.q5mlib"), libraryFlags + 1, 2), library,
-             "Load Failed - Library file corrupt"},
-            {"output file of version 2", WithInt(good("good.q5mopc"), 4, 2), output, version},
-        });
+    cases.insert(cases.end(),
+                 {
+                     {"preset whose header record has version 4", WithInt(good("good.q5mpre"), 4, 4), preset, corrupt},
+                     {"library whose stored slot's flag byte is 2", WithInt(good("good.q5mlib"), libraryFlags + 1, 2),
+                      library, "Load Failed - Library file corrupt"},
+                     {"output file of version 2", WithInt(good("good.q5mopc"), 4, 2), output, version},
+                 });
     ExpectRefused(cases, folder / "bad", {[&] { return DeviceState(); }, [&] { return TakeQueue().size(); }});
+    // One block out of range costs only itself: these load with it limited.
+    std::vector<MendedFile> mended = CommonMendedFiles(good("good.q5mopc"), output);
+    mended.insert(
+        mended.end(),
+        {{"preset with a gain out of range", WithInt(good("good.q5mpre"), presetGain, 99999), preset},
+         {"library with a stored slot out of range", WithInt(good("good.q5mlib"), librarySlot1Gain, 99999), library}});
+    ExpectMended(mended, folder / "mended");
 }
 
 TEST_F(Q5MFileTest, ASaveTheDiskRefusesKeepsTheOldFileAndSaysSo)

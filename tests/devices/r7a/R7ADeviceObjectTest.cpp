@@ -294,8 +294,6 @@ TEST_F(R7ADeviceTest, AnImageOfAnotherFormLeavesTheSettings)
 TEST_F(R7ADeviceTest, ADamagedImageIsRefusedWholeAndNothingIsSent)
 {
     const std::vector<std::uint8_t> good = device->CreateSettingsImage()->GetImage();
-    Settings().gains[1].gain = 20000; // beyond what a gain block takes
-    const std::vector<std::uint8_t> refusedSettings = device->CreateSettingsImage()->GetImage();
     const struct {
         const char* what;
         std::vector<std::uint8_t> bytes;
@@ -303,7 +301,6 @@ TEST_F(R7ADeviceTest, ADamagedImageIsRefusedWholeAndNothingIsSent)
         {"cut in half", std::vector<std::uint8_t>(good.begin(), good.begin() + std::ptrdiff_t(good.size() / 2))},
         {"cut by its last byte", std::vector<std::uint8_t>(good.begin(), good.end() - 1)},
         {"empty", {}},
-        {"settings the family refuses", refusedSettings},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

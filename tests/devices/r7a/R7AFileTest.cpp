@@ -463,7 +463,6 @@ TEST_F(R7AFileTest, ARefusedFileLeavesTheDeviceAsItWasAndSaysWhy)
     const std::vector<BadFile> cases = {
         {"truncated preset", Truncated(good("good.r7apre")), preset, corrupt},
         {"preset with bytes past its records", Extended(good("good.r7apre")), preset, corrupt},
-        {"preset with a gain out of range", WithInt(good("good.r7apre"), presetGain, 99999), preset, corrupt},
         {"empty file", {}, preset, corrupt},
         {"locked preset of version 2", WithInt(good("good.r7alpre"), 4, 2), lockedRead, version},
         {"truncated locked preset", Truncated(good("good.r7alpre")), lockedRead, corrupt},
@@ -472,18 +471,21 @@ TEST_F(R7AFileTest, ARefusedFileLeavesTheDeviceAsItWasAndSaysWhy)
         {"library cut inside its flags", GoldenBytes().Header().Int(2).Byte(1).Get(), library, libraryCorrupt},
         {"output file of version 4", WithInt(good("good.r7aopc"), 4, 4), output, version},
         {"truncated output file", Truncated(good("good.r7aopc")), output, corrupt},
-        {"output file with a gain out of range", WithInt(good("good.r7aopc"), 12, -20000), output, corrupt},
         {"sibling output file of version 2", WithInt(q5mFile, 4, 2), q5mOutput, version},
         {"truncated sibling output file", Truncated(q5mFile), q5mOutput, corrupt},
         {"sibling output file with bytes past its records", Extended(q5mFile), q5mOutput, corrupt},
-        {"sibling output file with a gain out of range", WithInt(q5mFile, 12, -20000), q5mOutput, corrupt},
         {"eight-input output file of version 3", WithInt(zkmFile, 4, 3), zkmOutput, version},
         {"eight-input output file of version 0", WithInt(zkmFile, 4, 0), zkmOutput, version},
         {"eight-input version 2 without its offset gain", ForeignOutputFile(2, 16, false, false), zkmOutput, corrupt},
         {"eight-input version 1 with an offset gain", ForeignOutputFile(1, 16, false, true), zkmOutput, corrupt},
-        {"eight-input output file with a gain out of range", WithInt(zkmFile, 12, -20000), zkmOutput, corrupt},
     };
     ExpectRefused(cases, folder / "bad", {[&] { return DeviceState(); }, [&] { return TakeQueue().size(); }});
+    // One block out of range costs only itself: these load with it limited.
+    ExpectMended({{"preset with a gain out of range", WithInt(good("good.r7apre"), presetGain, 99999), preset},
+                  {"sibling output file with a gain out of range", WithInt(q5mFile, 12, -20000), q5mOutput},
+                  {"eight-input output file with a gain out of range", WithInt(zkmFile, 12, -20000), zkmOutput},
+                  {"output file with a gain out of range", WithInt(good("good.r7aopc"), 12, -20000), output}},
+                 folder / "mended");
 }
 
 TEST_F(R7AFileTest, ASaveTheDiskRefusesKeepsTheOldFileAndSaysSo)
@@ -503,20 +505,22 @@ TEST_F(R7AFileTest, ASaveTheDiskRefusesKeepsTheOldFileAndSaysSo)
 
 TEST_F(R7AFileTest, ALibraryIsCheckedSlotBySlotBeforeAnythingIsLoaded)
 {
-    // Slot 7 corrupt, slot 9 with output locks: only the first finding is told. Without the corrupt slot, the
-    // locks are refused by old firmware only.
+    // Slot 9 with output locks, refused by old firmware only; slot 7 with a gain out of range, which costs only
+    // itself: it is limited and finds nothing to tell.
     struct Case {
         const char* name;
-        bool corruptSlot7;
+        bool corruptSlot7; // a gain out of range in slot 7
         std::int32_t firmware;
         const char* warning; // nullptr: loads
     };
     const Case cases[] = {
-        {"corrupt and locked on old firmware", true, 100120, "Load Failed - Library file corrupt"},
+        {"a gain out of range and locked on old firmware", true, 100120,
+         "Cannot load locked settings into this firmware version - update firmware to latest version"},
         {"locked on old firmware", false, 100120,
          "Cannot load locked settings into this firmware version - update firmware to latest version"},
         {"locked on unknown firmware", false, 0, nullptr},
         {"locked on newer firmware", false, 100121, nullptr},
+        {"a gain out of range and locked on newer firmware", true, 100121, nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -546,6 +550,7 @@ TEST_F(R7AFileTest, ALibraryIsCheckedSlotBySlotBeforeAnythingIsLoaded)
         } else {
             EXPECT_EQ(Preset(9).limiters[1].lockBits, 0x80);
             EXPECT_EQ(PresetStored(9), 1);
+            EXPECT_EQ(Preset(7).gains[4].gain, c.corruptSlot7 ? 1500 : 0) << "a gain out of range costs only itself";
         }
     }
 }

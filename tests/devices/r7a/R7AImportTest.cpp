@@ -318,7 +318,7 @@ TEST_F(R7AImportTest, ARefusedSiblingFileChangesNothingAndSaysWhy)
     zkm.settings->gains[15].gain = 99999; // the last output
     const std::vector<char> zkmOutOfRange = zkm.FileBytes();
     zkm.settings->gains[15].gain = 0;
-    zkm.settings->gains[7].gain = 99999; // an input the import does not take, still checked
+    zkm.settings->gains[7].gain = 99999; // an input the import does not take, still read
     const std::vector<char> zkmHiddenInput = zkm.FileBytes();
     zkm.settings->gains[7].gain = 0;
     const std::vector<char> zkmGood = zkm.FileBytes();
@@ -329,14 +329,8 @@ TEST_F(R7AImportTest, ARefusedSiblingFileChangesNothingAndSaysWhy)
     const auto importLibrary = [&](const std::filesystem::path& p) { return device->ImportQ5MLibraryFile(p); };
     const auto importZKM61 = [&](const std::filesystem::path& p) { return device->ImportZKM61PresetFile(p); };
     const std::vector<BadFile> cases = {
-        {"preset with a gain out of range", preset, importPreset, "Load Failed - Settings file corrupt"},
         {"truncated preset", Truncated(preset, 3), importPreset, "Load Failed - Settings file corrupt"},
-        {"library with two corrupt stored slots", library, importLibrary, "Load Failed - Library file corrupt"},
         {"library of version 2", library2, importLibrary, "Load Failed - Unrecognised file version"},
-        {"eight-input preset with an output gain out of range", zkmOutOfRange, importZKM61,
-         "Load Failed - Settings file corrupt"},
-        {"eight-input preset with an invalid gain on input 7", zkmHiddenInput, importZKM61,
-         "Load Failed - Settings file corrupt"},
         {"truncated eight-input preset", Truncated(zkmGood, 1), importZKM61, "Load Failed - Settings file corrupt"},
         {"eight-input preset with a longer tail", Extended(zkmGood), importZKM61,
          "Load Failed - Settings file corrupt"},
@@ -353,6 +347,12 @@ TEST_F(R7AImportTest, ARefusedSiblingFileChangesNothingAndSaysWhy)
         return bytes;
     };
     ExpectRefused(cases, folder / "bad", {state, [&] { return TakeQueue().size(); }});
+    // One block out of range costs only itself: these load with it limited.
+    ExpectMended({{"preset with a gain out of range", preset, importPreset},
+                  {"library with two stored slots out of range", library, importLibrary},
+                  {"eight-input preset with an output gain out of range", zkmOutOfRange, importZKM61},
+                  {"eight-input preset with a gain out of range on input 7", zkmHiddenInput, importZKM61}},
+                 folder / "mended");
 }
 
 } // namespace r7a_import_test

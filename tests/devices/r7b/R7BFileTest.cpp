@@ -252,7 +252,6 @@ TEST_F(R7BFileTest, ARefusedFileLeavesTheDeviceAsItWasAndSaysWhy)
          corrupt},
         {"preset with bytes past its records", Extended(good("good.zkm61pre")), preset, corrupt},
         {"preset header of version 2", WithInt(good("good.zkm61pre"), 4, 2), preset, corrupt},
-        {"preset with a gain out of range", WithInt(good("good.zkm61pre"), presetGain, 99999), preset, corrupt},
         {"empty file", {}, preset, corrupt},
         {"locked preset of version 2", WithInt(good("good.zkm61lpre"), 4, 2), lockedRead, version},
         {"truncated locked preset", Truncated(good("good.zkm61lpre")), lockedRead, corrupt},
@@ -261,6 +260,9 @@ TEST_F(R7BFileTest, ARefusedFileLeavesTheDeviceAsItWasAndSaysWhy)
         {"library cut inside its flags", GoldenBytes().Header().Int(2).Byte(1).Get(), library, libraryCorrupt},
     };
     ExpectRefused(cases, folder / "bad", Refusals());
+    // One block out of range costs only itself: the file loads with it limited.
+    ExpectMended({{"preset with a gain out of range", WithInt(good("good.zkm61pre"), presetGain, 99999), preset}},
+                 folder / "mended");
 
     // An extension in other letters is no file of the family: nothing is read and nothing is said.
     const std::vector<char> before = DeviceState();
@@ -375,11 +377,12 @@ TEST_F(R7BFileTest, ARefusedOutputChannelFileLeavesTheDeviceAsItWas)
         {"output file of version 3", WithInt(good, 4, 3), output, version},
         {"truncated output file", Truncated(good), output, corrupt},
         {"output file with bytes past its records", Extended(good), output, corrupt},
-        {"output file with a gain out of range", WithInt(good, 12, -20000), output, corrupt},
         {"R7A output file of version 4", WithInt(good, 4, 4), r7a, version},
         {"R7A output file cut short", Truncated(good, 30), r7a, corrupt},
     };
     ExpectRefused(cases, folder / "bad", Refusals());
+    // One block out of range costs only itself: the file loads with it limited.
+    ExpectMended({{"output file with a gain out of range", WithInt(good, 12, -20000), output}}, folder / "mended");
 }
 
 TEST_F(R7BFileTest, TheFileCommandsAskForTheirFileAndReadByItsExactExtension)

@@ -163,10 +163,7 @@ TEST_F(R7BImportTest, ARefusedR7AFileChangesNothing)
     const auto libraryRead = [&](const std::filesystem::path& p) { return device->ImportR7ALibraryFile(p); };
     const std::vector<char> goodPreset = R7APreset::Joined({GoldenBytes().Header().Get(), good.Bytes()});
     const std::vector<BadFile> cases = {
-        {"preset with a gain out of range", R7APreset::Joined({GoldenBytes().Header().Get(), bad.Bytes()}), preset,
-         "Load Failed - Settings file corrupt"},
         {"truncated preset", Truncated(goodPreset), preset, "Load Failed - Settings file corrupt"},
-        {"library with a stored slot out of range", library, libraryRead, "Load Failed - Library file corrupt"},
         {"truncated library", Truncated(library), libraryRead, "Load Failed - Library file corrupt"},
         {"library of version 3", WithInt(library, 4, 3), libraryRead, "Load Failed - Unrecognised file version"},
     };
@@ -183,4 +180,9 @@ TEST_F(R7BImportTest, ARefusedR7AFileChangesNothing)
                        return state;
                    },
                    [&] { return TakeQueue().size(); }});
+    // One block out of range costs only itself: these load with it limited.
+    ExpectMended(
+        {{"preset with a gain out of range", R7APreset::Joined({GoldenBytes().Header().Get(), bad.Bytes()}), preset},
+         {"library with a stored slot out of range", library, libraryRead}},
+        folder / "mended");
 }

@@ -125,9 +125,10 @@ TEST_F(R7CFilesOutputTest, OlderVersionsAreReadWithoutFirDataAndDamagedFilesAreR
                    {"cut inside the FIR taps", Truncated(good, 2000), load, corrupt},
                    {"version 3 without its FIR data", WithInt(older, 4, 3), load, corrupt},
                    {"bytes past the FIR name", Extended(good), load, corrupt},
-                   {"a delay out of range", WithInt(good, 30, 99000000), load, corrupt},
                    {"empty", {}, load, corrupt}},
                   folder / "bad", Checked());
+    // One block out of range costs only itself: the file loads with the delay limited.
+    ExpectMended({{"a delay out of range", WithInt(good, 30, 99000000), load}}, folder / "mended");
 }
 
 } // namespace

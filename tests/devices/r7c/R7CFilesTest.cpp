@@ -324,7 +324,6 @@ TEST_F(R7CFilesTest, EachDamagedFileIsRefusedWithItsReasonAndChangesNothing)
         {"preset ending inside its information record",
          Truncated(good("good.R7Cpre"), FileBytes(folder / "good.R7Cpre").size() - 100), preset, corrupt},
         {"preset with bytes past its records", Extended(good("good.R7Cpre")), preset, corrupt},
-        {"preset with a band gain out of range", WithInt(good("good.R7Cpre"), firstBandGain, 90000), preset, corrupt},
         {"empty preset", {}, preset, corrupt},
         {"missing preset", {}, preset, corrupt, true},
         {"locked preset of version 2", WithInt(good("good.R7Clpre"), 4, 2), lockedRead, version},
@@ -339,6 +338,9 @@ TEST_F(R7CFilesTest, EachDamagedFileIsRefusedWithItsReasonAndChangesNothing)
          libraryCorrupt},
     };
     ExpectRefused(cases, folder / "bad", Checked());
+    // One block out of range costs only itself: these load with it limited.
+    ExpectMended({{"preset with a band gain out of range", WithInt(good("good.R7Cpre"), firstBandGain, 90000), preset}},
+                 folder / "mended");
 }
 
 } // namespace

@@ -50,7 +50,7 @@ CR7COutputChannel MarkedOutput()
     out.SetDefaults();
     out.bands[15].frequency = 123400;
     out.lowPass.frequency = 1500000;
-    out.limiter.attack1 = 7;
+    out.limiter.attack1 = 777;
     out.gain.gain = 300;
     out.delay.delay = 1000;
     out.sourceSelects[0] = CSourceSelectObj();

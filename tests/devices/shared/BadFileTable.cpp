@@ -1,6 +1,7 @@
 #include "tests/devices/shared/BadFileTable.h"
 
 #include "tests/core/GoldenBytes.h"
+#include "foundation/types/ErrorLog.h"
 #include "tests/support/ScopedModalScript.h"
 
 #include <gtest/gtest.h>
@@ -68,8 +69,37 @@ std::vector<BadFile> CommonBadFiles(const FamilyGoodFiles& f)
          libraryCorrupt},
         {"truncated output file", Truncated(f.output), f.readOutput, corrupt},
         {"output file with bytes past its records", Extended(f.output), f.readOutput, corrupt},
-        {"output file with a gain out of range", WithInt(f.output, 12, -20000), f.readOutput, corrupt},
     };
+}
+
+std::vector<MendedFile> CommonMendedFiles(const std::vector<char>& output, const FamilyGoodFiles::Read& readOutput)
+{
+    return {{"output file with a gain out of range", WithInt(output, 12, -20000), readOutput}};
+}
+
+void ExpectMended(const std::vector<MendedFile>& table, const std::filesystem::path& path,
+                  const std::function<void(const MendedFile&)>& check)
+{
+    for (const MendedFile& row : table) {
+        SCOPED_TRACE(row.name);
+        WriteBytes(path, row.bytes);
+        std::vector<std::string> lines;
+        SetErrorLogWriter([&](const std::string& line) { lines.push_back(line); });
+        bool loaded = false;
+        {
+            ScopedModalScript script;
+            loaded = row.read(path);
+            EXPECT_TRUE(script->Asked().empty());
+        }
+        SetErrorLogWriter({});
+        EXPECT_TRUE(loaded);
+        ASSERT_EQ(lines.size(), 1u) << ::testing::PrintToString(lines);
+        EXPECT_NE(lines[0].find(" processing blocks with values out of range, limited to the range;"),
+                  std::string::npos)
+            << lines[0];
+        if (check)
+            check(row);
+    }
 }
 
 void ExpectRefused(const std::vector<BadFile>& table, const std::filesystem::path& path, const BadFileDevice& device)

@@ -42,9 +42,24 @@ struct FamilyGoodFiles {
 // The damaged files a family with presets, locked presets, libraries and output-channel files refuses alike: each
 // kind cut short and (but the locked preset and the library) one byte too long, a missing and an empty preset,
 // a locked preset and a library of version 2 (read both ways), a library cut inside its flags or whose first entry
-// has an unknown header version, and an output file with a gain out of range. A family adds the rows of its own
-// layout and versions.
+// has an unknown header version. A family adds the rows of its own layout and versions.
 std::vector<BadFile> CommonBadFiles(const FamilyGoodFiles& files);
+
+// A whole file with one value out of range in one block: a bad block costs only itself, so the file loads.
+struct MendedFile {
+    const char* name;
+    std::vector<char> bytes;
+    std::function<bool(const std::filesystem::path&)> read;
+};
+
+// What every such family mends alike: its output file (as the device wrote it, read by `readOutput`) with a gain
+// out of range.
+std::vector<MendedFile> CommonMendedFiles(const std::vector<char>& output, const FamilyGoodFiles::Read& readOutput);
+
+// For each row, with its name traced: the file written to `path` loads, no message box is shown, and one log line
+// says which blocks were limited to their range. `check`, when given, is called after each load with the row.
+void ExpectMended(const std::vector<MendedFile>& table, const std::filesystem::path& path,
+                  const std::function<void(const MendedFile&)>& check = {});
 
 // The device a table is read into.
 struct BadFileDevice {

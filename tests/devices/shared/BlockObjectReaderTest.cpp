@@ -70,6 +70,18 @@ struct DeviceBlock {
         image.resize(std::size_t(at));
         return image;
     }
+
+    // Reads the objects of `image` in their order, as one parameter block named `what`; answers how many the reader
+    // mended. The reader's line is logged when it ends.
+    int Read(const std::vector<std::uint8_t>& image, const std::string& what)
+    {
+        CBlockObjectReader reader(what, image.data());
+        reader.Read(compressor, false);
+        reader.Read(band, false);
+        reader.Read(limiter, false);
+        reader.Read(source, false);
+        return reader.GetMended();
+    }
 };
 
 } // namespace
@@ -89,15 +101,7 @@ TEST_F(BlockObjectReaderTest, AnObjectWithAValueOutOfRangeKeepsEveryOtherValue)
     program.band.SetDefaults();
     program.limiter.SetDefaults();
     program.source.SetDefaults();
-    int limited = 0;
-    {
-        CBlockObjectReader reader("Test parameter block 3", image.data());
-        reader.Read(program.compressor, false);
-        reader.Read(program.band, false);
-        reader.Read(program.limiter, false);
-        reader.Read(program.source, false);
-        limited = reader.GetLimited();
-    }
+    const int limited = program.Read(image, "Test parameter block 3");
 
     const CCompressorObj& c = program.compressor;
     EXPECT_EQ((std::array{c.threshold, c.ratio, c.attack, c.release, c.knee, c.spare}),
@@ -136,4 +140,35 @@ TEST_F(BlockObjectReaderTest, ABlockWithinRangeIsTakenWithoutALogLine)
     EXPECT_EQ(program.compressor.threshold, -1400);
     EXPECT_EQ(program.band.q, 900);
     EXPECT_TRUE(lines.empty());
+}
+
+// A band of a type no device knows cannot be limited into range: it becomes a flat, bypassed band of the known type
+// nearest in kind, the other objects of the block are taken as read, and the one line says what was done to each.
+TEST_F(BlockObjectReaderTest, ABandOfATypeNoDeviceKnowsBecomesFlatAndBypassedAndTheLineSaysSo)
+{
+    struct Case {
+        std::int32_t type, wantType;
+    };
+    for (const Case& c : {Case{13, FT_PARAMETRIC}, Case{255, FT_CROSSOVER_LOW_PASS + 8}}) {
+        SCOPED_TRACE(c.type);
+        lines.clear();
+        DeviceBlock device;
+        device.band.type = c.type;
+        device.band.flags = 0;
+        device.band.q = 900;
+        const std::vector<std::uint8_t> image = device.Image();
+        DeviceBlock program;
+        program.band.SetDefaults();
+        EXPECT_EQ(program.Read(image, "R7A parameter block 9"), 2);
+        const CFilterObj& b = program.band;
+        EXPECT_EQ((std::array{b.type, b.frequency, b.gain, b.q, std::int32_t(b.flags)}),
+                  (std::array<std::int32_t, 5>{c.wantType, 630000, 0, 900, 1}));
+        EXPECT_TRUE(b.IsValid());
+        EXPECT_EQ(program.limiter.threshold, 400);
+        EXPECT_EQ(program.compressor.attack, 100000);
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_EQ(lines[0], "R7A parameter block 9: 1 processing blocks with values out of range, limited to the "
+                            "range; 1 bands of a filter type no device knows, made flat and bypassed; every other "
+                            "value taken as read");
+    }
 }

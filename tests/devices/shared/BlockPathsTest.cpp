@@ -24,6 +24,7 @@
 #include "devices/x9/CX9Device.h"
 #include "devices/zkn52/CZKN52Device.h"
 #include "foundation/CSnapshotEntry.h"
+#include "foundation/types/ErrorLog.h"
 #include "tests/core/CoreTestAccess.h"
 #include "tests/devices/shared/FamilyDevices.h"
 #include "tests/devices/shared/FamilyOnline.h"
@@ -36,6 +37,7 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -318,15 +320,18 @@ void FillCompressor(CCompressorObj& c, int n, bool edges)
 {
     const std::int32_t top = c.maxLevel;
     if (edges) {
-        switch (n % 3) {
+        switch (n % 4) {
         case 0: // the shortest attack and release the set rule keeps
             c.threshold = top - 5200, c.ratio = 1, c.attack = 100, c.release = 200, c.knee = 0;
             break;
         case 1: // the longest attack the block keeps, with the shortest release the set rule leaves beside it
             c.threshold = top, c.ratio = 16, c.attack = 100000, c.release = 200001, c.knee = 1200;
             break;
-        default:
+        case 2:
             c.threshold = top, c.ratio = 16, c.attack = 100000, c.release = CCompressorObj::kMaxRelease, c.knee = 1200;
+            break;
+        default: // a pair a device holds though a user's edit could not leave it: the release under twice the attack
+            c.threshold = top - 100, c.ratio = 4, c.attack = 60000, c.release = 100000, c.knee = 600;
             break;
         }
         return;
@@ -335,6 +340,8 @@ void FillCompressor(CCompressorObj& c, int n, bool edges)
     c.ratio = 2 + n % 15;
     c.attack = 200 + (n * 577) % 90000;
     c.release = std::min(CCompressorObj::kMaxRelease, 2 * c.attack + 5000 + (n * 13) % 100000);
+    if (n % 3 == 0) // as a device may hold it: the release under twice the attack
+        c.release = c.attack + c.attack / 2 + 300;
     c.knee = 1 + (n * 7) % 1190;
 }
 
@@ -659,6 +666,34 @@ const FamilyPaths kFamilies[] = {
 
 enum class Row { Inside, Edges };
 
+// The program sends `device`'s settings and stored presets to an emulated device of its model, which takes them into
+// its own records; `fresh()` then makes the device that takes the first one's place and MAC, and it reads them back
+// from the emulated device. Answers that device, or null when a session did not end.
+CDevice* ThroughADevice(CCore& core, CDevice& device, std::int32_t model, const std::function<CDevice&()>& fresh)
+{
+    FamilyOnline online;
+    const std::array<std::uint8_t, 6> mac = {0x02, 0x50, 0, 0, 0, 12};
+    CEmulatedDevice& emulated =
+        online.EmulateFamily(CEmuDeviceConfig{CEmulator::DeviceAddress(0), EmuInfoRecord(model, mac, "Paths"), true});
+    online.Use(device, emulated);
+    online.Connect(core, 1);
+    if (!FamilyOnline::RunUntil([&] { return device.IsOnline(); }) || !online.Settle()) {
+        ADD_FAILURE() << "the settings were never sent";
+        return nullptr;
+    }
+    online.Release();
+
+    CDevice& other = fresh();
+    online.Use(other, emulated);
+    online.Connect(core, 0);
+    if (!FamilyOnline::RunUntil([&] { return other.IsOnline(); }) || !online.Settle()) {
+        ADD_FAILURE() << "the device was never read";
+        return nullptr;
+    }
+    online.Release();
+    return &other;
+}
+
 class BlockPathsTest : public ::testing::TestWithParam<std::tuple<FamilyPaths, Row>> {
 protected:
     static constexpr std::int32_t kKey = 12;
@@ -764,25 +799,201 @@ TEST_P(BlockPathsTest, EveryBlockComesBackThroughTheSystemFile)
 // and answers a fresh device's reads from them: the device's block answers and its stored presets' answers.
 TEST_P(BlockPathsTest, EveryBlockComesBackThroughADevice)
 {
-    FamilyOnline online;
-    const std::array<std::uint8_t, 6> mac = {0x02, 0x50, 0, 0, 0, 12};
-    CEmulatedDevice& emulated = online.EmulateFamily(
-        CEmuDeviceConfig{CEmulator::DeviceAddress(0), EmuInfoRecord(Family().model, mac, "Paths"), true});
-    online.Use(*device, emulated);
-    online.Connect(*core, 1);
-    ASSERT_TRUE(FamilyOnline::RunUntil([&] { return device->IsOnline(); })) << "the settings were never sent";
-    ASSERT_TRUE(online.Settle());
-    online.Release();
-
-    CDevice& other = Fresh(true);
-    online.Use(other, emulated);
-    online.Connect(*core, 0);
-    ASSERT_TRUE(FamilyOnline::RunUntil([&] { return other.IsOnline(); })) << "the device was never read";
-    ASSERT_TRUE(online.Settle());
-    online.Release();
-    ExpectCurrent(other, "device", true);
-    ExpectSlot(other, "device", true);
+    CDevice* other = ThroughADevice(*core, *device, Family().model, [&]() -> CDevice& { return Fresh(true); });
+    ASSERT_NE(other, nullptr);
+    ExpectCurrent(*other, "device", true);
+    ExpectSlot(*other, "device", true);
 }
+
+// ---- A band of a type no device knows costs only itself, on every road into the program.
+
+// The first band of the blocks that is not a crossover filter.
+CFilterObj* FirstEqBand(const Blocks& blocks)
+{
+    for (const Block& b : blocks.List())
+        if (auto* band = dynamic_cast<CFilterObj*>(b.block); band != nullptr && !IsCrossoverType(band->type))
+            return band;
+    return nullptr;
+}
+
+constexpr std::int32_t kUnknownType = 13;
+
+// Gives `band` a type no device knows and answers what the blocks must hold once it is mended: the band flat,
+// bypassed and parametric at its frequency, every other block as it is.
+Picture WithUnknownBand(const Blocks& blocks, CFilterObj& band)
+{
+    const CFilterObj held = band;
+    band.type = FT_PARAMETRIC;
+    band.gain = 0;
+    band.flags = 1;
+    band.q = CFilterObj::LimitQByType(band.q, FT_PARAMETRIC);
+    band.frequency = CFilterObj::LimitFrequencyByType(band.frequency, FT_PARAMETRIC);
+    Picture mended = PictureOf(blocks);
+    band.gain = held.gain;
+    band.flags = 0; // in use: the device would play it
+    band.q = held.q;
+    band.frequency = held.frequency;
+    band.type = kUnknownType;
+    return mended;
+}
+
+class UnknownBandTest : public ::testing::TestWithParam<FamilyPaths> {
+protected:
+    static constexpr std::int32_t kKey = 12;
+
+    UnknownBandTest()
+    {
+        core = std::make_unique<CCore>();
+        SetErrorLogWriter([this](const std::string& line) { lines.push_back(line); });
+        device = CCoreTestAccess::AddDevice(*core, GetParam().make(*core, kKey, CMACAddress(0x02, 0x50, 0, 0, 0, 12)));
+        const Blocks current = GetParam().current(*device);
+        FillAll(current, 0, false);
+        const Blocks slot = GetParam().storeSlot(*device, kSlot);
+        FillAll(slot, 7, false);
+        CFilterObj* currentBand = FirstEqBand(current);
+        CFilterObj* slotBand = FirstEqBand(slot);
+        if (currentBand == nullptr || slotBand == nullptr) {
+            ADD_FAILURE() << "the family has no EQ band";
+            return;
+        }
+        wantCurrent = WithUnknownBand(current, *currentBand);
+        wantSlot = WithUnknownBand(slot, *slotBand);
+    }
+    ~UnknownBandTest() override
+    {
+        SetErrorLogWriter({});
+        core.reset();
+    }
+
+    CDevice& Fresh()
+    {
+        return *CCoreTestAccess::AddDevice(*core,
+                                           GetParam().make(*core, kKey + 1, CMACAddress(0x02, 0x50, 0, 0, 0, 13)));
+    }
+
+    // How many lines say that `count` bands were made flat and bypassed.
+    int LinesTelling(int count) const
+    {
+        const std::string told =
+            std::to_string(count) + " bands of a filter type no device knows, made flat and bypassed";
+        return int(std::count_if(lines.begin(), lines.end(),
+                                 [&](const std::string& line) { return line.find(told) != std::string::npos; }));
+    }
+
+    std::unique_ptr<CCore> core;
+    CDevice* device = nullptr;
+    Picture wantCurrent;
+    Picture wantSlot;
+    std::vector<std::string> lines;
+    CScratchFolder folder;
+};
+
+// Each file road reads the band into a device that never held it: the band arrives mended, every other block as
+// it was, and one line tells of it.
+TEST_P(UnknownBandTest, AFileRoadMendsTheBandAndKeepsEveryOtherBlock)
+{
+    struct Road {
+        const char* name;
+        std::function<bool(CDevice& from, CDevice& to)> travel;
+        bool slot; // the road carries the stored slot, not the current settings
+    };
+    const FamilyPaths& family = GetParam();
+    const Road roads[] = {
+        {"preset file",
+         [&](CDevice& from, CDevice& to) {
+             const auto path = folder / "preset";
+             return family.savePreset(from, path) && family.loadPreset(to, path);
+         },
+         false},
+        {"library",
+         [&](CDevice& from, CDevice& to) {
+             const auto path = folder / "library";
+             if (!family.saveLibrary(from, path))
+                 return false;
+             family.loadLibrary(to, path);
+             return true;
+         },
+         true},
+        {"settings image",
+         [&](CDevice& from, CDevice& to) {
+             const std::unique_ptr<CSnapshotEntry> image = from.CreateSettingsImage();
+             return image == nullptr || to.ApplySettingsImage(*image);
+         },
+         false},
+    };
+    for (const Road& road : roads) {
+        SCOPED_TRACE(road.name);
+        if (road.name == std::string("settings image") && device->CreateSettingsImage() == nullptr)
+            continue; // the family keeps no settings images
+        lines.clear();
+        CDevice& other = Fresh();
+        ASSERT_TRUE(road.travel(*device, other)) << "the road refused the settings";
+        if (road.slot) {
+            ASSERT_TRUE(family.isStored(other, kSlot));
+            ExpectSame(wantSlot, PictureOf(family.storeSlot(other, kSlot)), road.name);
+        } else {
+            ExpectSame(wantCurrent, PictureOf(family.current(other)), road.name);
+        }
+        EXPECT_EQ(LinesTelling(1), 1) << ::testing::PrintToString(lines);
+        core->RemoveDevice(kKey + 1, false);
+    }
+}
+
+// The system file holds the band in the current settings and in a stored preset: the device is not reset, both
+// bands arrive mended with everything else as saved, the line names the device, and a second save and open keeps
+// it all with nothing left to mend.
+TEST_P(UnknownBandTest, TheSystemFileMendsTheBandsAndKeepsTheDevice)
+{
+    const auto path = folder / "system.vma";
+    const FamilyPaths& family = GetParam();
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round == 0 ? "first open" : "saved and opened again");
+        lines.clear();
+        ASSERT_TRUE(core->SaveSystemFile(path));
+        ASSERT_TRUE(core->OpenSystemFile(path));
+        device = core->FindDevice(kKey);
+        ASSERT_NE(device, nullptr);
+        ExpectSame(wantCurrent, PictureOf(family.current(*device)), "system file, current settings");
+        ASSERT_TRUE(family.isStored(*device, kSlot)) << "the stored preset is gone";
+        ExpectSame(wantSlot, PictureOf(family.storeSlot(*device, kSlot)), "system file, stored slot");
+        if (round == 0) {
+            ASSERT_EQ(LinesTelling(2), 1) << ::testing::PrintToString(lines);
+            const auto told = std::find_if(lines.begin(), lines.end(), [](const std::string& line) {
+                return line.find("bands of") != std::string::npos;
+            });
+            EXPECT_NE(told->find(std::string(family.name) + " device \"Paths\""), std::string::npos) << *told;
+        } else {
+            EXPECT_EQ(LinesTelling(2) + LinesTelling(1), 0) << ::testing::PrintToString(lines);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Families, UnknownBandTest, ::testing::ValuesIn(kFamilies),
+                         [](const ::testing::TestParamInfo<FamilyPaths>& info) { return info.param.name; });
+
+// The road of the device: a stored preset the R7A holds with the band is read back through its block
+// answers into a device that never held it.
+class UnknownBandDeviceTest : public UnknownBandTest {};
+
+TEST_P(UnknownBandDeviceTest, ADevicesBlockAnswerMendsTheBandAndKeepsEveryOtherBlock)
+{
+    CDevice* read = ThroughADevice(*core, *device, GetParam().model, [&]() -> CDevice& {
+        lines.clear();
+        core->RemoveDevice(kKey, false);
+        return *CCoreTestAccess::AddDevice(*core,
+                                           GetParam().make(*core, kKey + 1, CMACAddress(0x02, 0x50, 0, 0, 0, 12)));
+    });
+    ASSERT_NE(read, nullptr);
+    CDevice& other = *read;
+    ASSERT_TRUE(GetParam().isStored(other, kSlot));
+    ExpectSame(CarriedByChannelAnswers(wantSlot, GetParam().answersLeaveOut),
+               CarriedByChannelAnswers(PictureOf(GetParam().storeSlot(other, kSlot)), GetParam().answersLeaveOut),
+               "device, stored slot");
+    EXPECT_EQ(LinesTelling(1), 1) << ::testing::PrintToString(lines);
+}
+
+INSTANTIATE_TEST_SUITE_P(R7A, UnknownBandDeviceTest, ::testing::Values(kFamilies[0]),
+                         [](const ::testing::TestParamInfo<FamilyPaths>& info) { return info.param.name; });
 
 INSTANTIATE_TEST_SUITE_P(Families, BlockPathsTest,
                          ::testing::Combine(::testing::ValuesIn(kFamilies), ::testing::Values(Row::Inside, Row::Edges)),

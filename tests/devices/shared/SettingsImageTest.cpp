@@ -70,6 +70,7 @@ const std::vector<ImageFamily>& ImageFamilies()
 }
 
 constexpr std::int32_t kBeyondAnyGain = 20000;
+constexpr std::int32_t kHighestGain = 1500;
 
 std::vector<std::uint8_t> ImageOf(CDevice& device)
 {
@@ -88,7 +89,7 @@ void EmptyQueue(CDevice& device)
     device.ClearQueue();
 }
 
-// A well-formed image whose settings the family refuses: one gain beyond any gain block's range.
+// A well-formed image with one gain beyond any gain block's range.
 std::vector<std::uint8_t> OutOfRangeImage(const ImageFamily& family, CDevice& device)
 {
     CGainObj& gain = family.gain(device);
@@ -132,7 +133,6 @@ TEST_P(SettingsImageTest, ADamagedImageIsRefusedWholeAndNothingIsQueued)
         {"cut by its last byte", std::vector<std::uint8_t>(good.begin(), good.end() - 1)},
         {"one byte more", longer},
         {"another version", otherVersion},
-        {"settings the family refuses", OutOfRangeImage(family, device)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -141,6 +141,26 @@ TEST_P(SettingsImageTest, ADamagedImageIsRefusedWholeAndNothingIsQueued)
         EXPECT_EQ(ImageOf(device), good);
         EXPECT_EQ(QueuedCount(device), 0u);
     }
+}
+
+// An image is part of the system file: one gain out of range in it costs only itself. The image is taken and sent
+// with that gain limited and every other value as the image holds it.
+TEST_P(SettingsImageTest, AnImageWithOneGainOutOfRangeIsTakenWithThatGainLimited)
+{
+    const ImageFamily& family = GetParam();
+    CDevice& device = *family.add(core, 13);
+    CGainObj& gain = family.gain(device);
+    gain.gain = -700;
+    const std::vector<std::uint8_t> outOfRange = OutOfRangeImage(family, device);
+    gain.gain = kHighestGain;
+    const std::vector<std::uint8_t> limited = ImageOf(device);
+    gain.gain = -700;
+    EmptyQueue(device);
+    EXPECT_TRUE(device.ApplySettingsImage(CSnapshotEntry(device.GetKey(), 1, outOfRange)));
+    EXPECT_EQ(family.gain(device).gain, kHighestGain);
+    EXPECT_EQ(ImageOf(device), limited);
+    EXPECT_TRUE(family.valid(device));
+    EXPECT_GT(QueuedCount(device), 0u) << "a taken image is sent";
 }
 
 // Single bit flips spread over the whole image: each is either refused with nothing changed or queued, or taken
@@ -183,7 +203,9 @@ TEST(SettingsImageRecall, DamagedImagesOfEveryFamilyAreToldOnceAndLeaveTheDevice
         CDevice& device = *family.add(core, key++);
         devices.push_back(&device);
         before.push_back(ImageOf(device));
-        snapshot->AddEntry(std::make_unique<CSnapshotEntry>(device.GetKey(), 1, OutOfRangeImage(family, device)));
+        const std::vector<std::uint8_t> good = ImageOf(device);
+        snapshot->AddEntry(std::make_unique<CSnapshotEntry>(device.GetKey(), 1,
+                                                            std::vector<std::uint8_t>(good.begin(), good.end() - 1)));
         EmptyQueue(device);
     }
     core.AddSnapshot(std::move(snapshot));

@@ -356,19 +356,22 @@ TEST_F(X9FileTest, ARefusedFileLeavesTheDeviceAsItWasAndSaysWhy)
     std::vector<BadFile> cases =
         CommonBadFiles({good("good.y6npre"), good("good.y6nlpre"), good("good.x9lib"), good("good.g6nopc"),
                         libraryHeader, preset, lockedRead, unlock, library, output});
-    cases.insert(
-        cases.end(),
-        {
-            {"preset with a gain out of range", WithInt(good("good.y6npre"), presetGain, 5000), preset, corrupt},
-            {"preset whose header record has version 3", WithInt(good("good.y6npre"), 4, 3), preset, corrupt},
-            {"locked preset cut inside its password", Truncated(good("good.y6nlpre"), good("good.y6nlpre").size() - 14),
-             lockedRead, corrupt},
-            {"empty library", {}, library, libraryCorrupt},
-            {"library with a stored slot out of range", WithInt(good("good.x9lib"), librarySlot1Gain, 5000), library,
-             libraryCorrupt},
-            {"output file of version 2", WithInt(good("good.g6nopc"), 4, 2), output, version},
-        });
+    cases.insert(cases.end(),
+                 {
+                     {"preset whose header record has version 3", WithInt(good("good.y6npre"), 4, 3), preset, corrupt},
+                     {"locked preset cut inside its password",
+                      Truncated(good("good.y6nlpre"), good("good.y6nlpre").size() - 14), lockedRead, corrupt},
+                     {"empty library", {}, library, libraryCorrupt},
+                     {"output file of version 2", WithInt(good("good.g6nopc"), 4, 2), output, version},
+                 });
     ExpectRefused(cases, folder / "bad", {[&] { return DeviceState(); }, [&] { return TakeQueue().size(); }});
+    // One block out of range costs only itself: these load with it limited.
+    std::vector<MendedFile> mended = CommonMendedFiles(good("good.g6nopc"), output);
+    mended.insert(
+        mended.end(),
+        {{"preset with a gain out of range", WithInt(good("good.y6npre"), presetGain, 5000), preset},
+         {"library with a stored slot out of range", WithInt(good("good.x9lib"), librarySlot1Gain, 5000), library}});
+    ExpectMended(mended, folder / "mended");
 }
 
 TEST_F(X9FileTest, ASaveTheDiskRefusesKeepsTheOldFileAndSaysSo)

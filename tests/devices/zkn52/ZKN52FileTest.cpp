@@ -347,17 +347,20 @@ TEST_F(ZKN52FileTest, ARefusedFileLeavesTheDeviceAsItWasAndSaysWhy)
     cases.insert(
         cases.end(),
         {
-            {"preset with an output gain out of range", WithInt(good("good.zkn52pre"), presetGain, 5000), preset,
-             corrupt},
             {"preset whose header record has version 3", WithInt(good("good.zkn52pre"), 4, 3), preset, corrupt},
             {"empty library", {}, library, libraryCorrupt},
-            {"library with a stored slot's gain out of range", WithInt(good("good.zkn52lib"), librarySlot1Gain, 5000),
-             library, libraryCorrupt},
             {"output file of version 3", WithInt(good("good.zkn52opc"), 4, 3), output, version},
             {"version-1 output file with the offset gain", WithInt(good("good.zkn52opc"), 4, 1), output, corrupt},
             {"empty output file", {}, output, corrupt},
         });
     ExpectRefused(cases, folder / "bad", Checked());
+    // One block out of range costs only itself: these load with it limited.
+    std::vector<MendedFile> mended = CommonMendedFiles(good("good.zkn52opc"), output);
+    mended.insert(mended.end(), {{"preset with an output gain out of range",
+                                  WithInt(good("good.zkn52pre"), presetGain, 5000), preset},
+                                 {"library with a stored slot's gain out of range",
+                                  WithInt(good("good.zkn52lib"), librarySlot1Gain, 5000), library}});
+    ExpectMended(mended, folder / "mended");
 }
 
 TEST_F(ZKN52FileTest, TheOpenCommandsGoByTheExactExtension)
