@@ -408,6 +408,16 @@ bool CDevice::OnObjectMessage(CDeviceMessage*)
 {
     return false;
 }
+bool CDevice::TakeFrame(CDeviceMessage& frame)
+{
+    // Nothing of the device is touched after the handler: it may delete its own device.
+    m_answerToOwnRequest = frame.AnswersOwnRequest();
+    if (frame.GetIndex() == DEVICE_OBJECT_INDEX) {
+        OnDeviceMessage(frame.GetCommand(), frame.GetLength(), frame.GetPayload());
+        return false;
+    }
+    return OnObjectMessage(&frame);
+}
 void CDevice::OnConnectionLost() {}
 void CDevice::OnSessionStart(int) {}
 void CDevice::SetPresetModified(bool) {}

@@ -277,6 +277,13 @@ public:
     // borrowed. True when the frame counts as reception. Runs on the
     // user-interface thread without the device mutex.
     virtual bool OnObjectMessage(CDeviceMessage* message);
+    // Hands a received frame to OnDeviceMessage (index -1) or OnObjectMessage; true when an object frame counts
+    // as reception. While the handler runs, IsAnswerToOwnRequest tells what the frame is. The handler may delete
+    // the device. UI thread, without the device mutex.
+    virtual bool TakeFrame(CDeviceMessage& frame);
+    // The frame TakeFrame last handed over (the one a handler called by it runs for) answers a request this
+    // program sent, rather than telling of something the device did by itself. False before the first.
+    bool IsAnswerToOwnRequest() const { return m_answerToOwnRequest; }
     // The connection was dropped (a failed write, unanswered resends or
     // keep-alives, an unreadable frame). Runs on the
     // user-interface thread after every frame received before the drop.
@@ -335,6 +342,7 @@ protected:
     CDeviceMutex m_mutex;
     std::int32_t m_connectMode = 0;
     std::unique_ptr<CDeviceMessage> m_inFlight;
+    bool m_answerToOwnRequest = false; // UI thread: set by TakeFrame around the handler
     std::vector<std::unique_ptr<CDeviceMessage>> m_queue;
     UsbBridgeHandle m_usbHandle = nullptr;
     CWindow* m_firmwareWindow = nullptr;

@@ -252,6 +252,19 @@ void CEmulatedDevice::OnFrame(const std::shared_ptr<Session>& session, const CEm
                 EmuPutInt32(reply.payload, 0);
             replies = std::vector<CEmuFrame>{std::move(reply)};
         }
+        if (m_answerWhenRepeated && frame.index == kDeviceIndex && frame.command == *m_answerWhenRepeated) {
+            if (!m_heldForRepeat) {
+                m_heldForRepeat.emplace(frame, std::move(*replies));
+                return;
+            }
+            if (m_heldForRepeat->first == frame) {
+                std::vector<CEmuFrame> both = std::move(m_heldForRepeat->second);
+                both.insert(both.end(), replies->begin(), replies->end());
+                replies = std::move(both);
+                m_heldForRepeat.reset();
+                m_answerWhenRepeated.reset();
+            }
+        }
         delay = std::exchange(m_delayNext, std::chrono::milliseconds(0)) + m_replyDelay;
     }
     for (const CEmuFrame& reply : *replies) {
@@ -353,6 +366,30 @@ void CEmulatedDevice::SplitNextFrame(size_t firstBytes, std::chrono::millisecond
 {
     std::lock_guard guard(m_lock);
     m_splitNext = std::make_pair(firstBytes, pause);
+}
+
+void CEmulatedDevice::AnswerNextOnlyWhenRepeated(int32_t command)
+{
+    std::lock_guard guard(m_lock);
+    m_answerWhenRepeated = command;
+    m_heldForRepeat.reset();
+}
+
+void CEmulatedDevice::ActByItself(const CEmuFrame& request)
+{
+    // On the emulator's thread, where the family's answers run for every request.
+    asio::post(m_io, [this, request] {
+        RequestHandler handler;
+        {
+            std::lock_guard guard(m_lock);
+            handler = m_handler;
+        }
+        if (!handler)
+            return;
+        if (const auto answers = handler(request))
+            for (const CEmuFrame& answer : *answers)
+                SendFrame(answer);
+    });
 }
 
 void CEmulatedDevice::SendFrame(const CEmuFrame& frame)

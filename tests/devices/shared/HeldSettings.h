@@ -32,6 +32,9 @@ struct HeldFamily {
     // form, since the model can know no more of them.
     Images (*inModel)(CDevice& device, int preset);
     Images (*inDevice)(const CEmulator& emulator, const CEmulatedDevice& emulated, int preset);
+    // A block of the current settings' size in the reduced form the current settings compare in; null where they
+    // compare whole.
+    Image (*currentForm)(int block, const Image& image) = nullptr;
 };
 
 void PrintTo(const HeldFamily& family, std::ostream* out);
@@ -51,5 +54,10 @@ enum class Compared { Current, Stored, Filed };
 // device's; a failure names the preset and the block.
 void ExpectModelHoldsDevice(const HeldFamily& family, CDevice& device, const CEmulator& emulator,
                             const CEmulatedDevice& emulated, Compared compared);
+// Expects stored preset `preset`, which the device and the program stored from the current settings, to be held
+// alike, compared in the current settings' form: what the device never reports of its current settings the model
+// cannot have stored either.
+void ExpectStoredFromCurrentHeld(const HeldFamily& family, CDevice& device, const CEmulator& emulator,
+                                 const CEmulatedDevice& emulated, int preset);
 
 } // namespace held_settings

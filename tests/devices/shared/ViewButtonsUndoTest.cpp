@@ -2,6 +2,7 @@
 // view toggles) record no undo step: a click leaves the undo list as it was, since undoing it would take back
 // nothing the user sees. Each row clicks its buttons in order as the mouse does, in the panel shown in a window.
 
+#include "comm/CDevice.h"
 #include "controls/CBaseControlPanel.h"
 #include "controls/CButtonControl.h"
 #include "core/CCore.h"
