@@ -305,14 +305,18 @@ void ExpectPresetHeld(const HeldFamily& family, CDevice& device, const CEmulator
 } // namespace
 
 void ExpectModelHoldsDevice(const HeldFamily& family, CDevice& device, const CEmulator& emulator,
-                            const CEmulatedDevice& emulated, Compared compared)
+                            const CEmulatedDevice& emulated, Compared compared,
+                            const std::vector<int>& storedFromCurrent)
 {
     std::vector<int> numbers = {0};
     for (int preset : family.stored)
         if (compared == Compared::Stored || (compared == Compared::Filed && preset <= family.filedPresets))
             numbers.push_back(preset);
-    for (int preset : numbers)
-        ExpectPresetHeld(family, device, emulator, emulated, preset, nullptr);
+    for (int preset : numbers) {
+        const bool fromCurrent =
+            std::find(storedFromCurrent.begin(), storedFromCurrent.end(), preset) != storedFromCurrent.end();
+        ExpectPresetHeld(family, device, emulator, emulated, preset, fromCurrent ? family.currentForm : nullptr);
+    }
 }
 
 void ExpectStoredFromCurrentHeld(const HeldFamily& family, CDevice& device, const CEmulator& emulator,

@@ -51,9 +51,11 @@ CMACAddress HeldDeviceMac(const CEmulatedDevice& emulated);
 enum class Compared { Current, Stored, Filed };
 
 // Expects the model's blocks of the current settings and of the stored presets compared to equal the emulated
-// device's; a failure names the preset and the block.
+// device's; a failure names the preset and the block. The presets of `storedFromCurrent` were stored from the
+// current settings here and compare as ExpectStoredFromCurrentHeld does.
 void ExpectModelHoldsDevice(const HeldFamily& family, CDevice& device, const CEmulator& emulator,
-                            const CEmulatedDevice& emulated, Compared compared);
+                            const CEmulatedDevice& emulated, Compared compared,
+                            const std::vector<int>& storedFromCurrent = {});
 // Expects stored preset `preset`, which the device and the program stored from the current settings, to be held
 // alike, compared in the current settings' form: what the device never reports of its current settings the model
 // cannot have stored either.
