@@ -281,9 +281,9 @@ public:
     // as reception. While the handler runs, IsAnswerToOwnRequest tells what the frame is. The handler may delete
     // the device. UI thread, without the device mutex.
     virtual bool TakeFrame(CDeviceMessage& frame);
-    // The frame TakeFrame last handed over (the one a handler called by it runs for) answers a request this
-    // program sent, rather than telling of something the device did by itself. False before the first.
-    bool IsAnswerToOwnRequest() const { return m_answerToOwnRequest; }
+    // While a handler runs for a frame TakeFrame handed over: the frame answers a request this program sent,
+    // rather than telling of something the device did by itself. False outside such a handler.
+    bool IsAnswerToOwnRequest() const;
     // The connection was dropped (a failed write, unanswered resends or
     // keep-alives, an unreadable frame). Runs on the
     // user-interface thread after every frame received before the drop.
@@ -342,7 +342,6 @@ protected:
     CDeviceMutex m_mutex;
     std::int32_t m_connectMode = 0;
     std::unique_ptr<CDeviceMessage> m_inFlight;
-    bool m_answerToOwnRequest = false; // UI thread: set by TakeFrame around the handler
     std::vector<std::unique_ptr<CDeviceMessage>> m_queue;
     UsbBridgeHandle m_usbHandle = nullptr;
     CWindow* m_firmwareWindow = nullptr;

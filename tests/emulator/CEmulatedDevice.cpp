@@ -9,6 +9,7 @@
 #include <boost/asio/steady_timer.hpp>
 #include <boost/asio/write.hpp>
 
+#include <algorithm>
 #include <array>
 #include <deque>
 
@@ -454,6 +455,14 @@ size_t CEmulatedDevice::CountReceived(const std::function<bool(const CEmuFrame&)
 size_t CEmulatedDevice::CountCommand(int32_t command) const
 {
     return CountReceived([command](const CEmuFrame& frame) { return frame.command == command; });
+}
+
+size_t CEmulatedDevice::CountSentCommand(int32_t command) const
+{
+    std::lock_guard guard(m_lock);
+    return size_t(std::count_if(m_events.begin(), m_events.end(), [command](const CEmuEvent& event) {
+        return event.sent && event.frame.command == command;
+    }));
 }
 
 int CEmulatedDevice::AcceptedConnections() const

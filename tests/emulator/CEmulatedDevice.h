@@ -107,6 +107,8 @@ public:
     std::vector<CEmuEvent> Events() const;
     size_t CountReceived(const std::function<bool(const CEmuFrame&)>& match) const;
     size_t CountCommand(int32_t command) const;
+    // Frames of the command the device wrote, answers and frames of its own alike.
+    size_t CountSentCommand(int32_t command) const;
     int AcceptedConnections() const;
     int OpenConnections() const;
     // Waits until `done` holds (checked under the device's lock after each event) or the time-out passes.

@@ -188,17 +188,11 @@ protected:
     {
         const int slot = StoredSlot(random);
         steps << "the device recalls slot " << slot << "\n";
-        const auto told = [&] {
-            std::size_t recalls = 0;
-            for (const CEmuEvent& event : emulated->Events())
-                recalls += event.sent && event.frame.command == DEVCMD_RECALL_PRESET ? 1 : 0;
-            return recalls;
-        };
-        const std::size_t before = told();
+        const std::size_t told = emulated->CountSentCommand(DEVCMD_RECALL_PRESET);
         emulated->ActByItself(CEmuFrame::WithValue(DEVICE_OBJECT_INDEX, 0, DEVCMD_RECALL_PRESET, slot));
         return FamilyOnline::RunUntil(
             [&] {
-                return told() > before && online.Settle() &&
+                return emulated->CountSentCommand(DEVCMD_RECALL_PRESET) > told && online.Settle() &&
                        family.inModel(device, 0) == family.inDevice(online.emulator, *emulated, 0);
             },
             5000);

@@ -174,16 +174,14 @@ TEST_P(EveryFamilyOwnRecallOnlineTest, ARecallMadeAtTheDeviceAfterALostConfirmat
     ASSERT_TRUE(online.Settle());
     ASSERT_TRUE(ModelHoldsDevice(*device));
     // The device recalls the same slot by itself: the edit is gone there, and must be gone here.
-    const auto recallsTold = [&] {
-        std::size_t told = 0;
-        for (const CEmuEvent& event : emulated->Events())
-            told += event.sent && event.frame.command == DEVCMD_RECALL_PRESET ? 1 : 0;
-        return told;
-    };
-    const std::size_t toldBefore = recallsTold();
+    const std::size_t told = emulated->CountSentCommand(DEVCMD_RECALL_PRESET);
     emulated->ActByItself(CEmuFrame::WithValue(DEVICE_OBJECT_INDEX, 0, DEVCMD_RECALL_PRESET, Slot(0)));
     EXPECT_TRUE(FamilyOnline::RunUntil(
-        [&] { return recallsTold() > toldBefore && online.Settle() && ModelHoldsDevice(*device); }, 5000));
+        [&] {
+            return emulated->CountSentCommand(DEVCMD_RECALL_PRESET) > told && online.Settle() &&
+                   ModelHoldsDevice(*device);
+        },
+        5000));
     ExpectModelHoldsDevice(GetParam(), *device, online.emulator, *emulated, Compared::Current);
 }
 

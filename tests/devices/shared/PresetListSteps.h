@@ -38,7 +38,6 @@ inline void SelectRow(CCore& core, const PresetList& list, CDevice& device, int 
         CParamChange::FromPanel(nullptr, nullptr));
 }
 
-// The X9's buttons are commands of its device-level address.
 inline void PressX9(CCore& core, CDevice& device, std::int32_t command)
 {
     core.SetParamValue(CParamValue(CParamAddress(device.GetKey(), -1, 0, command, 0, 0), 1, PVT_INTEGER),
@@ -77,23 +76,25 @@ inline void Recall(CCore& core, const PresetList& list, CDevice& device, int slo
     list.recall(core, device, slot);
 }
 
-// The store and delete buttons act on the selected row.
-inline void Store(CCore& core, const PresetList& list, CDevice& device, int slot)
+// The store and delete buttons act on the selected row: the X9's are commands of its device-level address.
+inline void PressOnRow(CCore& core, const PresetList& list, CDevice& device, int slot, std::int32_t x9Command,
+                       void (CDevice::*press)())
 {
     SelectRow(core, list, device, slot);
     if (dynamic_cast<CX9Device*>(&device) != nullptr)
-        PressX9(core, device, CX9Device::kCmdStore);
+        PressX9(core, device, x9Command);
     else
-        device.StoreSelectedPreset();
+        (device.*press)();
+}
+
+inline void Store(CCore& core, const PresetList& list, CDevice& device, int slot)
+{
+    PressOnRow(core, list, device, slot, CX9Device::kCmdStore, &CDevice::StoreSelectedPreset);
 }
 
 inline void Delete(CCore& core, const PresetList& list, CDevice& device, int slot)
 {
-    SelectRow(core, list, device, slot);
-    if (dynamic_cast<CX9Device*>(&device) != nullptr)
-        PressX9(core, device, CX9Device::kCmdDelete);
-    else
-        device.DeleteSelectedPreset();
+    PressOnRow(core, list, device, slot, CX9Device::kCmdDelete, &CDevice::DeleteSelectedPreset);
 }
 
 } // namespace preset_list_steps
