@@ -219,43 +219,48 @@ void CDSPDevice::FailUpload(const std::string& text)
                             std::make_unique<CFirmwareProgressPayload>(GetKey(), kFirmwareProgressFailed));
 }
 
-void CDSPDevice::NoteChangeSent(const CParamValue& value)
-{
-    if (IsRecallAwaitingReply())
-        m_sentSinceRecall.push_back({.slot = -1, .change = value});
-}
-
-std::optional<std::vector<CDSPDevice::SentStep>> CDSPDevice::TakeOwnRecall(int slot)
-{
-    const auto mine = std::find_if(m_sentSinceRecall.begin(), m_sentSinceRecall.end(),
-                                   [slot](const SentStep& step) { return step.slot == slot; });
-    if (mine == m_sentSinceRecall.end())
-        return std::nullopt;
-    std::vector<SentStep> after(std::next(mine), m_sentSinceRecall.end());
-    m_sentSinceRecall.erase(m_sentSinceRecall.begin(), std::next(mine));
-    // Changes are kept only behind a recall still awaited.
-    while (!m_sentSinceRecall.empty() && m_sentSinceRecall.front().slot < 0)
-        m_sentSinceRecall.pop_front();
-    return after;
-}
-
 void CDSPDevice::OnConnectionLost()
 {
+    // The dropped queue's recalls will never be confirmed.
+    ForgetRecallsSent();
     if (m_uploadState == UploadState::Running)
         FailUpload("Error : Connection to the device lost during the firmware upload. Aborting.");
 }
 
 void CDSPDevice::QueueMessage(std::unique_ptr<CDeviceMessage> message)
 {
+    if (message && message->GetIndex() == DEVICE_OBJECT_INDEX && message->GetCommand() == DEVCMD_RECALL_PRESET &&
+        message->AwaitsReply())
+        ++m_ownRecallsAwaited;
     if (m_queueRule == QueueRule::Appended)
         QueueAppended(std::move(message));
     else
         QueueBehindBulkRead(std::move(message));
 }
 
+bool CDSPDevice::TakeFrame(CDeviceMessage& frame)
+{
+    if (frame.GetIndex() >= 0 && IsRecallAwaitingReply())
+        return true;
+    // Before the handler, which may delete the device.
+    if (frame.AnswersOwnRequest() && frame.GetIndex() == DEVICE_OBJECT_INDEX &&
+        frame.GetCommand() == DEVCMD_RECALL_PRESET && IsRecallAwaitingReply())
+        --m_ownRecallsAwaited;
+    return CDevice::TakeFrame(frame);
+}
+
+void CDSPDevice::Connect(boost::asio::io_context& ioService, int connectMode)
+{
+    // Connecting starts a new queue: a recall queued before it is never sent.
+    if (!IsOnline())
+        ForgetRecallsSent();
+    CDevice::Connect(ioService, connectMode);
+}
+
 void CDSPDevice::Disconnect()
 {
     CDevice::Disconnect();
+    ForgetRecallsSent();
     // Going offline is the user's own choice: the upload just ends, without a warning.
     if (m_uploadState == UploadState::Running) {
         m_uploadState = UploadState::Failed;

@@ -5,10 +5,8 @@
 #include "comm/PresetSlotAnswers.h"
 
 #include <cstdint>
-#include <deque>
 #include <filesystem>
 #include <functional>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -93,16 +91,15 @@ public:
     }
 
     // ---- recalls this program sent ----
-    // The device confirms every recall, also one this program made and applied when it sent it, and the
-    // confirmation is applied again (OnSlotRecalled). The family notes each recall it sends, so that a recall
-    // awaiting the device's answer can be told; a family whose device acknowledges a single change with a bare
-    // header also notes the changes it sends while one awaits it, which the device took after the recall and which
-    // its confirmation is followed by again. UI thread.
-    void NoteRecallSent(int slot) { m_sentSinceRecall.push_back({.slot = slot, .change = CParamValue()}); }
-    void NoteChangeSent(const CParamValue& value);
-    // A new session: the queue of the last connection is gone, and no confirmation of it will come.
-    void ForgetRecallsSent() { m_sentSinceRecall.clear(); }
-    bool IsRecallAwaitingReply() const { return !m_sentSinceRecall.empty(); }
+    // The program applies its own recall to the model when it queues it (QueueMessage counts it), and every later
+    // send changes the model as it goes. The device takes messages in order and answers them in order, so what
+    // arrives before a recall's confirmation tells of the device before the recall, and what arrives after it of
+    // the device after. The confirmation of an own recall therefore applies nothing; until it comes, the device's
+    // reports of its channels describe what the recall replaces and are not taken (TakeFrame). A recall made at
+    // the device arrives as a frame that answers no request and is applied. The count ends with the session: a
+    // dropped connection's recalls are never confirmed. UI thread.
+    bool IsRecallAwaitingReply() const { return m_ownRecallsAwaited > 0; }
+    void ForgetRecallsSent() { m_ownRecallsAwaited = 0; }
 
     // ---- answers about numbered preset slots ----
     // What a family whose device keeps numbered preset slots and reads each one back in parameter blocks tells
@@ -124,10 +121,6 @@ public:
         int systemPage = -1;
         // How long each block request of a slot waits for its answer; 0 keeps the message's own wait.
         std::int32_t blockRequestTimeout = 0;
-        // Whether the device answers a single change with the values it then holds, which puts back an edit made
-        // after a recall once the recall's confirmation was applied again. A device that acknowledges a change
-        // with its bare header puts back nothing: the changes the family noted (NoteChangeSent) are taken again.
-        bool changeAnswersCarryValues = true;
     };
 
     // ---- firmware upload ----
@@ -154,9 +147,13 @@ public:
     // The PIN part of the lock word is set.
     bool IsLocked() override;
     void OnConnectionLost() override;
+    void Connect(boost::asio::io_context& ioService, int connectMode) override;
     void Disconnect() override;
-    // By the family's queue rule. Mutex held.
+    // By the family's queue rule; a recall is counted as awaiting its confirmation. Mutex held.
     void QueueMessage(std::unique_ptr<CDeviceMessage> message) override;
+    // The confirmation of an own recall ends its wait; a channel's report while an own recall awaits it is
+    // counted as reception and not taken.
+    bool TakeFrame(CDeviceMessage& frame) override;
 
 protected:
     // Takes a device's answer about its preset slots the same way for every family that keeps them; false for any
@@ -171,8 +168,9 @@ protected:
     // The directory of stored flags: written over the family's flags, then the header of each stored slot asked
     // for, each header counting a bulk read of the table's blocks.
     void OnPresetDirectoryAnswer(const PresetSlotTable& table, std::int32_t length, const std::uint8_t* payload);
-    // The device recalled a slot, by itself or answering a recall this program sent: applied, followed by what this
-    // program sent after its own recall where the device's change answers carry no values; the page shown again.
+    // The answers to this program's own store, rename, recall and delete take nothing: the program applied each
+    // when it sent it, and anything sent since stands. What the device did by itself is applied.
+    // The device recalled a slot by itself: applied, the page shown again.
     void OnSlotRecalled(const PresetSlotTable& table, std::int32_t length, const std::uint8_t* payload);
     void OnSlotDeleted(const PresetSlotTable& table, std::int32_t length, const std::uint8_t* payload);
     // The device's lock word; the system page shown again when it is shown.
@@ -199,8 +197,6 @@ protected:
     virtual std::uint8_t* StoredSlotFlags();
     // The device recalled stored slot `slot` by itself: copy it into the current settings; sends nothing.
     virtual void ApplyRecalledSlot(int slot);
-    // A change this program sent after a recall, taken again after the recall's confirmation; sends nothing.
-    virtual void ReapplySentChange(const CParamValue& change);
     // The device deleted slot `slot`: mark it empty and tell the views.
     virtual void ForgetDeletedSlot(int slot);
     // The lock word the device holds now.
@@ -250,18 +246,9 @@ private:
     void FailUpload(const std::string& text);
     void Warn(const std::string& text);
 
-    // A recall this program sent (slot 0 and above), or a change sent after one (slot -1).
-    struct SentStep {
-        int slot = -1;
-        CParamValue change;
-    };
-    // The steps sent after the recall of `slot`, that recall and every step before it forgotten; none when no recall
-    // of `slot` awaits its confirmation.
-    std::optional<std::vector<SentStep>> TakeOwnRecall(int slot);
-
     QueueRule m_queueRule = QueueRule::BehindBulkRead;
-    // Since the oldest recall that awaits its confirmation, in the order they were sent.
-    std::deque<SentStep> m_sentSinceRecall;
+    // Recalls this program queued in this session whose confirmation has not been handled. UI thread.
+    int m_ownRecallsAwaited = 0;
     CFileUpload m_upload;
     std::filesystem::path m_firmwarePath;
     UploadState m_uploadState = UploadState::Idle;

@@ -66,6 +66,10 @@ bool CDSPDevice::HandlePresetSlotAnswer(const PresetSlotTable& table, std::int32
 
 void CDSPDevice::OnSlotStored(const PresetSlotTable& table, std::int32_t length, const std::uint8_t* payload)
 {
+    // The slot took what was current when the user stored it, when the store was sent; the settings may have
+    // changed since.
+    if (IsAnswerToOwnRequest())
+        return;
     if (!HasFrameBytes(table.logName, DEVCMD_STORE_PRESET, length, preset_answers::kStoredHead))
         return;
     std::string why;
@@ -79,6 +83,8 @@ void CDSPDevice::OnSlotStored(const PresetSlotTable& table, std::int32_t length,
 
 void CDSPDevice::OnSlotRenamed(const PresetSlotTable& table, std::int32_t length, const std::uint8_t* payload)
 {
+    if (IsAnswerToOwnRequest())
+        return;
     if (!HasFrameBytes(table.logName, DEVCMD_RENAME_PRESET, length, preset_answers::kRenamedHead))
         return;
     std::string why;
@@ -109,31 +115,17 @@ void CDSPDevice::OnPresetDirectoryAnswer(const PresetSlotTable& table, std::int3
 
 void CDSPDevice::OnSlotRecalled(const PresetSlotTable& table, std::int32_t length, const std::uint8_t* payload)
 {
-    if (!HasFrameBytes(table.logName, DEVCMD_RECALL_PRESET, length, 4) ||
+    // An own recall was applied when it was sent, and what was sent after it stands (TakeFrame ends its wait).
+    if (IsAnswerToOwnRequest() || !HasFrameBytes(table.logName, DEVCMD_RECALL_PRESET, length, 4) ||
         !IsSlotInTable(table, DEVCMD_RECALL_PRESET, PresetSlotWord(payload)))
         return;
-    // Applied also when it confirms a recall this program sent and applied at once. The device answers the recall
-    // and every edit around it in the order it took them, and they are taken here in that order: an answer taken
-    // before this one (a value the device reported) would otherwise leave the value the recall replaced. An edit
-    // the device took after the recall puts its value back with its own answer where that answer carries it;
-    // where the device acknowledges an edit with a bare header, the edits and recalls this program sent after the
-    // recall are taken again after it, in the order they were sent.
-    const std::int32_t slot = PresetSlotWord(payload);
-    const std::optional<std::vector<SentStep>> sentAfter = TakeOwnRecall(slot);
-    ApplyRecalledSlot(slot);
-    if (sentAfter && !table.changeAnswersCarryValues)
-        for (const SentStep& step : *sentAfter) {
-            if (step.slot >= 0)
-                ApplyRecalledSlot(step.slot);
-            else
-                ReapplySentChange(step.change);
-        }
+    ApplyRecalledSlot(PresetSlotWord(payload));
     ShowCurrentPageAgain();
 }
 
 void CDSPDevice::OnSlotDeleted(const PresetSlotTable& table, std::int32_t length, const std::uint8_t* payload)
 {
-    if (HasFrameBytes(table.logName, DEVCMD_DELETE_PRESET, length, 4) &&
+    if (!IsAnswerToOwnRequest() && HasFrameBytes(table.logName, DEVCMD_DELETE_PRESET, length, 4) &&
         IsSlotInTable(table, DEVCMD_DELETE_PRESET, PresetSlotWord(payload)))
         ForgetDeletedSlot(PresetSlotWord(payload));
 }
@@ -159,6 +151,9 @@ void CDSPDevice::OnPresetHeaderAnswer(const PresetSlotTable& table, std::int32_t
         return;
     }
     if (preset == 0) {
+        // It tells of the names an own recall awaiting its confirmation replaces.
+        if (IsRecallAwaitingReply())
+            return;
         if (TakeCurrentHeader(payload + 8))
             ShowCurrentPageAgain();
         return;
@@ -250,8 +245,6 @@ std::uint8_t* CDSPDevice::StoredSlotFlags()
 }
 
 void CDSPDevice::ApplyRecalledSlot(int) {}
-
-void CDSPDevice::ReapplySentChange(const CParamValue&) {}
 
 void CDSPDevice::ForgetDeletedSlot(int) {}
 

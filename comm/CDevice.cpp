@@ -408,6 +408,34 @@ bool CDevice::OnObjectMessage(CDeviceMessage*)
 {
     return false;
 }
+namespace {
+
+// The device whose handler runs for a frame TakeFrame handed over, and whether the frame answers its request. Kept
+// outside the device, which the handler may delete, so that it can be put back after the handler.
+struct HandledFrame {
+    const CDevice* device = nullptr;
+    bool answersOwnRequest = false;
+};
+thread_local HandledFrame t_handledFrame;
+
+} // namespace
+
+bool CDevice::TakeFrame(CDeviceMessage& frame)
+{
+    const HandledFrame outer = std::exchange(t_handledFrame, {this, frame.AnswersOwnRequest()});
+    bool counts = false;
+    if (frame.GetIndex() == DEVICE_OBJECT_INDEX)
+        OnDeviceMessage(frame.GetCommand(), frame.GetLength(), frame.GetPayload());
+    else
+        counts = OnObjectMessage(&frame);
+    t_handledFrame = outer;
+    return counts;
+}
+
+bool CDevice::IsAnswerToOwnRequest() const
+{
+    return t_handledFrame.device == this && t_handledFrame.answersOwnRequest;
+}
 void CDevice::OnConnectionLost() {}
 void CDevice::OnSessionStart(int) {}
 void CDevice::SetPresetModified(bool) {}

@@ -277,6 +277,13 @@ public:
     // borrowed. True when the frame counts as reception. Runs on the
     // user-interface thread without the device mutex.
     virtual bool OnObjectMessage(CDeviceMessage* message);
+    // Hands a received frame to OnDeviceMessage (index -1) or OnObjectMessage; true when an object frame counts
+    // as reception. While the handler runs, IsAnswerToOwnRequest tells what the frame is. The handler may delete
+    // the device. UI thread, without the device mutex.
+    virtual bool TakeFrame(CDeviceMessage& frame);
+    // While a handler runs for a frame TakeFrame handed over: the frame answers a request this program sent,
+    // rather than telling of something the device did by itself. False outside such a handler.
+    bool IsAnswerToOwnRequest() const;
     // The connection was dropped (a failed write, unanswered resends or
     // keep-alives, an unreadable frame). Runs on the
     // user-interface thread after every frame received before the drop.

@@ -11,6 +11,7 @@
 
 #include <boost/asio/post.hpp>
 
+#include <algorithm>
 #include <cassert>
 #include <cstdio>
 
@@ -146,6 +147,7 @@ void CDeviceConnection::DropConnection(const std::string& why)
         owner->WriteLogLine("Connection to " + m_deviceLabel + " dropped: " + why);
     m_missedCount = 0;
     m_checkingIdentity = false;
+    m_repeats = {};
     Close();
     SetOnline(false);
     InFlight().reset();
@@ -186,6 +188,7 @@ bool CDeviceConnection::BeginIdentityCheck()
     auto& inFlight = InFlight();
     inFlight = std::make_unique<CDeviceMessage>(DEVICE_OBJECT_INDEX, 0, DEVCMD_GET_INFO, 0, true);
     m_inFlightSerial = ++m_nextSerial;
+    m_inFlightResends = 0;
     CNetworkService::NoteRequestInFlight();
     m_waitTicks = 0;
     m_checkingIdentity = true;
@@ -211,10 +214,48 @@ void CDeviceConnection::RefuseOtherDevice(const CDeviceMessage& info)
     DropConnection("another device (" + found + ") answers at its address");
 }
 
+bool CDeviceConnection::IsRepeatedAnswer(const CDeviceMessage& frame, Clock::time_point now)
+{
+    if (m_repeats.count == 0)
+        return false;
+    if (now > m_repeats.until) {
+        m_repeats = {};
+        return false;
+    }
+    if (!std::equal(m_repeats.bytes.begin(), m_repeats.bytes.end(), frame.GetData(),
+                    frame.GetData() + frame.GetSize()))
+        return false;
+    --m_repeats.count;
+    return true;
+}
+
+void CDeviceConnection::AwaitRepeatsOf(const CDeviceMessage& answer, const CDeviceMessage& request,
+                                       Clock::time_point now)
+{
+    m_repeats = {};
+    if (m_inFlightResends == 0)
+        return;
+    // Each resend went out one whole reply wait after the write before it, and its answer lags about as far
+    // behind the answer to that write.
+    const auto wait = std::chrono::milliseconds(std::int64_t(std::max<int32_t>(request.GetTimeout(), 1)) *
+                                                std::max(m_timings.replyChecks, 1) * (m_inFlightResends + 1));
+    m_repeats.bytes.assign(answer.GetData(), answer.GetData() + answer.GetSize());
+    m_repeats.count = m_inFlightResends;
+    m_repeats.until = now + wait;
+}
+
 void CDeviceConnection::HandleFrame(std::unique_ptr<CDeviceMessage> frame)
 {
     auto& inFlight = InFlight();
+    const Clock::time_point now = Clock::now();
+    if (!m_checkingIdentity && IsRepeatedAnswer(*frame, now)) {
+        // The device answered: it counts as reception, and reaches no handler.
+        m_lastReceive = now;
+        m_missedCount = 0;
+        return;
+    }
     const bool acknowledges = inFlight && inFlight->IsAcknowledgedBy(*frame);
+    frame->SetAnswersOwnRequest(acknowledges);
     if (m_checkingIdentity) {
         // Nothing of a device not yet known to be this one reaches the model, and nothing is written to it.
         if (!acknowledges)
@@ -226,6 +267,7 @@ void CDeviceConnection::HandleFrame(std::unique_ptr<CDeviceMessage> frame)
         }
         m_checkingIdentity = false;
     } else if (acknowledges) {
+        AwaitRepeatsOf(*frame, *inFlight, now);
         inFlight.reset();
     }
 
@@ -241,7 +283,6 @@ void CDeviceConnection::HandleFrame(std::unique_ptr<CDeviceMessage> frame)
     } else {
         dispatch = true; // whether an object frame counts is the receive handler's answer
     }
-    const Clock::time_point now = Clock::now();
     if (counts) {
         m_lastReceive = now;
         m_missedCount = 0;
@@ -290,6 +331,7 @@ bool CDeviceConnection::TakeQueueHead()
     m_device->m_inFlight = std::move(queue.front());
     queue.erase(queue.begin());
     m_inFlightSerial = ++m_nextSerial;
+    m_inFlightResends = 0;
     CNetworkService::NoteRequestInFlight();
     return true;
 }

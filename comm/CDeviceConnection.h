@@ -30,6 +30,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 class CDevice;
 class CDeviceMessage;
@@ -148,10 +149,27 @@ protected:
     int m_waitTicks = 0;
     uint64_t m_inFlightSerial = 0; // names the message in flight for write completions
     uint64_t m_nextSerial = 0;
+    // How often the message in flight was written again for want of its answer; the transports count each resend.
+    int m_inFlightResends = 0;
     // The bridge hands frames of the unrouted index (-2) to OnObjectMessage; TCP only counts them.
     bool m_dispatchUnrouted = false;
 
 private:
+    // An answer to a message written more than once may come once for every write, the device taking each write
+    // as a request of its own. The first acknowledges the message; the others repeat its bytes and are dropped,
+    // so that no receive handler takes a repeated confirmation for news. They are awaited until the next message
+    // is acknowledged (the device answers in order) or the longest a resend's answer lags behind, whichever comes
+    // first: a frame the device sends by itself later, even one alike, is news again.
+    struct RepeatedAnswers {
+        std::vector<uint8_t> bytes;
+        int count = 0;
+        Clock::time_point until;
+    };
+    // Whether `frame` is an awaited repeat, counted off then; a lapsed wait is forgotten.
+    bool IsRepeatedAnswer(const CDeviceMessage& frame, Clock::time_point now);
+    // The message in flight was acknowledged by `answer`: awaits the repeats its resends may bring.
+    void AwaitRepeatsOf(const CDeviceMessage& answer, const CDeviceMessage& request, Clock::time_point now);
+
     void ArmTickAt(Clock::time_point when);
     void Close();
     // Whether an information answer names the device this connection was made for.
@@ -166,6 +184,7 @@ private:
     // not make virtual calls on it.
     const int32_t m_objectIndexLimit;
     bool m_checkingIdentity = false;
+    RepeatedAnswers m_repeats;
 };
 
 template <typename Body>

@@ -118,12 +118,17 @@ public:
     // A keep-alive answer: a 4-byte payload holding 2222, or a device frame
     // with command 2222.
     bool IsKeepAliveAnswer() const;
+    // A received frame that answers the message this program had in flight (the connection matched it), rather
+    // than one the device sent by itself. Set by the connection before the frame is handed over.
+    bool AnswersOwnRequest() const { return m_answersOwnRequest; }
+    void SetAnswersOwnRequest(bool answers) { m_answersOwnRequest = answers; }
 
 private:
     std::int32_t m_size = HEADER_SIZE;
     std::vector<std::uint8_t> m_data;
     bool m_awaitReply = true;
     bool m_keepUnmerged = false;
+    bool m_answersOwnRequest = false;
     std::int64_t m_mergeKey = 0;
     std::int32_t m_timeout = DEFAULT_TIMEOUT;
     std::int32_t m_index = 0;

@@ -70,10 +70,6 @@ void CReceivedFrameInbox::Deliver(CReceivedFrame& envelope)
         envelope.connection->ReconnectDevice();
         return;
     }
-    CDeviceMessage& frame = *envelope.frame;
-    if (frame.GetIndex() == DEVICE_OBJECT_INDEX) {
-        device->OnDeviceMessage(frame.GetCommand(), frame.GetLength(), frame.GetPayload());
-    } else if (device->OnObjectMessage(&frame)) {
+    if (device->TakeFrame(*envelope.frame))
         envelope.connection->NoteReception(envelope.arrival);
-    }
 }

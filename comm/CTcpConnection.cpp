@@ -158,10 +158,12 @@ void CTcpConnection::Pump()
     }
     m_waitTicks = 0;
     ++m_missedCount;
-    if (m_writing)
+    if (m_writing) {
         ArmTick(inFlight->GetTimeout());
-    else
+    } else {
+        ++m_inFlightResends;
         StartWrite(*inFlight, m_inFlightSerial);
+    }
 }
 
 void CTcpConnection::StartWrite(const CDeviceMessage& message, uint64_t serial)

@@ -60,6 +60,7 @@ void CUsbConnection::Pump()
             }
             m_waitTicks = 0;
             ++m_missedCount;
+            ++m_inFlightResends;
             Write(*inFlight);
         }
         timeout = inFlight->GetTimeout();

@@ -29,7 +29,6 @@ void CQ5MDevice::QueueLocked(std::unique_ptr<CDeviceMessage> message)
 
 void CQ5MDevice::OnSessionStart(int connectMode)
 {
-    ForgetRecallsSent();
     if (connectMode == 0) {
         std::lock_guard guard(GetMutex());
         QueueMessage(Request(-1, DEVCMD_GET_INFO, 0));
@@ -107,7 +106,6 @@ void CQ5MDevice::RecallPreset(int slot)
         return;
     auto message = Request(-1, DEVCMD_RECALL_PRESET, slot);
     message->SetTimeout(BridgeTimeout(2000, 200));
-    NoteRecallSent(slot);
     QueueLocked(std::move(message));
     ApplyStoredPreset(slot);
 }

@@ -189,7 +189,6 @@ CParamAddress CR7ADevice::DeviceAddress(std::int32_t paramId) const
 
 void CR7ADevice::OnSessionStart(int connectMode)
 {
-    ForgetRecallsSent();
     if (connectMode == 0) {
         std::lock_guard lock(GetMutex());
         QueueMessage(std::make_unique<CDeviceMessage>(DEVICE_OBJECT_INDEX, 0, DEVCMD_GET_INFO, 0, true));

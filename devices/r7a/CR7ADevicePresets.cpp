@@ -57,7 +57,6 @@ void CR7ADevice::RecallPreset(int slot)
 {
     if (!IsPresetSlot(slot) || m_presetStored[std::size_t(slot)] != 1)
         return;
-    NoteRecallSent(slot);
     QueueLocked(NewWordMessage(DEVCMD_RECALL_PRESET, slot, GetUsbHandle() != nullptr ? 400 : 200));
     ApplyStoredPreset(slot);
 }

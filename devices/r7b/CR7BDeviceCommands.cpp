@@ -258,7 +258,6 @@ void CR7BDevice::RecallSelectedPreset()
         return;
     auto message = std::make_unique<CDeviceMessage>(DEVICE_OBJECT_INDEX, 0, DEVCMD_RECALL_PRESET, slot, true);
     message->SetTimeout(kPanelRecallReplyWait);
-    NoteRecallSent(slot);
     QueueLocked(std::move(message));
     ApplyRecalledPreset(slot);
     m_eqBypassAll.fill(0);

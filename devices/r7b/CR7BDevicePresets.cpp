@@ -83,7 +83,6 @@ void CR7BDevice::RecallPreset(int slot)
         return;
     auto message = std::make_unique<CDeviceMessage>(DEVICE_OBJECT_INDEX, 0, DEVCMD_RECALL_PRESET, slot, true);
     message->SetTimeout(kRecallReplyWait);
-    NoteRecallSent(slot);
     QueueLocked(std::move(message));
     ApplyRecalledPreset(slot);
 }

@@ -88,7 +88,6 @@ void Apply(const CParamValue& value)
 
 void CR7BDevice::OnSessionStart(int connectMode)
 {
-    ForgetRecallsSent();
     // A read of the last session does not go on: its answers would land in the middle of this session's.
     m_read = RemoteFileRead();
     m_storeStep = StoreStep::Idle;

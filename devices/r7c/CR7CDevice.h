@@ -401,7 +401,6 @@ protected:
     void TakeRenamedSlot(int slot, const std::uint8_t* name, std::int32_t nameLength) override;
     void ForgetDeletedSlot(int slot) override;
     void ApplyRecalledSlot(int slot) override;
-    void ReapplySentChange(const CParamValue& change) override;
     void ShowCurrentPageAgain() override;
     void TakeLockWord(std::uint32_t lockWord) override;
 

@@ -130,9 +130,7 @@ void CR7CDevice::RecallPreset(int slot)
     std::vector<std::uint8_t> payload(4, 0);
     SetInt(payload.data(), slot);
     QueueLocked(NewMessage(DEVCMD_RECALL_PRESET, std::move(payload), 3000, 2000, false));
-    // The device confirms the recall; the confirmation applies it again and then the changes sent since, so that
-    // what the device reported before taking the recall does not outlast it and the edits made since stand.
-    NoteRecallSent(slot);
+    // Applied now: the device's confirmation applies nothing, so that what is sent after the recall stands.
     const CR7CSettings& preset = m_presets[std::size_t(slot)].settings;
     const CR7CPresetHeader& header = m_presetHeaders[std::size_t(slot)];
     // Only the first four sources of each channel are recalled: the device keeps the rest.

@@ -293,8 +293,7 @@ CDSPDevice::PresetSlotTable CR7CDevice::PresetSlots() const
             .slots = kPresetSlots,
             .nameSize = kReceiveNameSize,
             .reportedChannels = GetInputCount() + GetOutputCount(),
-            .systemPage = CR7CPanelState::kSystem,
-            .changeAnswersCarryValues = false};
+            .systemPage = CR7CPanelState::kSystem};
 }
 
 void CR7CDevice::TakeStoredSlot(int slot, std::int32_t recallFlags, const std::uint8_t* name, std::int32_t nameLength)

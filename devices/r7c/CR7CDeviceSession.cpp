@@ -45,7 +45,6 @@ std::vector<std::uint8_t> SessionWords(std::initializer_list<std::int32_t> words
 
 void CR7CDevice::OnSessionStart(int connectMode)
 {
-    ForgetRecallsSent();
     if (connectMode == 0) {
         QueueSessionRead();
         return;

@@ -71,9 +71,6 @@ SetResult CR7CDevice::SetValue(const CParamValue& value, bool sendToDevice, bool
     if (!change.taken)
         return SetResult::Refused;
     FinishChange(a, std::move(change.frame), sendToDevice, keepUnmerged);
-    // The device acknowledges the change with a bare header: a recall it confirms later is followed by it again.
-    if (sendToDevice && m_core && m_core->IsOnline())
-        NoteChangeSent(value);
     return SetResult::Taken;
 }
 
@@ -97,11 +94,6 @@ void CR7CDevice::FinishChange(const CParamAddress& a, std::unique_ptr<CDeviceMes
     if (keepUnmerged)
         frame->SetKeepUnmerged(true);
     QueueLocked(std::move(frame));
-}
-
-void CR7CDevice::ReapplySentChange(const CParamValue& change)
-{
-    Apply(change, false);
 }
 
 void CR7CDevice::Apply(const CParamValue& value, bool sendToDevice)
@@ -431,8 +423,6 @@ SetResult CR7CDevice::SetModuleSlotValue(const CParamValue& value, bool sendToDe
         if (kind == kGainKind && a.GetParamId() == 0 && sendToDevice)
             BroadcastGainStatus();
         FinishChange(a, std::move(frame), sendToDevice, keepUnmerged);
-        if (sendToDevice && m_core && m_core->IsOnline())
-            NoteChangeSent(value);
         return SetResult::Taken;
     }
     // Nothing of a module slot but its blocks and texts takes a value.

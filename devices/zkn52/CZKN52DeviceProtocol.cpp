@@ -117,7 +117,6 @@ void CZKN52Device::QueueRecall(int slot)
     auto recall = Request(DEVCMD_RECALL_PRESET, slot);
     recall->SetTimeout(kRecallReplyWait);
     QueueLocked(std::move(recall));
-    NoteRecallSent(slot);
 }
 
 void CZKN52Device::ApplyPresetLocally(int slot)

@@ -43,7 +43,8 @@ size_t CRecordingDevice::QueueLength()
 
 void CRecordingDevice::OnDeviceMessage(int32_t command, int32_t length, const uint8_t* payload)
 {
-    m_calls->push_back({-1, 0, command, std::vector<uint8_t>(payload, payload + length), CPlatformApp::IsUiThread()});
+    m_calls->push_back({-1, 0, command, std::vector<uint8_t>(payload, payload + length), CPlatformApp::IsUiThread(),
+                        IsAnswerToOwnRequest()});
     if (auto hook = afterReceive) // a copy: the hook may delete the device that holds it
         hook();
 }
@@ -52,7 +53,7 @@ bool CRecordingDevice::OnObjectMessage(CDeviceMessage* message)
 {
     m_calls->push_back({message->GetIndex(), message->GetSubIndex(), message->GetCommand(),
                         std::vector<uint8_t>(message->GetPayload(), message->GetPayload() + message->GetLength()),
-                        CPlatformApp::IsUiThread()});
+                        CPlatformApp::IsUiThread(), IsAnswerToOwnRequest()});
     return true;
 }
 

@@ -23,6 +23,7 @@ struct CReceivedCall {
     int32_t command = 0;
     std::vector<uint8_t> payload;
     bool onUiThread = false;
+    bool answersOwnRequest = false; // what the device told the handler of the frame
 
     int32_t Value() const;
 };

@@ -227,6 +227,29 @@ TEST_F(ConnectionTest, WritesAnUnansweredMessageAgainAfterTenChecksAndDropsAfter
     EXPECT_EQ(Disconnected(), 1);
 }
 
+TEST_F(ConnectionTest, AMessageWrittenAgainAndAnsweredTwiceReachesTheHandlerOnceAsAnAnswer)
+{
+    // The device takes each write as a request: its late answer and the answer to the write again both come. The
+    // second tells the program nothing new; a like frame the device sends later by itself is news again.
+    ScopedFastTimings::Change([](CConnectionTimings& timings) { timings.replyChecks = 2; });
+    m_emulated->AnswerNextOnlyWhenRepeated(300);
+    m_device->onSessionStart = [](CRecordingDevice& device) {
+        device.QueueMessage(Message(-1, 0, 300, 5, 20));
+        device.QueueMessage(Message(-1, 0, 301, 6));
+    };
+    Connect();
+    ASSERT_TRUE(RunUntil([&] { return DeviceValues(301).size() == 1; }));
+    EXPECT_GE(m_emulated->CountCommand(300), 2u);
+    m_emulated->SendFrame(CEmuFrame::WithValue(-1, 0, 300, 0));
+    ASSERT_TRUE(RunUntil([&] { return DeviceValues(300).size() == 2; }));
+
+    std::vector<std::string> handled;
+    for (const CReceivedCall& call : m_calls)
+        if (call.command == 300 || call.command == 301)
+            handled.push_back(std::to_string(call.command) + (call.answersOwnRequest ? " answer" : " by itself"));
+    EXPECT_EQ(handled, (std::vector<std::string>{"300 answer", "301 answer", "300 by itself"}));
+}
+
 TEST_F(ConnectionTest, KeepsASilentLinkAliveWithKeepAlivesAnsweredInEitherForm)
 {
     Connect();

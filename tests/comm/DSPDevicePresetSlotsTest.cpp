@@ -59,7 +59,19 @@ public:
         // The frame's own bytes and no more, so the sanitizer sees any read past it.
         OnDeviceMessage(command, std::int32_t(bytes.size()), bytes.empty() ? nullptr : bytes.data());
     }
-    void SendRecall(int slot) { NoteRecallSent(slot); }
+    // A frame as the connection hands it over: answering the program's request in flight, or sent by the device
+    // by itself.
+    void Deliver(std::int32_t index, std::int32_t command, const std::vector<std::int32_t>& words, bool answer)
+    {
+        std::vector<std::uint8_t> bytes(words.size() * 4);
+        for (std::size_t w = 0; w < words.size(); ++w)
+            boost::endian::store_little_s32(bytes.data() + 4 * w, words[w]);
+        CDeviceMessage frame(index, index == DEVICE_OBJECT_INDEX ? 0 : -1, command, std::int32_t(bytes.size()),
+                             bytes.data());
+        frame.SetAnswersOwnRequest(answer);
+        TakeFrame(frame);
+    }
+    void SendRecall(int slot) { QueueLocked(CDeviceMessage::DeviceRequest(DEVCMD_RECALL_PRESET, slot)); }
     // A library of `flags.size()` slots whose stored slots each queue one set-block frame; slot 2 adds two replies.
     int SendLibrary(const std::vector<std::uint8_t>& flags)
     {
@@ -92,6 +104,12 @@ public:
                                     .systemPage = kSystemPage};
         if (!HandlePresetSlotAnswer(table, command, length, payload))
             calls.push_back("family " + std::to_string(command));
+    }
+
+    bool OnObjectMessage(CDeviceMessage* message) override
+    {
+        calls.push_back("channel " + std::to_string(message->GetIndex()));
+        return true;
     }
 
 protected:
@@ -165,17 +183,59 @@ TEST(DSPDevicePresetSlotsTest, TheCurrentHeaderShowsThePageAgainOnlyWhenItChange
     EXPECT_TRUE(device.TakeQueue().empty());
 }
 
-TEST(DSPDevicePresetSlotsTest, EveryRecallTheDeviceAnswersIsAppliedAlsoOneThisProgramSent)
+TEST(DSPDevicePresetSlotsTest, AnAnswerToTheProgramsOwnSlotCommandTakesNothingWhatTheDeviceDidByItselfIsTaken)
 {
-    // The confirmation of a recall this program sent comes after the answers to the edits sent before it, which
-    // may have put back values the recall replaced.
+    // The program applied its own store, rename, recall and delete when it sent them, and what it sent since must
+    // stand; the same frame sent by the device by itself tells of what was done at the device.
+    const struct {
+        std::int32_t command;
+        std::vector<std::int32_t> words; // "Hall" and "Bar" as little-endian words
+        std::string taken;
+    } cases[] = {
+        {DEVCMD_STORE_PRESET, {3, 6, 4, 0x6C6C6148}, "store 3 flags 6 Hall"},
+        {DEVCMD_RENAME_PRESET, {1, 3, 0x00726142}, "rename 1 Bar"},
+        {DEVCMD_RECALL_PRESET, {2}, "recall 2"},
+        {DEVCMD_DELETE_PRESET, {3}, "delete 3"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.taken);
+        CCore core;
+        CSlotFamilyDevice device(&core);
+        device.Deliver(DEVICE_OBJECT_INDEX, c.command, c.words, true);
+        EXPECT_TRUE(device.calls.empty());
+        device.Deliver(DEVICE_OBJECT_INDEX, c.command, c.words, false);
+        ASSERT_FALSE(device.calls.empty());
+        EXPECT_EQ(device.calls.front(), c.taken);
+    }
+}
+
+TEST(DSPDevicePresetSlotsTest, WhileAnOwnRecallAwaitsItsConfirmationTheChannelsReportsAreNotTaken)
+{
+    // The device answers in order: a channel's report before the recall's confirmation tells of the settings the
+    // recall replaces; one after it, of the settings after it.
     CCore core;
     CSlotFamilyDevice device(&core);
     device.SendRecall(1);
-    device.Receive(DEVCMD_RECALL_PRESET, {1});
-    device.Receive(DEVCMD_RECALL_PRESET, {2});
-    device.Receive(DEVCMD_DELETE_PRESET, {3});
-    EXPECT_EQ(device.calls, (std::vector<std::string>{"recall 1", "show page", "recall 2", "show page", "delete 3"}));
+    device.SendRecall(2);
+    device.Deliver(0, DEVCMD_GET_INFO, {7}, true);
+    device.Receive(DEVCMD_GET_PRESET_HEADER, {0, 0}, 16);
+    // A recall made at the device ends no wait of the program's own.
+    device.Deliver(DEVICE_OBJECT_INDEX, DEVCMD_RECALL_PRESET, {3}, false);
+    device.Deliver(1, DEVCMD_GET_INFO, {7}, false);
+    device.Deliver(DEVICE_OBJECT_INDEX, DEVCMD_RECALL_PRESET, {1}, true);
+    device.Deliver(0, DEVCMD_GET_INFO, {7}, true);
+    EXPECT_TRUE(device.IsRecallAwaitingReply());
+    // The confirmation of a recall whose slot the table does not hold still ends its wait.
+    device.Deliver(DEVICE_OBJECT_INDEX, DEVCMD_RECALL_PRESET, {9}, true);
+    EXPECT_FALSE(device.IsRecallAwaitingReply());
+    device.Deliver(1, DEVCMD_GET_INFO, {7}, false);
+    device.Receive(DEVCMD_GET_PRESET_HEADER, {0, 0}, 16);
+    EXPECT_EQ(device.calls, (std::vector<std::string>{"recall 3", "show page", "channel 1", "current header"}));
+
+    // A session that ends takes its unconfirmed recalls with it.
+    device.SendRecall(1);
+    device.OnConnectionLost();
+    EXPECT_FALSE(device.IsRecallAwaitingReply());
 }
 
 TEST(DSPDevicePresetSlotsTest, ALockWordShowsTheSystemPageAgainOnlyWhileItIsShown)

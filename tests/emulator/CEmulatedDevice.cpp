@@ -255,6 +255,19 @@ void CEmulatedDevice::OnFrame(const std::shared_ptr<Session>& session, const CEm
                 EmuPutInt32(reply.payload, 0);
             replies = std::vector<CEmuFrame>{std::move(reply)};
         }
+        if (m_answerWhenRepeated && frame.index == kDeviceIndex && frame.command == *m_answerWhenRepeated) {
+            if (!m_heldForRepeat) {
+                m_heldForRepeat.emplace(frame, std::move(*replies));
+                return;
+            }
+            if (m_heldForRepeat->first == frame) {
+                std::vector<CEmuFrame> both = std::move(m_heldForRepeat->second);
+                both.insert(both.end(), replies->begin(), replies->end());
+                replies = std::move(both);
+                m_heldForRepeat.reset();
+                m_answerWhenRepeated.reset();
+            }
+        }
         delay = std::exchange(m_delayNext, std::chrono::milliseconds(0)) + m_replyDelay;
     }
     for (const CEmuFrame& reply : *replies) {
@@ -418,6 +431,30 @@ void CEmulatedDevice::SplitNextFrame(size_t firstBytes, std::chrono::millisecond
     m_splitNext = std::make_pair(firstBytes, pause);
 }
 
+void CEmulatedDevice::AnswerNextOnlyWhenRepeated(int32_t command)
+{
+    std::lock_guard guard(m_lock);
+    m_answerWhenRepeated = command;
+    m_heldForRepeat.reset();
+}
+
+void CEmulatedDevice::ActByItself(const CEmuFrame& request)
+{
+    // On the emulator's thread, where the family's answers run for every request.
+    asio::post(m_io, [this, request] {
+        RequestHandler handler;
+        {
+            std::lock_guard guard(m_lock);
+            handler = m_handler;
+        }
+        if (!handler)
+            return;
+        if (const auto answers = handler(request))
+            for (const CEmuFrame& answer : *answers)
+                SendFrame(answer);
+    });
+}
+
 void CEmulatedDevice::SendFrame(const CEmuFrame& frame)
 {
     SendToAll(frame.Encode(), frame);
@@ -480,6 +517,14 @@ size_t CEmulatedDevice::CountReceived(const std::function<bool(const CEmuFrame&)
 size_t CEmulatedDevice::CountCommand(int32_t command) const
 {
     return CountReceived([command](const CEmuFrame& frame) { return frame.command == command; });
+}
+
+size_t CEmulatedDevice::CountSentCommand(int32_t command) const
+{
+    std::lock_guard guard(m_lock);
+    return size_t(std::count_if(m_events.begin(), m_events.end(), [command](const CEmuEvent& event) {
+        return event.sent && event.frame.command == command;
+    }));
 }
 
 int CEmulatedDevice::AcceptedConnections() const

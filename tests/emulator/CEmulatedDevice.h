@@ -85,6 +85,13 @@ public:
     void DelayNextReply(std::chrono::milliseconds delay);
     // The next frame sent goes out in two writes: `firstBytes` bytes, a pause, then the rest.
     void SplitNextFrame(size_t firstBytes, std::chrono::milliseconds pause = std::chrono::milliseconds(30));
+    // The answer to the next device-level request with `command` is held back until the program writes that
+    // request again, its reply wait over; then the device, which takes every write as a request of its own,
+    // answers both writes, one after the other.
+    void AnswerNextOnlyWhenRepeated(int32_t command);
+    // The device does by itself what `request` asks, as its own panel or a wall controller would ask it (a recall
+    // made at the device), and tells every open connection with the answers it would give the request.
+    void ActByItself(const CEmuFrame& request);
 
     // --- Sent on the device's own initiative, to every open connection
     void SendFrame(const CEmuFrame& frame);
@@ -109,6 +116,8 @@ public:
     std::vector<CEmuEvent> Events() const;
     size_t CountReceived(const std::function<bool(const CEmuFrame&)>& match) const;
     size_t CountCommand(int32_t command) const;
+    // Frames of the command the device wrote, answers and frames of its own alike.
+    size_t CountSentCommand(int32_t command) const;
     int AcceptedConnections() const;
     int OpenConnections() const;
     // Waits until `done` holds (checked under the device's lock after each event) or the time-out passes.
@@ -147,6 +156,8 @@ private:
     std::chrono::milliseconds m_delayNext{0};
     std::chrono::milliseconds m_replyDelay{0};
     std::optional<std::pair<size_t, std::chrono::milliseconds>> m_splitNext;
+    std::optional<int32_t> m_answerWhenRepeated;
+    std::optional<std::pair<CEmuFrame, std::vector<CEmuFrame>>> m_heldForRepeat; // the request, its answers
     std::vector<CEmuReceived> m_received;
     std::vector<CEmuEvent> m_events;
     std::vector<std::shared_ptr<Session>> m_sessions;

@@ -1,11 +1,16 @@
-// Edits and recalls in any order end with the model, the device and the saved file holding the same values: for a
-// device of each DSP family that holds settings of its own in its current settings and stored presets, a fixed-seed
-// random sequence of bursts (edits of gains, mutes and delays as a panel control makes them, and the program's own
-// recalls of stored presets, sent back to back within a burst: an edit then a recall, a recall then an edit, edits
-// on both sides of a recall, two recalls) is run against the emulated device. Once the device has answered each
-// burst, the model holds what the device holds; at the end, so does the system file saved then and opened again.
+// Edits, recalls and what goes with them in any order end with the model, the device and the saved file holding the
+// same values: for a device of each DSP family that holds settings of its own in its current settings and stored
+// presets, a fixed-seed random sequence of bursts is run against the emulated device. A burst holds, back to back,
+// edits of gains, mutes and delays as a panel control makes them and the program's own recalls of stored presets,
+// and right after a recall a store into a slot while the recall awaits its answer, a snapshot recall, or the
+// recalled slot deleted (and stored again later). Some recalls are answered late, so the program writes them again
+// and the device answers twice, or lose their first answer; between bursts the device recalls a slot by itself.
+// Once the device has answered each burst, the model holds what the device holds; at the end, so does the system
+// file saved then and opened again.
 
+#include "comm/CConnectionTimings.h"
 #include "comm/CDevice.h"
+#include "comm/CDeviceMessage.h"
 #include "core/CCore.h"
 #include "core/ParamRouting.h"
 #include "devices/q5m/CQ5MDevice.h"
@@ -14,24 +19,30 @@
 #include "devices/r7c/CR7CDevice.h"
 #include "devices/x9/CX9Device.h"
 #include "devices/zkn52/CZKN52Device.h"
+#include "foundation/CSnapshotEntry.h"
 #include "tests/devices/shared/FamilyOnline.h"
 #include "tests/devices/shared/HeldSettings.h"
+#include "tests/devices/shared/PresetListSteps.h"
 #include "tests/devices/shared/RecordingWindow.h"
 
 #include <gtest/gtest.h>
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <random>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace every_family_edit_recall {
 
 using namespace held_settings;
+using namespace preset_list_steps;
 
 // An edit the sequence can make: one value of a channel's block, in steps inside a range the block admits.
 struct EditKind {
@@ -48,44 +59,19 @@ const EditKind kEditKinds[] = {
     {"delay", 2, 0, PVT_DELAY, 0, 9990, 10},
 };
 
-// The program's own recall of a stored slot, as its preset list and recall button ask for it.
-using Recall = void (*)(CCore& core, CDevice& device, int slot);
-
-template <class Device>
-void RecallThroughDevice(CCore&, CDevice& device, int slot)
-{
-    dynamic_cast<Device&>(device).RecallPreset(slot);
-}
-
-void RecallX9(CCore& core, CDevice& device, int slot)
-{
-    const std::int32_t key = device.GetKey();
-    core.SetParamValue(CParamValue(CParamAddress(key, -1, 0, CX9Device::kCmdPresetList, CX9Device::kSelectedRow, 0),
-                                   slot, PVT_INTEGER),
-                       CParamChange::FromPanel(nullptr, nullptr));
-    core.SetParamValue(CParamValue(CParamAddress(key, -1, 0, CX9Device::kCmdRecall, 0, 0), 1, PVT_INTEGER),
-                       CParamChange::FromPanel(nullptr, nullptr));
-}
-
-void RecallZKN52(CCore&, CDevice& device, int slot)
-{
-    dynamic_cast<CZKN52Device&>(device).RecallPresetFromPanel(slot);
-}
-
 struct PropertyFamily {
     const char* name;
-    Recall recall;
     int channels; // the channels edited: 0 to channels - 1, or every input and output at 0
     std::uint32_t seed;
 };
 
 const PropertyFamily kPropertyFamilies[] = {
-    {"R7A", RecallThroughDevice<CR7ADevice>, 0, 701},
-    {"Q5M", RecallThroughDevice<CQ5MDevice>, 0, 702},
-    {"X9", RecallX9, 0, 703},
-    {"R7B", RecallThroughDevice<CR7BDevice>, 0, 704},
-    {"ZKN52", RecallZKN52, CZKN52Device::kOutputs, 705}, // its channels are its outputs
-    {"R7C", RecallThroughDevice<CR7CDevice>, 0, 706},
+    {"R7A", 0, 701},
+    {"Q5M", 0, 702},
+    {"X9", 0, 703},
+    {"R7B", 0, 704},
+    {"ZKN52", CZKN52Device::kOutputs, 705}, // its channels are its outputs
+    {"R7C", 0, 706},
 };
 
 const HeldFamily& HeldFamilyNamed(const std::string& name)
@@ -100,9 +86,18 @@ class EveryFamilyEditRecallPropertyTest : public ::testing::TestWithParam<Proper
 protected:
     static constexpr int kBursts = 10;
     static constexpr int kMaxBurst = 4;
+    // The bursts whose first recall is answered twice, and whose first recall loses its first answer.
+    static constexpr int kTwiceAnswered = 2;
+    static constexpr int kFirstAnswerLost = 6;
 
-    EveryFamilyEditRecallPropertyTest() : family(HeldFamilyNamed(GetParam().name))
+    EveryFamilyEditRecallPropertyTest()
+        : family(HeldFamilyNamed(GetParam().name)), list(PresetListOf(GetParam().name))
     {
+        // A late answer makes the program write its message again after one wait, so that the bursts that want
+        // it stay short.
+        CConnectionTimings timings = m_timings;
+        timings.replyChecks = 1;
+        CConnectionTimings::Set(timings);
         emulated = &online.emulator.AddFamilyDevice(HeldDeviceConfig(family));
         family.hold(online.emulator, *emulated);
         online.FindThroughDiscovery();
@@ -119,18 +114,59 @@ protected:
         core.SetMainWindow(nullptr);
         std::error_code ignored;
         std::filesystem::remove_all(folder, ignored);
+        CConnectionTimings::Set(m_timings);
+    }
+
+    // A slot that holds a stored preset now.
+    int StoredSlot(std::mt19937& random) const
+    {
+        std::vector<int> slots;
+        for (int preset : family.stored)
+            if (std::find(deleted.begin(), deleted.end(), preset - 1) == deleted.end())
+                slots.push_back(preset - 1);
+        return slots[std::uniform_int_distribution<std::size_t>(0, slots.size() - 1)(random)];
+    }
+    void NoteStoredHere(int slot)
+    {
+        if (std::find(storedHere.begin(), storedHere.end(), slot + 1) == storedHere.end())
+            storedHere.push_back(slot + 1);
+    }
+
+    // The program's own recall, and what may follow it at once, while it awaits its answer.
+    std::string RecallStep(std::mt19937& random, CDevice& device)
+    {
+        const int slot = StoredSlot(random);
+        Recall(core, list, device, slot);
+        std::string step = "recall slot " + std::to_string(slot);
+        switch (std::uniform_int_distribution<int>(0, 3)(random)) {
+        case 0: {
+            const int into = StoredSlot(random);
+            Store(core, list, device, into);
+            NoteStoredHere(into);
+            return step + ", store into slot " + std::to_string(into);
+        }
+        case 1:
+            if (!snapshot || !device.ApplySettingsImage(*snapshot))
+                return step;
+            return step + ", a snapshot recall";
+        case 2:
+            // Stored again once the burst is answered, so that every slot compared holds a preset; one slot is
+            // always left to recall.
+            if (deleted.size() + 2 > family.stored.size())
+                return step;
+            Delete(core, list, device, slot);
+            deleted.push_back(slot);
+            return step + ", delete slot " + std::to_string(slot);
+        default:
+            return step;
+        }
     }
 
     // One step of a burst, described for the failure message, and made.
     std::string Step(std::mt19937& random, CDevice& device)
     {
-        std::uniform_int_distribution<int> coin(0, 2);
-        if (coin(random) == 0) {
-            std::uniform_int_distribution<std::size_t> pick(0, family.stored.size() - 1);
-            const int slot = family.stored[pick(random)] - 1;
-            GetParam().recall(core, device, slot);
-            return "recall slot " + std::to_string(slot);
-        }
+        if (std::uniform_int_distribution<int>(0, 2)(random) == 0)
+            return RecallStep(random, device);
         std::uniform_int_distribution<std::size_t> kindOf(0, std::size(kEditKinds) - 1);
         const EditKind& kind = kEditKinds[kindOf(random)];
         const int channels =
@@ -146,12 +182,35 @@ protected:
         return std::string(kind.what) + " of channel " + std::to_string(channel) + " to " + std::to_string(value);
     }
 
+    // The device recalls a stored slot by itself, with nothing of the program's on its way; true once the model
+    // took it.
+    bool RecallAtDevice(std::mt19937& random, CDevice& device, std::ostream& steps)
+    {
+        const int slot = StoredSlot(random);
+        steps << "the device recalls slot " << slot << "\n";
+        const std::size_t told = emulated->CountSentCommand(DEVCMD_RECALL_PRESET);
+        emulated->ActByItself(CEmuFrame::WithValue(DEVICE_OBJECT_INDEX, 0, DEVCMD_RECALL_PRESET, slot));
+        return FamilyOnline::RunUntil(
+            [&] {
+                return emulated->CountSentCommand(DEVCMD_RECALL_PRESET) > told && online.Settle() &&
+                       family.inModel(device, 0) == family.inDevice(online.emulator, *emulated, 0);
+            },
+            5000);
+    }
+
     const HeldFamily& family;
+    const PresetList& list;
     FamilyOnline online;
     CEmulatedDevice* emulated = nullptr;
     CCore core;
     RecordingWindow window;
     std::filesystem::path folder;
+    std::unique_ptr<CSnapshotEntry> snapshot; // the current settings as read, for the snapshot recalls
+    std::vector<int> deleted;                 // slots deleted in the burst under way
+    std::vector<int> storedHere;              // preset numbers stored from the current settings
+
+private:
+    const CConnectionTimings m_timings = CConnectionTimings::Get();
 };
 
 TEST_P(EveryFamilyEditRecallPropertyTest, EditsAndRecallsInAnyOrderLeaveTheModelTheDeviceAndTheFileAlike)
@@ -160,20 +219,42 @@ TEST_P(EveryFamilyEditRecallPropertyTest, EditsAndRecallsInAnyOrderLeaveTheModel
     ASSERT_NE(device, nullptr) << "the device was never found and read";
     ASSERT_TRUE(FamilyOnline::RunUntil([&] { return family.presetsRead(*device); }));
     ASSERT_TRUE(online.Settle());
+    snapshot = device->CreateSettingsImage();
+    // The X9 tells of no recall made at it.
+    const bool toldOfRecallsAtDevice = std::string(GetParam().name) != "X9";
 
     std::mt19937 random(GetParam().seed);
     std::uniform_int_distribution<int> burstSize(1, kMaxBurst);
     std::ostringstream steps;
     for (int burst = 0; burst < kBursts; ++burst) {
         steps << "burst " << burst << ":";
+        if (burst == kTwiceAnswered) {
+            emulated->AnswerNextOnlyWhenRepeated(DEVCMD_RECALL_PRESET);
+            steps << " answered twice: " << RecallStep(random, *device) << ";";
+        } else if (burst == kFirstAnswerLost) {
+            emulated->LoseNextReplies(1);
+            steps << " first answer lost: " << RecallStep(random, *device) << ";";
+        }
         for (int n = burstSize(random); n > 0; --n)
             steps << " " << Step(random, *device) << ";";
         steps << "\n";
+        ASSERT_TRUE(online.Settle()) << steps.str();
+        for (int slot : std::exchange(deleted, {})) {
+            Store(core, list, *device, slot);
+            NoteStoredHere(slot);
+            steps << "store into deleted slot " << slot << "\n";
+        }
         ASSERT_TRUE(online.Settle()) << steps.str();
         SCOPED_TRACE(steps.str());
         ExpectModelHoldsDevice(family, *device, online.emulator, *emulated, Compared::Current);
         if (HasFailure())
             return;
+        if (toldOfRecallsAtDevice && burst % 4 == 3) {
+            EXPECT_TRUE(RecallAtDevice(random, *device, steps)) << steps.str();
+            ExpectModelHoldsDevice(family, *device, online.emulator, *emulated, Compared::Current);
+            if (HasFailure())
+                return;
+        }
     }
 
     const std::filesystem::path path = folder / "edited.vma";
@@ -184,7 +265,7 @@ TEST_P(EveryFamilyEditRecallPropertyTest, EditsAndRecallsInAnyOrderLeaveTheModel
     CDevice* reopened = core.FindDeviceByMAC(HeldDeviceMac(*emulated));
     ASSERT_NE(reopened, nullptr) << "the saved file holds no such device";
     SCOPED_TRACE("saved and opened again after\n" + steps.str());
-    ExpectModelHoldsDevice(family, *reopened, online.emulator, *emulated, Compared::Filed);
+    ExpectModelHoldsDevice(family, *reopened, online.emulator, *emulated, Compared::Filed, storedHere);
 }
 
 INSTANTIATE_TEST_SUITE_P(Families, EveryFamilyEditRecallPropertyTest, ::testing::ValuesIn(kPropertyFamilies),

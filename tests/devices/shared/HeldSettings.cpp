@@ -211,7 +211,8 @@ const std::vector<HeldFamily>& HeldFamilies()
          [](const CEmulator& e, const CEmulatedDevice& emulated, int preset) {
              const CEmuX9Settings s = PlayedOf<CEmuX9>(e, emulated).Settings(preset);
              return Each(2, [&](int b) { return X9Form(preset, b, CEmuX9::EncodeBlock(s, b)); });
-         }},
+         },
+         [](int b, const Image& image) { return X9Form(0, b, image); }},
         {"R7B",
          501,
          {1, 3},
@@ -268,7 +269,8 @@ const std::vector<HeldFamily>& HeldFamilies()
              const CEmuR7CDevice& r7c = PlayedOf<CEmuR7CDevice>(e, emulated);
              return Each(CR7CDevice::kChannels,
                          [&](int c) { return R7CForm(c, preset, r7c.ChannelBlocks(preset, c)); });
-         }},
+         },
+         [](int c, const Image& image) { return R7CForm(c, 0, image); }},
     };
     return families;
 }
@@ -284,22 +286,38 @@ CMACAddress HeldDeviceMac(const CEmulatedDevice& emulated)
     return CMACAddress(emulated.Config().infoRecord.data() + 8 + 52);
 }
 
+namespace {
+
+// Preset `preset` block by block, each image in both passed through `form` first.
+void ExpectPresetHeld(const HeldFamily& family, CDevice& device, const CEmulator& emulator,
+                      const CEmulatedDevice& emulated, int preset, Image (*form)(int block, const Image& image))
+{
+    const Images model = family.inModel(device, preset);
+    const Images held = family.inDevice(emulator, emulated, preset);
+    ASSERT_EQ(model.size(), held.size());
+    for (std::size_t b = 0; b < held.size(); ++b) {
+        ASSERT_FALSE(held[b].empty()) << "preset " << preset << " block " << b << ": the device holds none";
+        const Image inModel = form ? form(int(b), model[b]) : model[b];
+        const Image inDevice = form ? form(int(b), held[b]) : held[b];
+        EXPECT_TRUE(inModel == inDevice) << family.name << " preset " << preset << " block " << b
+                                         << Differences(inModel, inDevice);
+    }
+}
+
+} // namespace
+
 void ExpectModelHoldsDevice(const HeldFamily& family, CDevice& device, const CEmulator& emulator,
-                            const CEmulatedDevice& emulated, Compared compared)
+                            const CEmulatedDevice& emulated, Compared compared,
+                            const std::vector<int>& storedFromCurrent)
 {
     std::vector<int> numbers = {0};
     for (int preset : family.stored)
         if (compared == Compared::Stored || (compared == Compared::Filed && preset <= family.filedPresets))
             numbers.push_back(preset);
     for (int preset : numbers) {
-        const Images model = family.inModel(device, preset);
-        const Images held = family.inDevice(emulator, emulated, preset);
-        ASSERT_EQ(model.size(), held.size());
-        for (std::size_t b = 0; b < held.size(); ++b) {
-            ASSERT_FALSE(held[b].empty()) << "preset " << preset << " block " << b << ": the device holds none";
-            EXPECT_TRUE(model[b] == held[b])
-                << family.name << " preset " << preset << " block " << b << Differences(model[b], held[b]);
-        }
+        const bool fromCurrent =
+            std::find(storedFromCurrent.begin(), storedFromCurrent.end(), preset) != storedFromCurrent.end();
+        ExpectPresetHeld(family, device, emulator, emulated, preset, fromCurrent ? family.currentForm : nullptr);
     }
 }
 
@@ -319,6 +337,12 @@ CDevice* SaveAndOpenAgain(CCore& core, FamilyOnline& online, const std::filesyst
     if (reopened == nullptr)
         ADD_FAILURE() << "the saved file holds no such device";
     return reopened;
+}
+
+void ExpectStoredFromCurrentHeld(const HeldFamily& family, CDevice& device, const CEmulator& emulator,
+                                 const CEmulatedDevice& emulated, int preset)
+{
+    ExpectPresetHeld(family, device, emulator, emulated, preset, family.currentForm);
 }
 
 } // namespace held_settings

@@ -35,6 +35,9 @@ struct HeldFamily {
     // form, since the model can know no more of them.
     Images (*inModel)(CDevice& device, int preset);
     Images (*inDevice)(const CEmulator& emulator, const CEmulatedDevice& emulated, int preset);
+    // A block of the current settings' size in the reduced form the current settings compare in; null where they
+    // compare whole.
+    Image (*currentForm)(int block, const Image& image) = nullptr;
 };
 
 void PrintTo(const HeldFamily& family, std::ostream* out);
@@ -51,9 +54,16 @@ CMACAddress HeldDeviceMac(const CEmulatedDevice& emulated);
 enum class Compared { Current, Stored, Filed };
 
 // Expects the model's blocks of the current settings and of the stored presets compared to equal the emulated
-// device's; a failure names the preset and the block.
+// device's; a failure names the preset and the block. The presets of `storedFromCurrent` were stored from the
+// current settings here and compare as ExpectStoredFromCurrentHeld does.
 void ExpectModelHoldsDevice(const HeldFamily& family, CDevice& device, const CEmulator& emulator,
-                            const CEmulatedDevice& emulated, Compared compared);
+                            const CEmulatedDevice& emulated, Compared compared,
+                            const std::vector<int>& storedFromCurrent = {});
+// Expects stored preset `preset`, which the device and the program stored from the current settings, to be held
+// alike, compared in the current settings' form: what the device never reports of its current settings the model
+// cannot have stored either.
+void ExpectStoredFromCurrentHeld(const HeldFamily& family, CDevice& device, const CEmulator& emulator,
+                                 const CEmulatedDevice& emulated, int preset);
 
 // Saves the system file at `path`, takes the model offline, opens the file in a new system and gives the device it
 // holds with the MAC; null, with a failure recorded, when the save, the opening or the device fails.

@@ -1,0 +1,203 @@
+// A recall the program sends is confirmed by the device after what the device took before it and before what it
+// takes after it. For a device of each DSP family that holds settings of its own, the confirmation of the
+// program's own recall must leave the model as the device is: a store made while the recall awaits its answer, a
+// send of any kind made after the recall, a confirmation that comes twice because the program wrote the recall
+// again, one that was lost before the device recalled the slot by itself, and a slot deleted before the
+// confirmation came. Each case ends with the model holding what the emulated device holds.
+
+#include "comm/CConnectionTimings.h"
+#include "comm/CDevice.h"
+#include "comm/CDeviceMessage.h"
+#include "core/CCore.h"
+#include "core/ParamRouting.h"
+#include "devices/r7b/CR7BDevice.h"
+#include "devices/r7b/R7BParameterBlocks.h"
+#include "foundation/CSnapshotEntry.h"
+#include "tests/devices/shared/FamilyOnline.h"
+#include "tests/devices/shared/HeldSettings.h"
+#include "tests/devices/shared/PresetListSteps.h"
+#include "tests/devices/shared/RecordingWindow.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+#include <string>
+
+namespace every_family_own_recall {
+
+using namespace held_settings;
+using namespace preset_list_steps;
+
+class EveryFamilyOwnRecallOnlineTest : public ::testing::TestWithParam<HeldFamily> {
+protected:
+    EveryFamilyOwnRecallOnlineTest() : list(PresetListOf(GetParam().name))
+    {
+        emulated = &online.emulator.AddFamilyDevice(HeldDeviceConfig(GetParam()));
+        GetParam().hold(online.emulator, *emulated);
+        online.FindThroughDiscovery();
+        core.SetMainWindow(&window);
+        core.NewSystem(false);
+    }
+    ~EveryFamilyOwnRecallOnlineTest() override
+    {
+        online.GoOffline(core);
+        window.Take();
+        core.SetMainWindow(nullptr);
+        CConnectionTimings::Set(m_timings);
+    }
+
+    // Online, every stored preset read and every answer handled.
+    CDevice* GoOnline()
+    {
+        CDevice* device = online.GoOnline(core, HeldDeviceMac(*emulated));
+        if (device == nullptr || !FamilyOnline::RunUntil([&] { return GetParam().presetsRead(*device); }) ||
+            !online.Settle())
+            return nullptr;
+        return device;
+    }
+    // The program writes a message again after one wait for its answer, so that a test of a late answer is short.
+    void ResendAfterOneWait()
+    {
+        CConnectionTimings timings = m_timings;
+        timings.replyChecks = 1;
+        CConnectionTimings::Set(timings);
+    }
+    // The slots the device holds stored presets at.
+    int Slot(int n) const { return GetParam().stored[std::size_t(n)] - 1; }
+    bool ModelHoldsDevice(CDevice& device) const
+    {
+        return GetParam().inModel(device, 0) == GetParam().inDevice(online.emulator, *emulated, 0);
+    }
+    void EditGain(CDevice& device, int channel, std::int32_t hundredths)
+    {
+        ParamRouting::SetParamValue(CParamValue(CParamAddress(device.GetKey(), channel, 0, 0, 0, 0), hundredths),
+                                    CParamChange::FromPanel(nullptr, nullptr));
+    }
+
+    const PresetList& list;
+    FamilyOnline online;
+    CEmulatedDevice* emulated = nullptr;
+    CCore core;
+    RecordingWindow window;
+
+private:
+    const CConnectionTimings m_timings = CConnectionTimings::Get();
+};
+
+TEST_P(EveryFamilyOwnRecallOnlineTest, AStoreMadeWhileARecallAwaitsItsAnswerHoldsWhatWasCurrentWhenItWasMade)
+{
+    CDevice* device = GoOnline();
+    ASSERT_NE(device, nullptr);
+    // The recall is answered late, as a device that takes its time over it does: the store and the next recall
+    // are made meanwhile.
+    emulated->DelayNextReply(std::chrono::milliseconds(300));
+    Recall(core, list, *device, Slot(0));
+    Store(core, list, *device, Slot(0));
+    Recall(core, list, *device, Slot(1));
+    ASSERT_TRUE(online.Settle());
+    ExpectModelHoldsDevice(GetParam(), *device, online.emulator, *emulated, Compared::Current);
+    ExpectStoredFromCurrentHeld(GetParam(), *device, online.emulator, *emulated, Slot(0) + 1);
+}
+
+// What the program sends right after its own recall, before the recall's confirmation comes.
+struct LaterSend {
+    const char* what;
+    // False when the family has no such send.
+    bool (*send)(CCore& core, CDevice& device, const std::unique_ptr<CSnapshotEntry>& snapshot);
+};
+
+const LaterSend kLaterSends[] = {
+    {"a snapshot recall",
+     [](CCore&, CDevice& device, const std::unique_ptr<CSnapshotEntry>& snapshot) {
+         return snapshot && device.ApplySettingsImage(*snapshot);
+     }},
+    {"a gain edit",
+     [](CCore&, CDevice& device, const std::unique_ptr<CSnapshotEntry>&) {
+         ParamRouting::SetParamValue(CParamValue(CParamAddress(device.GetKey(), 0, 0, 0, 0, 0), -1730),
+                                     CParamChange::FromPanel(nullptr, nullptr));
+         return true;
+     }},
+    {"a matrix edit",
+     [](CCore&, CDevice& device, const std::unique_ptr<CSnapshotEntry>&) {
+         if (dynamic_cast<CR7BDevice*>(&device) == nullptr)
+             return false;
+         ParamRouting::SetParamValue(
+             CParamValue(CParamAddress(device.GetKey(), 9, r7b::kMatrixGain, 0, device.GetKey(), 3), -600),
+             CParamChange::FromPanel(nullptr, nullptr));
+         return true;
+     }},
+};
+
+TEST_P(EveryFamilyOwnRecallOnlineTest, WhatIsSentAfterAnOwnRecallOutlastsItsConfirmation)
+{
+    CDevice* device = GoOnline();
+    ASSERT_NE(device, nullptr);
+    // The current settings the device held when it was read, which no stored preset holds.
+    const std::unique_ptr<CSnapshotEntry> snapshot = device->CreateSettingsImage();
+    int recalled = 0;
+    for (const LaterSend& later : kLaterSends) {
+        SCOPED_TRACE(later.what);
+        Recall(core, list, *device, Slot(recalled++ % 2));
+        if (!later.send(core, *device, snapshot))
+            continue;
+        ASSERT_TRUE(online.Settle());
+        ExpectModelHoldsDevice(GetParam(), *device, online.emulator, *emulated, Compared::Current);
+    }
+}
+
+TEST_P(EveryFamilyOwnRecallOnlineTest, AConfirmationThatComesTwiceIsTakenOnce)
+{
+    ResendAfterOneWait();
+    CDevice* device = GoOnline();
+    ASSERT_NE(device, nullptr);
+    // The first answer is late, so the program writes the recall again; the device answers both writes. What the
+    // program sent after the recall goes out after the first answer and must outlast the second.
+    emulated->AnswerNextOnlyWhenRepeated(DEVCMD_RECALL_PRESET);
+    Recall(core, list, *device, Slot(0));
+    EditGain(*device, 0, -1730);
+    ASSERT_TRUE(FamilyOnline::RunUntil([&] { return emulated->CountCommand(DEVCMD_RECALL_PRESET) == 2; }));
+    ASSERT_TRUE(online.Settle());
+    ExpectModelHoldsDevice(GetParam(), *device, online.emulator, *emulated, Compared::Current);
+}
+
+TEST_P(EveryFamilyOwnRecallOnlineTest, ARecallMadeAtTheDeviceAfterALostConfirmationIsApplied)
+{
+    if (std::string(GetParam().name) == "X9")
+        GTEST_SKIP() << "the X9 tells of no recall made at it";
+    ResendAfterOneWait();
+    CDevice* device = GoOnline();
+    ASSERT_NE(device, nullptr);
+    emulated->LoseNextReplies(1);
+    Recall(core, list, *device, Slot(0));
+    EditGain(*device, 0, -1730);
+    ASSERT_TRUE(online.Settle());
+    ASSERT_TRUE(ModelHoldsDevice(*device));
+    // The device recalls the same slot by itself: the edit is gone there, and must be gone here.
+    const std::size_t told = emulated->CountSentCommand(DEVCMD_RECALL_PRESET);
+    emulated->ActByItself(CEmuFrame::WithValue(DEVICE_OBJECT_INDEX, 0, DEVCMD_RECALL_PRESET, Slot(0)));
+    EXPECT_TRUE(FamilyOnline::RunUntil(
+        [&] {
+            return emulated->CountSentCommand(DEVCMD_RECALL_PRESET) > told && online.Settle() &&
+                   ModelHoldsDevice(*device);
+        },
+        5000));
+    ExpectModelHoldsDevice(GetParam(), *device, online.emulator, *emulated, Compared::Current);
+}
+
+TEST_P(EveryFamilyOwnRecallOnlineTest, ARecallConfirmedAfterItsSlotWasDeletedLeavesWhatItRecalled)
+{
+    CDevice* device = GoOnline();
+    ASSERT_NE(device, nullptr);
+    // The edit's answer comes before the recall's confirmation and tells of the value the recall replaces.
+    EditGain(*device, 0, -1730);
+    Recall(core, list, *device, Slot(0));
+    Delete(core, list, *device, Slot(0));
+    ASSERT_TRUE(online.Settle());
+    ExpectModelHoldsDevice(GetParam(), *device, online.emulator, *emulated, Compared::Current);
+}
+
+INSTANTIATE_TEST_SUITE_P(Families, EveryFamilyOwnRecallOnlineTest, ::testing::ValuesIn(HeldFamilies()),
+                         [](const ::testing::TestParamInfo<HeldFamily>& info) { return info.param.name; });
+
+} // namespace every_family_own_recall
