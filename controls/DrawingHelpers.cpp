@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -101,6 +102,12 @@ int32_t ScaleDpi(int32_t pixels, int32_t dpi)
 
 uint32_t RoundHalfDown(float x)
 {
+    // A value beyond what the result holds saturates: converting it would be undefined (a wheel that steps a Q
+    // far past its limit lands here before the caller limits it).
+    if (!(x > 0.0f))
+        return 0;
+    if (x >= 4294967296.0f)
+        return std::numeric_limits<uint32_t>::max();
     const float f = std::fmod(x, 1.0f);
     return static_cast<uint32_t>(f > 0.5f ? std::ceil(x) : std::floor(x));
 }

@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <climits>
 #include <vector>
 #include <memory>
@@ -44,7 +46,10 @@ TEST(DrawingHelpers, ScaleDpiTruncatesTowardZeroAtEveryResolution)
 
 TEST(DrawingHelpers, RoundHalfDownSendsExactHalvesDown)
 {
-    const std::pair<float, uint32_t> cases[] = {{2.5f, 2}, {2.51f, 3}, {2.49f, 2}, {0.0f, 0}, {7.0f, 7}, {0.5f, 0}};
+    // Beyond the result's range it saturates, as a wheel stepping a Q far past its limit needs.
+    const std::pair<float, uint32_t> cases[] = {
+        {2.5f, 2}, {2.51f, 3}, {2.49f, 2}, {0.0f, 0},
+        {7.0f, 7}, {0.5f, 0},  {-3.0f, 0}, {3.2e11f, std::numeric_limits<uint32_t>::max()}};
     for (auto [in, out] : cases)
         EXPECT_EQ(RoundHalfDown(in), out) << in;
 }
