@@ -14,6 +14,9 @@ RUN_PACKAGES := cmake ninja-build g++ pkg-config qt6-base-dev libboost1.81-all-d
 PACKAGES     := $(RUN_PACKAGES) libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth openbox x11-utils xdotool clang \
                 libclang-rt-14-dev clang-format lld
 export CCACHE_BASEDIR ?= $(CURDIR)
+# The sanitized test build is compiled with clang: it compiles the test programs in about half GCC's time, and its
+# UndefinedBehaviorSanitizer also checks float-to-integer conversions. The program itself (make run) stays with GCC.
+TEST_CXX   ?= /usr/bin/clang++
 
 .PHONY: deps run-deps configure build run emulator test tsan bench fuzz clean
 
@@ -33,7 +36,7 @@ run-deps:
 	$(call install_missing,$(RUN_PACKAGES))
 
 configure: deps
-	cmake -S . -B $(BUILD) -G Ninja -DSONDERA_SANITIZE=ON $(CMAKE_ARGS)
+	cmake -S . -B $(BUILD) -G Ninja -DSONDERA_SANITIZE=ON -DCMAKE_CXX_COMPILER=$(TEST_CXX) $(CMAKE_ARGS)
 
 build: configure
 	cmake --build $(BUILD) -j $(JOBS)
