@@ -222,8 +222,7 @@ bool CDeviceConnection::IsRepeatedAnswer(const CDeviceMessage& frame, Clock::tim
         m_repeats = {};
         return false;
     }
-    if (!std::equal(m_repeats.bytes.begin(), m_repeats.bytes.end(), frame.GetData(),
-                    frame.GetData() + frame.GetSize()))
+    if (!std::equal(m_repeats.bytes.begin(), m_repeats.bytes.end(), frame.GetData(), frame.GetData() + frame.GetSize()))
         return false;
     --m_repeats.count;
     return true;
