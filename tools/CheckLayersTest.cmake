@@ -18,17 +18,6 @@ set(expected
     "devices/shared/panel/CDspPanelBase.cpp: sharedpanel may not include \"devices/q5m/CQ5MDevice.h\" (family)"
     "devices/shared/panel/CDspPanelBase.cpp: sharedpanel may not include \"devices/q5m/panel/CQ5MTile.h\" (familypanel)"
     "foundation/types/CValue.h: foundation may not include \"core/CCore.h\" (core)")
-execute_process(
-  COMMAND "${CMAKE_COMMAND}" -DSOURCE_DIR=${CMAKE_CURRENT_LIST_DIR}/layercheck-fixture
-          -P "${CMAKE_CURRENT_LIST_DIR}/CheckLayers.cmake"
-  RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE output)
-if(result EQUAL 0)
-  message(FATAL_ERROR "the check passed a tree with wrong-way includes:\n${output}")
-endif()
-string(REGEX MATCHALL "[^\n]+ may not include [^\n]+" reported "${output}")
-list(SORT reported)
-if(NOT reported STREQUAL expected)
-  string(REPLACE ";" "\n" got "${reported}")
-  string(REPLACE ";" "\n" want "${expected}")
-  message(FATAL_ERROR "reported:\n${got}\nexpected:\n${want}")
-endif()
+include("${CMAKE_CURRENT_LIST_DIR}/ExpectCheckReports.cmake")
+expect_check_reports(CheckLayers.cmake layercheck-fixture "[^\n]+ may not include [^\n]+" "a tree with wrong-way includes"
+                     ${expected})
