@@ -256,3 +256,90 @@ std::optional<CEmuFrame> EmuApplyObjectSet(IEmuDspObjects& objects, const CEmuFr
         answer->command = request.command;
     return answer;
 }
+
+namespace {
+
+// Gives `to` the field of gain `from` that gain parameter `param` names; mute (1) and polarity (2) stay.
+void CopyGainParam(const EmuGain& from, EmuGain& to, int32_t param)
+{
+    switch (param) {
+    case 0:
+        to.gain = from.gain;
+        break;
+    case 3:
+        to.flags = uint8_t((to.flags & ~0x4) | (from.flags & 0x4));
+        break;
+    case 4:
+        to.gain2 = from.gain2;
+        break;
+    case 5:
+        to.gain3 = from.gain3;
+        break;
+    case 6:
+        to.lock = from.lock;
+        break;
+    default:
+        break;
+    }
+}
+
+void CopyDelayParam(const EmuDelay& from, EmuDelay& to, int32_t param)
+{
+    switch (param) {
+    case 0:
+        to.delay = from.delay;
+        break;
+    case 1:
+        to.delay2 = from.delay2;
+        break;
+    case 2:
+        to.lock = from.lock;
+        break;
+    default:
+        break;
+    }
+}
+
+} // namespace
+
+void EmuApplyOnLinked(IEmuDspObjects& from, int channel, IEmuDspObjects& to, int member, const CEmuFrame& request)
+{
+    switch (request.subIndex) {
+    case kTypeMatrix:
+    case kTypeNetworkMatrix:
+        break;
+    case kTypeGain:
+    case kTypeOffsetGain: {
+        const bool offset = request.subIndex == kTypeOffsetGain;
+        const EmuGain* source = offset ? from.OffsetGain(channel) : from.Gain(channel);
+        EmuGain* target = offset ? to.OffsetGain(member) : to.Gain(member);
+        if (source && target)
+            CopyGainParam(*source, *target, request.command);
+        break;
+    }
+    case kTypeDelay: {
+        const EmuDelay* source = from.Delay(channel);
+        if (EmuDelay* target = to.Delay(member); source && target)
+            CopyDelayParam(*source, *target, request.command);
+        break;
+    }
+    default: {
+        CEmuFrame onMember = request;
+        onMember.index = member;
+        Apply(to, onMember);
+        break;
+    }
+    }
+}
+
+std::optional<CEmuFrame> EmuApplyLinkedObjectSet(IEmuDspObjects& objects, const CEmuFrame& request,
+                                                 const std::function<bool(int channel)>& linked)
+{
+    auto answer = EmuApplyObjectSet(objects, request);
+    if (!answer)
+        return answer;
+    for (int member = 0; member < objects.Channels(); ++member)
+        if (member != request.index && linked(member))
+            EmuApplyOnLinked(objects, request.index, objects, member, request);
+    return answer;
+}

@@ -10,6 +10,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -309,5 +310,15 @@ std::vector<uint8_t> EmuChannelAnswer(const Settings& s, int channel)
 // so that the program can match it), the request itself for objects the device answers by echo, or nothing when
 // the frame names no object of the device.
 std::optional<CEmuFrame> EmuApplyObjectSet(IEmuDspObjects& objects, const CEmuFrame& request);
+// The same set, made by a device that applies its own channel links: the set is made on the addressed channel and
+// then on every other channel `linked` names. A gain or delay set names the parameter it changes (the frame's
+// command), and a linked channel takes that field alone; mute and polarity belong to each channel and are not
+// carried over. The other objects' sets name no parameter, so a linked channel takes the whole object; the
+// matrices have no links. Answered as the addressed channel's set is.
+std::optional<CEmuFrame> EmuApplyLinkedObjectSet(IEmuDspObjects& objects, const CEmuFrame& request,
+                                                 const std::function<bool(int channel)>& linked);
+// What that set, made on `channel` of `from`, gives `member` of `to` linked with it, by the same rule; for a device
+// that keeps each channel's objects apart.
+void EmuApplyOnLinked(IEmuDspObjects& from, int channel, IEmuDspObjects& to, int member, const CEmuFrame& request);
 // The device's own report of one object: gain (0), delay (2), filter band (3), limiter (4) or offset gain (13).
 std::optional<CEmuFrame> EmuObjectReport(IEmuDspObjects& objects, int channel, int objectType, int band = 0);

@@ -2,11 +2,15 @@
 // same values: for a device of each DSP family that holds settings of its own in its current settings and stored
 // presets, a fixed-seed random sequence of bursts is run against the emulated device. A burst holds, back to back,
 // edits of gains, mutes and delays as a panel control makes them and the program's own recalls of stored presets,
-// and right after a recall a store into a slot while the recall awaits its answer, a snapshot recall, or the
-// recalled slot deleted (and stored again later). Some recalls are answered late, so the program writes them again
-// and the device answers twice, or lose their first answer; between bursts the device recalls a slot by itself.
-// Once the device has answered each burst, the model holds what the device holds; at the end, so does the system
-// file saved then and opened again.
+// and right after a recall, while it awaits its answer, what the user may do then: a store into a slot, a snapshot
+// recall, the recalled slot deleted (and stored again later), a stored slot renamed, an output copied and pasted
+// onto another from the channel menu, a channel's EQ reset, a band added or deleted, a preset file saved at the
+// start opened again. Some recalls are answered late, so the program writes them again and the device answers
+// twice, or lose their first answer; between bursts the device recalls a slot by itself. A device that reports
+// links of its own channels starts with two outputs linked that hold different blocks, lock bytes included, and
+// the sequence edits them too: an edit the lock refuses moves nothing, in the model or on the device. Once the
+// device has answered each burst, the model holds what the device holds; at the end, so does the system file saved
+// then and opened again.
 
 #include "comm/CConnectionTimings.h"
 #include "comm/CDevice.h"
@@ -63,13 +67,14 @@ struct PropertyFamily {
     const char* name;
     int channels; // the channels edited: 0 to channels - 1, or every input and output at 0
     std::uint32_t seed;
+    bool locksRefuse = false; // whether the device refuses an edit its channel's lock byte keeps
 };
 
 const PropertyFamily kPropertyFamilies[] = {
     {"R7A", 0, 701},
     {"Q5M", 0, 702},
-    {"X9", 0, 703},
-    {"R7B", 0, 704},
+    {"X9", 0, 703, true},
+    {"R7B", 0, 704, true},
     {"ZKN52", CZKN52Device::kOutputs, 705}, // its channels are its outputs
     {"R7C", 0, 706},
 };
@@ -91,7 +96,9 @@ protected:
     static constexpr int kFirstAnswerLost = 6;
 
     EveryFamilyEditRecallPropertyTest()
-        : family(HeldFamilyNamed(GetParam().name)), list(PresetListOf(GetParam().name))
+        : family(HeldFamilyNamed(GetParam().name)),
+          list(PresetListOf(GetParam().name)),
+          menu(CommandsOf(GetParam().name))
     {
         // A late answer makes the program write its message again after one wait, so that the bursts that want
         // it stay short.
@@ -100,6 +107,8 @@ protected:
         CConnectionTimings::Set(timings);
         emulated = &online.emulator.AddFamilyDevice(HeldDeviceConfig(family));
         family.hold(online.emulator, *emulated);
+        if (family.linkDiffering != nullptr)
+            family.linkDiffering(online.emulator, *emulated);
         online.FindThroughDiscovery();
         core.SetMainWindow(&window);
         core.NewSystem(false);
@@ -138,7 +147,7 @@ protected:
         const int slot = StoredSlot(random);
         Recall(core, list, device, slot);
         std::string step = "recall slot " + std::to_string(slot);
-        switch (std::uniform_int_distribution<int>(0, 3)(random)) {
+        switch (std::uniform_int_distribution<int>(0, 8)(random)) {
         case 0: {
             const int into = StoredSlot(random);
             Store(core, list, device, into);
@@ -157,23 +166,100 @@ protected:
             Delete(core, list, device, slot);
             deleted.push_back(slot);
             return step + ", delete slot " + std::to_string(slot);
+        case 3: {
+            const int renamed = StoredSlot(random);
+            const std::string name = "Renamed " + std::to_string(++renames);
+            Rename(core, list, device, renamed, name);
+            return step + ", rename slot " + std::to_string(renamed) + " to " + name;
+        }
+        case 4: {
+            std::uniform_int_distribution<int> outputOf(0, device.GetOutputCount() - 1);
+            const int from = outputOf(random);
+            const int onto = (from + 1 + outputOf(random) % (device.GetOutputCount() - 1)) % device.GetOutputCount();
+            device.OnContextCommand(menu.copyOutput, Output(device, from));
+            device.OnContextCommand(menu.pasteOutput, Output(device, onto));
+            return step + ", paste output " + std::to_string(from) + " onto output " + std::to_string(onto);
+        }
+        case 5: {
+            const int channel = AnyChannel(random, device);
+            if (!ResetEq(core, list, device, channel))
+                return step;
+            return step + ", reset the EQ of channel " + std::to_string(channel);
+        }
+        case 6: {
+            if (!list.addsBands)
+                return step;
+            const int channel = AnyChannel(random, device);
+            PressBandButton(core, device, channel, true);
+            if (std::uniform_int_distribution<int>(0, 1)(random) == 0)
+                return step + ", add a band to channel " + std::to_string(channel);
+            PressBandButton(core, device, channel, false);
+            return step + ", add a band to channel " + std::to_string(channel) + " and delete it";
+        }
+        case 7:
+            if (!list.openPresetFile(device, presetFile))
+                ADD_FAILURE() << "the preset file saved at the start did not open";
+            return step + ", open the preset file";
         default:
             return step;
         }
     }
 
+    int AnyChannel(std::mt19937& random, CDevice& device) const
+    {
+        const int channels =
+            GetParam().channels > 0 ? GetParam().channels : device.GetInputCount() + device.GetOutputCount();
+        return std::uniform_int_distribution<int>(0, channels - 1)(random);
+    }
+    // The channel number of output `n`.
+    int Output(CDevice& device, int n) const { return (menu.outputsFromZero ? 0 : device.GetInputCount()) + n; }
+
+    // The user locks the gain of the first linked output (its gain block's lock byte, bit 0), as the lock page does.
+    std::string LockLinkedGain(CDevice& device)
+    {
+        constexpr std::int32_t kLockByte = 6;
+        const int channel = Output(device, family.linkedOutputs[0]);
+        core.SetParamValue(CParamValue(CParamAddress(device.GetKey(), channel, 0, kLockByte, 0, 0), 1, PVT_INDEX),
+                           CParamChange{.sendToDevice = true});
+        return "lock the gain of channel " + std::to_string(channel);
+    }
+
+    // A gain edit of one of the linked outputs: where the channel's lock keeps its gain the edit is refused, and a
+    // refused edit moves nothing, in the model or on the device.
+    std::string LinkedEdit(std::mt19937& random, CDevice& device, int linked)
+    {
+        const int channel = Output(device, family.linkedOutputs[linked]);
+        const std::int32_t value = -100 * std::uniform_int_distribution<std::int32_t>(0, 30)(random);
+        const CParamAddress address(device.GetKey(), channel, 0, 0, 0, 0);
+        const std::string step = "gain of linked channel " + std::to_string(channel) + " to " + std::to_string(value);
+        if (!core.IsParamLocked(address)) {
+            ParamRouting::SetParamValue(CParamValue(address, value), CParamChange::FromPanel(nullptr, nullptr));
+            return step;
+        }
+        ++refused;
+        // What earlier steps sent has reached the device first, so that only this edit could move it.
+        EXPECT_TRUE(online.Settle());
+        const Images model = family.inModel(device, 0);
+        const Images held = family.inDevice(online.emulator, *emulated, 0);
+        ParamRouting::SetParamValue(CParamValue(address, value), CParamChange::FromPanel(nullptr, nullptr));
+        EXPECT_TRUE(online.Settle());
+        EXPECT_TRUE(family.inModel(device, 0) == model) << step << ", locked: the model moved";
+        EXPECT_TRUE(family.inDevice(online.emulator, *emulated, 0) == held) << step << ", locked: the device moved";
+        return step + " (locked)";
+    }
+
     // One step of a burst, described for the failure message, and made.
     std::string Step(std::mt19937& random, CDevice& device)
     {
-        if (std::uniform_int_distribution<int>(0, 2)(random) == 0)
+        const int draw = std::uniform_int_distribution<int>(0, 3)(random);
+        if (draw == 0)
             return RecallStep(random, device);
+        if (draw == 1 && family.linkDiffering != nullptr)
+            return LinkedEdit(random, device, std::uniform_int_distribution<int>(0, 1)(random));
         std::uniform_int_distribution<std::size_t> kindOf(0, std::size(kEditKinds) - 1);
         const EditKind& kind = kEditKinds[kindOf(random)];
-        const int channels =
-            GetParam().channels > 0 ? GetParam().channels : device.GetInputCount() + device.GetOutputCount();
-        std::uniform_int_distribution<int> channelOf(0, channels - 1);
         std::uniform_int_distribution<std::int32_t> stepOf(0, (kind.highest - kind.lowest) / kind.step);
-        const int channel = channelOf(random);
+        const int channel = AnyChannel(random, device);
         const std::int32_t value = kind.lowest + kind.step * stepOf(random);
         const CParamAddress address(device.GetKey(), channel, kind.kind, kind.param, 0, 0);
         const CParamValue edit =
@@ -200,6 +286,7 @@ protected:
 
     const HeldFamily& family;
     const PresetList& list;
+    const MenuCommands menu;
     FamilyOnline online;
     CEmulatedDevice* emulated = nullptr;
     CCore core;
@@ -208,6 +295,9 @@ protected:
     std::unique_ptr<CSnapshotEntry> snapshot; // the current settings as read, for the snapshot recalls
     std::vector<int> deleted;                 // slots deleted in the burst under way
     std::vector<int> storedHere;              // preset numbers stored from the current settings
+    std::filesystem::path presetFile;         // the current settings as read, saved as a preset file
+    int renames = 0;
+    int refused = 0; // edits of a locked linked channel
 
 private:
     const CConnectionTimings m_timings = CConnectionTimings::Get();
@@ -219,7 +309,13 @@ TEST_P(EveryFamilyEditRecallPropertyTest, EditsAndRecallsInAnyOrderLeaveTheModel
     ASSERT_NE(device, nullptr) << "the device was never found and read";
     ASSERT_TRUE(FamilyOnline::RunUntil([&] { return family.presetsRead(*device); }));
     ASSERT_TRUE(online.Settle());
+    {
+        SCOPED_TRACE("read");
+        ExpectModelHoldsDevice(family, *device, online.emulator, *emulated, Compared::Current);
+    }
     snapshot = device->CreateSettingsImage();
+    presetFile = folder / (std::string("held.") + list.presetFileExtension);
+    ASSERT_TRUE(list.savePresetFile(*device, presetFile));
     // The X9 tells of no recall made at it.
     const bool toldOfRecallsAtDevice = std::string(GetParam().name) != "X9";
 
@@ -228,6 +324,8 @@ TEST_P(EveryFamilyEditRecallPropertyTest, EditsAndRecallsInAnyOrderLeaveTheModel
     std::ostringstream steps;
     for (int burst = 0; burst < kBursts; ++burst) {
         steps << "burst " << burst << ":";
+        if (GetParam().locksRefuse && burst % 3 == 0)
+            steps << " " << LockLinkedGain(*device) << "; " << LinkedEdit(random, *device, 0) << ";";
         if (burst == kTwiceAnswered) {
             emulated->AnswerNextOnlyWhenRepeated(DEVCMD_RECALL_PRESET);
             steps << " answered twice: " << RecallStep(random, *device) << ";";
@@ -255,6 +353,10 @@ TEST_P(EveryFamilyEditRecallPropertyTest, EditsAndRecallsInAnyOrderLeaveTheModel
             if (HasFailure())
                 return;
         }
+    }
+
+    if (GetParam().locksRefuse) {
+        EXPECT_GT(refused, 0) << "no edit met the lock of a linked channel";
     }
 
     const std::filesystem::path path = folder / "edited.vma";

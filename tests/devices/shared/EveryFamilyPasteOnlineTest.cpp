@@ -14,6 +14,7 @@
 #include "devices/zkn52/CZKN52Device.h"
 #include "tests/devices/shared/FamilyOnline.h"
 #include "tests/devices/shared/HeldSettings.h"
+#include "tests/devices/shared/PresetListSteps.h"
 #include "tests/devices/shared/RecordingWindow.h"
 #include "tests/emulator/CEmuDeviceChoice.h"
 #include "tests/support/CScratchFolder.h"
@@ -27,28 +28,8 @@
 namespace every_family_paste {
 
 using namespace held_settings;
-
-// The family's channel-menu commands; the ZKN52 numbers its output menu its own way and counts outputs from 0.
-struct MenuCommands {
-    int copyOutput = ChannelMenu::kCopyOutput;
-    int pasteOutput = ChannelMenu::kPasteOutput;
-    int copyDevice = ChannelMenu::kCopyDevice;
-    int pasteDevice = ChannelMenu::kPasteDevice;
-    bool outputsFromZero = false;
-    bool inputs = true; // whether the family pastes input channels
-};
-
-MenuCommands CommandsOf(std::string_view family)
-{
-    if (family == "ZKN52")
-        return {CZKN52Device::kCopyOutputCommand,
-                CZKN52Device::kPasteOutputCommand,
-                CZKN52Device::kCopyDeviceCommand,
-                CZKN52Device::kPasteDeviceCommand,
-                true,
-                false};
-    return {};
-}
+using preset_list_steps::CommandsOf;
+using preset_list_steps::MenuCommands;
 
 struct Paste {
     const char* name;

@@ -22,6 +22,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -150,6 +151,39 @@ Image X9Form(int preset, int block, Image image)
     return image;
 }
 
+// ---- Linked outputs that differ ----
+
+// Outputs 0 and 1 (channels 8 and 9): the first of the header's three link-mask arrays, one byte a channel.
+void LinkR7B(const CEmulator& emulator, const CEmulatedDevice& emulated)
+{
+    CEmuR7BDevice& r7b = PlayedOf<CEmuR7BDevice>(emulator, emulated);
+    std::vector<std::uint8_t> header = r7b.Header(0);
+    header[276 + 8] = 0x3;
+    header[276 + 9] = 0x3;
+    r7b.SetHeader(0, header);
+}
+
+// Outputs 1 and 2: the first set of sixteen int32 link masks at 276.
+void LinkZKN52(const CEmulator& emulator, const CEmulatedDevice& emulated)
+{
+    CEmuZKN52& zkn52 = PlayedOf<CEmuZKN52>(emulator, emulated);
+    std::array<std::uint8_t, 512> header = zkn52.Preset(0).header;
+    const std::uint8_t mask[4] = {0x6, 0, 0, 0};
+    std::memcpy(header.data() + 276 + 4 * 1, mask, 4);
+    std::memcpy(header.data() + 276 + 4 * 2, mask, 4);
+    zkn52.SetHeader(0, header);
+}
+
+// Outputs 0 and 1: the output masks follow the four input masks at 148.
+void LinkX9(const CEmulator& emulator, const CEmulatedDevice& emulated)
+{
+    CEmuX9& x9 = PlayedOf<CEmuX9>(emulator, emulated);
+    CEmuX9Settings settings = x9.Settings(0);
+    settings.header[148 + 4] = 0x3;
+    settings.header[148 + 5] = 0x3;
+    x9.SetSettings(0, settings);
+}
+
 } // namespace
 
 void PrintTo(const HeldFamily& family, std::ostream* out)
@@ -212,7 +246,9 @@ const std::vector<HeldFamily>& HeldFamilies()
              const CEmuX9Settings s = PlayedOf<CEmuX9>(e, emulated).Settings(preset);
              return Each(2, [&](int b) { return X9Form(preset, b, CEmuX9::EncodeBlock(s, b)); });
          },
-         [](int b, const Image& image) { return X9Form(0, b, image); }},
+         [](int b, const Image& image) { return X9Form(0, b, image); },
+         LinkX9,
+         {0, 1}},
         {"R7B",
          501,
          {1, 3},
@@ -227,7 +263,10 @@ const std::vector<HeldFamily>& HeldFamilies()
          [](const CEmulator& e, const CEmulatedDevice& emulated, int preset) {
              const CEmuR7BDevice& r7b = PlayedOf<CEmuR7BDevice>(e, emulated);
              return Each(CEmuR7BSettings::kBlocks, [&](int b) { return r7b.Block(preset, b); });
-         }},
+         },
+         nullptr,
+         LinkR7B,
+         {0, 1}},
         {"ZKN52",
          502,
          {1, 4, 41},
@@ -251,7 +290,10 @@ const std::vector<HeldFamily>& HeldFamilies()
          [](const CEmulator& e, const CEmulatedDevice& emulated, int preset) {
              const CEmuZKN52Preset p = PlayedOf<CEmuZKN52>(e, emulated).Preset(preset);
              return Images(p.blocks.begin(), p.blocks.end());
-         }},
+         },
+         nullptr,
+         LinkZKN52,
+         {1, 2}},
         {"R7C",
          319,
          {1, 3},

@@ -38,6 +38,11 @@ struct HeldFamily {
     // A block of the current settings' size in the reduced form the current settings compare in; null where they
     // compare whole.
     Image (*currentForm)(int block, const Image& image) = nullptr;
+    // Links outputs `linkedOutputs` of the emulated device's current settings, which the held settings tell apart
+    // (lock bytes included), as a recall of a preset whose linked channels differ leaves them; null where the
+    // family's device reports no links of its own channels.
+    void (*linkDiffering)(const CEmulator& emulator, const CEmulatedDevice& emulated) = nullptr;
+    int linkedOutputs[2] = {0, 0};
 };
 
 void PrintTo(const HeldFamily& family, std::ostream* out);

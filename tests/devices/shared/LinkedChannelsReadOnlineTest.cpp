@@ -1,85 +1,43 @@
 // A device whose current settings link channels that hold different blocks on the device (as after recalling a
 // preset whose linked channels differ, lock bytes included) is read by going online as the user does. The device
 // applies its own links and reports every channel, so the model ends holding each channel as reported: the last
-// channel reported gives nothing to the channels linked with it.
+// channel reported gives nothing to the channels linked with it. A change the user then makes on one of them reaches
+// the others on the device as in the model: the same fields, mute and polarity staying per channel.
 
 #include "comm/CDevice.h"
 #include "core/CCore.h"
+#include "core/ParamRouting.h"
 #include "tests/devices/shared/FamilyOnline.h"
 #include "tests/devices/shared/HeldSettings.h"
+#include "tests/devices/shared/PresetListSteps.h"
 #include "tests/devices/shared/RecordingWindow.h"
-#include "tests/emulator/r7b/CEmuR7BDevice.h"
-#include "tests/emulator/x9/CEmuX9.h"
-#include "tests/emulator/zkn52/CEmuZKN52.h"
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <string>
+#include <vector>
 
 namespace linked_channels_read {
 
 using namespace held_settings;
 
-struct LinkedRead {
-    const char* family; // a family of HeldFamilies()
-    // Links two channels of the emulated device's current settings, channels its held settings tell apart.
-    void (*link)(const CEmulator& emulator, const CEmulatedDevice& emulated);
-};
-
-void PrintTo(const LinkedRead& read, std::ostream* out)
+// The families whose device reports links of its own channels.
+std::vector<HeldFamily> LinkingFamilies()
 {
-    *out << read.family;
-}
-
-// Outputs 0 and 1 (channels 8 and 9): the first of the header's three link-mask arrays, one byte a channel.
-void LinkR7B(const CEmulator& emulator, const CEmulatedDevice& emulated)
-{
-    CEmuR7BDevice* r7b = emulator.PlayedAs<CEmuR7BDevice>(emulated);
-    std::vector<std::uint8_t> header = r7b->Header(0);
-    header[276 + 8] = 0x3;
-    header[276 + 9] = 0x3;
-    r7b->SetHeader(0, header);
-}
-
-// Outputs 1 and 2: the first set of sixteen int32 link masks at 276.
-void LinkZKN52(const CEmulator& emulator, const CEmulatedDevice& emulated)
-{
-    CEmuZKN52* zkn52 = emulator.PlayedAs<CEmuZKN52>(emulated);
-    std::array<std::uint8_t, 512> header = zkn52->Preset(0).header;
-    const std::uint8_t mask[4] = {0x6, 0, 0, 0};
-    std::memcpy(header.data() + 276 + 4 * 1, mask, 4);
-    std::memcpy(header.data() + 276 + 4 * 2, mask, 4);
-    zkn52->SetHeader(0, header);
-}
-
-// Outputs 0 and 1: the output masks follow the four input masks at 148.
-void LinkX9(const CEmulator& emulator, const CEmulatedDevice& emulated)
-{
-    CEmuX9* x9 = emulator.PlayedAs<CEmuX9>(emulated);
-    CEmuX9Settings settings = x9->Settings(0);
-    settings.header[148 + 4] = 0x3;
-    settings.header[148 + 5] = 0x3;
-    x9->SetSettings(0, settings);
-}
-
-const LinkedRead kReads[] = {{"R7B", LinkR7B}, {"ZKN52", LinkZKN52}, {"X9", LinkX9}};
-
-const HeldFamily& FamilyNamed(const char* name)
-{
+    std::vector<HeldFamily> families;
     for (const HeldFamily& family : HeldFamilies())
-        if (std::string(family.name) == name)
-            return family;
-    throw std::logic_error("no held family of that name");
+        if (family.linkDiffering != nullptr)
+            families.push_back(family);
+    return families;
 }
 
-class LinkedChannelsReadOnlineTest : public ::testing::TestWithParam<LinkedRead> {
+class LinkedChannelsReadOnlineTest : public ::testing::TestWithParam<HeldFamily> {
 protected:
-    LinkedChannelsReadOnlineTest() : family(FamilyNamed(GetParam().family))
+    LinkedChannelsReadOnlineTest() : family(GetParam())
     {
         emulated = &online.emulator.AddFamilyDevice(HeldDeviceConfig(family));
         family.hold(online.emulator, *emulated);
-        GetParam().link(online.emulator, *emulated);
+        family.linkDiffering(online.emulator, *emulated);
         online.FindThroughDiscovery();
         core.SetMainWindow(&window);
         core.NewSystem(false);
@@ -91,7 +49,7 @@ protected:
         core.SetMainWindow(nullptr);
     }
 
-    const HeldFamily& family;
+    const HeldFamily family;
     FamilyOnline online;
     CEmulatedDevice* emulated = nullptr;
     CCore core;
@@ -106,7 +64,42 @@ TEST_P(LinkedChannelsReadOnlineTest, EachLinkedChannelHoldsWhatTheDeviceReportsO
     ExpectModelHoldsDevice(family, *device, online.emulator, *emulated, Compared::Current);
 }
 
-INSTANTIATE_TEST_SUITE_P(Families, LinkedChannelsReadOnlineTest, ::testing::ValuesIn(kReads),
-                         [](const ::testing::TestParamInfo<LinkedRead>& info) { return info.param.family; });
+// Changes of the first linked output, each sent to the device as a panel or the lock page sends it.
+struct LinkedChange {
+    const char* what;
+    int objectType;
+    int param;
+    ParamValueType valueType;
+    std::int32_t value;
+};
+
+const LinkedChange kLinkedChanges[] = {
+    {"gain", 0, 0, PVT_HUNDREDTHS, -600},
+    {"mute", 0, 1, PVT_BOOL, 1},
+    {"gain lock byte", 0, 6, PVT_INDEX, 1},
+    {"delay", 2, 0, PVT_DELAY, 1500},
+};
+
+TEST_P(LinkedChannelsReadOnlineTest, AChangeOfALinkedChannelReachesTheDeviceAsTheModel)
+{
+    CDevice* device = online.GoOnline(core, HeldDeviceMac(*emulated));
+    ASSERT_NE(device, nullptr) << "the device was never found and read";
+    ASSERT_TRUE(online.Settle());
+    const int firstOutput = preset_list_steps::CommandsOf(family.name).outputsFromZero ? 0 : device->GetInputCount();
+    const int channel = firstOutput + family.linkedOutputs[0];
+    for (const LinkedChange& change : kLinkedChanges) {
+        SCOPED_TRACE(change.what);
+        const CParamAddress address(device->GetKey(), channel, change.objectType, change.param, 0, 0);
+        const CParamValue value = change.valueType == PVT_HUNDREDTHS
+                                      ? CParamValue(address, change.value)
+                                      : CParamValue(address, change.value, change.valueType);
+        ParamRouting::SetParamValue(value, CParamChange{.sendToDevice = true});
+        ASSERT_TRUE(online.Settle());
+        ExpectModelHoldsDevice(family, *device, online.emulator, *emulated, Compared::Current);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Families, LinkedChannelsReadOnlineTest, ::testing::ValuesIn(LinkingFamilies()),
+                         [](const ::testing::TestParamInfo<HeldFamily>& info) { return info.param.name; });
 
 } // namespace linked_channels_read

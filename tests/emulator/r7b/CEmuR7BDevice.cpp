@@ -32,6 +32,7 @@ constexpr int32_t kInputNames = 153;
 constexpr int32_t kOutputNames = 154;
 constexpr size_t kRecordAt = 8;
 constexpr size_t kNameSize = 64;
+constexpr size_t kHeaderLinks = 276; // the first of the three link-mask arrays, a byte a channel
 
 bool IsPreset(int32_t preset)
 {
@@ -147,7 +148,7 @@ std::optional<std::vector<CEmuFrame>> CEmuR7BDevice::AnswerObject(State& s, cons
             return std::nullopt;
         return std::vector<CEmuFrame>{{request.index, -1, kGetInfo, current.ChannelAnswer(request.index)}};
     }
-    auto answer = current.ApplyObjectSet(request);
+    auto answer = current.ApplyObjectSet(request, s.headers[0].data() + kHeaderLinks);
     if (!answer)
         return std::nullopt;
     s.Encode(0, current);

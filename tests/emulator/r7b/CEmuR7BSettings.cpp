@@ -194,8 +194,14 @@ std::vector<uint8_t> CEmuR7BSettings::ChannelAnswer(int channel) const
     return EmuChannelAnswer(*this, channel);
 }
 
-std::optional<CEmuFrame> CEmuR7BSettings::ApplyObjectSet(const CEmuFrame& request)
+std::optional<CEmuFrame> CEmuR7BSettings::ApplyObjectSet(const CEmuFrame& request, const uint8_t* linkMasks)
 {
     EmuDspObjectsOf<CEmuR7BSettings> objects(*this);
-    return EmuApplyObjectSet(objects, request);
+    // Channel c's mask byte has bit k set for the channel k of its own side (inputs, or outputs from 8) it is linked
+    // with.
+    const int channel = request.index;
+    const int side = channel < kInputs ? 0 : kInputs;
+    return EmuApplyLinkedObjectSet(objects, request, [&](int member) {
+        return member >= side && member < side + kInputs && (linkMasks[channel] >> (member - side) & 1) != 0;
+    });
 }

@@ -56,9 +56,10 @@ struct CEmuR7BSettings {
     // The answer to the object-level information request of a channel (304 bytes for an input, 520 for an output).
     std::vector<uint8_t> ChannelAnswer(int channel) const;
 
-    // Applies a single-object set (object index = channel, sub-index = object type) and returns the device's
-    // answer, or nothing when the frame names no object of the device.
-    std::optional<CEmuFrame> ApplyObjectSet(const CEmuFrame& request);
+    // Applies a single-object set (object index = channel, sub-index = object type) on the channel and on the
+    // channels linked with it, as the 16 link-mask bytes of the current header group them, and returns the
+    // device's answer, or nothing when the frame names no object of the device.
+    std::optional<CEmuFrame> ApplyObjectSet(const CEmuFrame& request, const uint8_t* linkMasks);
 
 private:
     template <class Settings, class Visit>

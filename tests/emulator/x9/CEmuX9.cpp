@@ -412,7 +412,14 @@ std::optional<std::vector<CEmuFrame>> CEmuX9::Answer(const CEmuFrame& request)
             // acknowledges the set with the set's header and a zero word.
             std::lock_guard guard(m_lock);
             X9Objects objects(m_settings[0], m_outputs);
-            EmuApplyObjectSet(objects, request);
+            // The device applies its own links: the output masks follow the four input masks, bit k naming
+            // channel k of the same side.
+            const int side = request.index < 2 ? 0 : 2;
+            const uint8_t mask =
+                m_settings[0].header[kLinksAt + size_t(request.index < 2 ? request.index : 4 + request.index - 2)];
+            EmuApplyLinkedObjectSet(objects, request, [&](int member) {
+                return (member < 2) == (side == 0) && (mask >> (member - side) & 1) != 0;
+            });
             CEmuFrame acknowledgement{request.index, request.subIndex, request.command, {}};
             EmuPutInt32(acknowledgement.payload, 0);
             return std::vector<CEmuFrame>{std::move(acknowledgement)};

@@ -336,13 +336,15 @@ std::optional<std::vector<CEmuFrame>> CEmuZKN52::ApplySet(const CEmuFrame& reque
     case kTypeLimiter:
     case kTypeOffsetGain: {
         // Answered with the object's report from the set output, after the set was made on every linked output.
-        std::optional<CEmuFrame> answer;
+        ZKN52Output set(blocks, o);
+        std::optional<CEmuFrame> answer = EmuApplyObjectSet(set, request);
+        set.WriteBack(blocks, o);
         forEachLinked([&](int member) {
+            if (member == o || !answer)
+                return;
             ZKN52Output output(blocks, member);
-            std::optional<CEmuFrame> report = EmuApplyObjectSet(output, request);
+            EmuApplyOnLinked(set, o, output, o, request);
             output.WriteBack(blocks, member);
-            if (member == o)
-                answer = std::move(report);
         });
         if (!answer)
             return std::nullopt;
