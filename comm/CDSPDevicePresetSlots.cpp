@@ -115,8 +115,11 @@ void CDSPDevice::OnPresetDirectoryAnswer(const PresetSlotTable& table, std::int3
 
 void CDSPDevice::OnSlotRecalled(const PresetSlotTable& table, std::int32_t length, const std::uint8_t* payload)
 {
-    // An own recall was applied when it was sent, and what was sent after it stands (TakeFrame ends its wait).
-    if (IsAnswerToOwnRequest() || !HasFrameBytes(table.logName, DEVCMD_RECALL_PRESET, length, 4) ||
+    // An own recall was applied when it was sent, and what was sent after it stands (TakeFrame ends its wait). A
+    // recall made at the device that arrives while an own recall awaits its confirmation was made before the device
+    // took the own one, which replaces it there: applied now, it would put the older settings over the newer.
+    if (IsAnswerToOwnRequest() || IsRecallAwaitingReply() ||
+        !HasFrameBytes(table.logName, DEVCMD_RECALL_PRESET, length, 4) ||
         !IsSlotInTable(table, DEVCMD_RECALL_PRESET, PresetSlotWord(payload)))
         return;
     ApplyRecalledSlot(PresetSlotWord(payload));

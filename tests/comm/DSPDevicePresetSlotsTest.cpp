@@ -219,7 +219,8 @@ TEST(DSPDevicePresetSlotsTest, WhileAnOwnRecallAwaitsItsConfirmationTheChannelsR
     device.SendRecall(2);
     device.Deliver(0, DEVCMD_GET_INFO, {7}, true);
     device.Receive(DEVCMD_GET_PRESET_HEADER, {0, 0}, 16);
-    // A recall made at the device ends no wait of the program's own.
+    // A recall made at the device ends no wait of the program's own, and is not applied: the device took it before
+    // the program's own recall, which replaced it.
     device.Deliver(DEVICE_OBJECT_INDEX, DEVCMD_RECALL_PRESET, {3}, false);
     device.Deliver(1, DEVCMD_GET_INFO, {7}, false);
     device.Deliver(DEVICE_OBJECT_INDEX, DEVCMD_RECALL_PRESET, {1}, true);
@@ -230,7 +231,10 @@ TEST(DSPDevicePresetSlotsTest, WhileAnOwnRecallAwaitsItsConfirmationTheChannelsR
     EXPECT_FALSE(device.IsRecallAwaitingReply());
     device.Deliver(1, DEVCMD_GET_INFO, {7}, false);
     device.Receive(DEVCMD_GET_PRESET_HEADER, {0, 0}, 16);
-    EXPECT_EQ(device.calls, (std::vector<std::string>{"recall 3", "show page", "channel 1", "current header"}));
+    EXPECT_EQ(device.calls, (std::vector<std::string>{"channel 1", "current header"}));
+    // Once no own recall is awaited, a recall made at the device is applied.
+    device.Deliver(DEVICE_OBJECT_INDEX, DEVCMD_RECALL_PRESET, {3}, false);
+    EXPECT_EQ(device.calls.back(), "show page");
 
     // A session that ends takes its unconfirmed recalls with it.
     device.SendRecall(1);
