@@ -7,6 +7,7 @@
 #include "devices/r7b/R7BCommands.h"
 #include "devices/r7b/R7BParameterBlocks.h"
 #include "tests/core/GoldenBytes.h"
+#include "tests/devices/shared/OwnAnswer.h"
 #include "tests/support/ScopedModalScript.h"
 
 #include <boost/endian/conversion.hpp>
@@ -481,9 +482,13 @@ TEST_F(R7BReceiveTest, StoreRecallDeleteAndResetAtTheDevice)
     EXPECT_EQ(device->m_settings.gains[9].gain, -200);
     EXPECT_EQ(device->m_settings.gains[9].flags & 1, 1);
     EXPECT_EQ(Commands(TakeQueue()), (std::vector<std::string>{"115"}));
-    // The device's confirmation of that recall is applied again: an answer taken before it (here to a gain sent
-    // before the recall) does not outlast it.
+    // A recall made at the device that arrives while ours awaits its confirmation was taken before ours, which
+    // replaced it: it is not applied. Our confirmation applies nothing; a recall made at the device after it is.
     device->m_settings.gains[9].gain = -50;
+    Receive(DEVCMD_RECALL_PRESET, Payload().Int(2).Get());
+    EXPECT_EQ(device->m_settings.gains[9].gain, -50);
+    DeliverOwnAnswer(*device, DEVCMD_RECALL_PRESET, Payload().Int(2).Get());
+    EXPECT_EQ(device->m_settings.gains[9].gain, -50);
     Receive(DEVCMD_RECALL_PRESET, Payload().Int(2).Get());
     EXPECT_EQ(device->m_settings.gains[9].gain, -200);
 

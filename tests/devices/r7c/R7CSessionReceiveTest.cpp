@@ -7,6 +7,7 @@
 #include "foundation/archive/CXPArchive.h"
 #include "tests/comm/DspDeviceFixture.h"
 #include "tests/devices/shared/DeviceModelFixture.h"
+#include "tests/devices/shared/OwnAnswer.h"
 #include "tests/devices/shared/PinDialogScript.h"
 #include "tests/emulator/r7c/CEmuR7CDevice.h"
 #include "tests/support/CScratchFolder.h"
@@ -229,13 +230,18 @@ TEST_F(R7CSessionReceiveTest, ARecallByTheDeviceTakesWhatTheSlotsFlagsAllow)
     EXPECT_EQ(device->GetCurrentHeader().GetChannelName(8), "Out slot");
     EXPECT_EQ(device->m_info.currentPreset, 7);
 
-    // A recall this program sent is applied again when the device confirms it: an answer the device gave before
-    // it (here to a delay sent before the recall) does not outlast it.
+    // A recall made at the device that arrives while this program's own awaits its confirmation was taken before
+    // the own one, which replaced it: it is not applied. The confirmation applies nothing; a recall made at the
+    // device after it is applied.
     UseSlot(1, 0);
     device->RecallPreset(1);
     TakeQueue();
     const std::int32_t recalled = device->GetCurrentSettings().outputs[2].delay.delay;
     device->GetCurrentSettings().outputs[2].delay.delay = 55;
+    Feed(115, Words({1}));
+    EXPECT_EQ(device->GetCurrentSettings().outputs[2].delay.delay, 55);
+    DeliverOwnAnswer(*device, 115, Words({1}));
+    EXPECT_EQ(device->GetCurrentSettings().outputs[2].delay.delay, 55);
     Feed(115, Words({1}));
     EXPECT_EQ(device->GetCurrentSettings().outputs[2].delay.delay, recalled);
 }

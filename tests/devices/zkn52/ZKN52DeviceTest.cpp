@@ -4,6 +4,7 @@
 #include "devices/zkn52/ZKN52Commands.h"
 #include "devices/zkn52/ZKN52ParameterBlocks.h"
 #include "tests/core/GoldenBytes.h"
+#include "tests/devices/shared/OwnAnswer.h"
 #include "tests/support/ScopedModalScript.h"
 #include "tests/devices/zkn52/ZKN52Fixture.h"
 
@@ -368,7 +369,7 @@ TEST_F(ZKN52DeviceTest, WallControllerActionsReachOnlyThisDevicesTargets)
     EXPECT_EQ(s.outputGains[8].flags & 1, 1);
 }
 
-TEST_F(ZKN52DeviceTest, TheDevicesConfirmationOfOurOwnRecallOutlastsAnswersTakenBeforeIt)
+TEST_F(ZKN52DeviceTest, OurOwnRecallIsAppliedWhenSentAndARecallTheDeviceMadeBeforeItIsNot)
 {
     CZKN52Device* d = Add(502);
     d->SetPresetValid(1, true);
@@ -377,12 +378,14 @@ TEST_F(ZKN52DeviceTest, TheDevicesConfirmationOfOurOwnRecallOutlastsAnswersTaken
     d->RecallPreset(1);
     EXPECT_EQ(Commands(*d), std::vector<std::int32_t>{DEVCMD_RECALL_PRESET});
     EXPECT_EQ(d->GetCurrentSettings().delays[4].delay, 440);
-    // The device's answer to a delay sent before the recall is taken before the recall's confirmation.
+    // A delay sent after the recall; a recall the device made before it took ours arrives in between and is not
+    // applied, and our confirmation applies nothing.
     d->GetCurrentSettings().delays[4].delay = 999;
     Receive(*d, DEVCMD_RECALL_PRESET, Words({1}));
-    EXPECT_EQ(d->GetCurrentSettings().delays[4].delay, 440);
-    // A recall made at the device itself is applied too.
-    d->GetCurrentSettings().delays[4].delay = 999;
+    EXPECT_EQ(d->GetCurrentSettings().delays[4].delay, 999);
+    DeliverOwnAnswer(*d, DEVCMD_RECALL_PRESET, Words({1}));
+    EXPECT_EQ(d->GetCurrentSettings().delays[4].delay, 999);
+    // A recall made at the device afterwards is applied.
     Receive(*d, DEVCMD_RECALL_PRESET, Words({1}));
     EXPECT_EQ(d->GetCurrentSettings().delays[4].delay, 440);
 }
