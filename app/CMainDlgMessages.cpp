@@ -264,9 +264,10 @@ void CMainDlg::RedrawTilesOfPanel(const CBaseControlPanel* panel)
     // A panel refreshed whole shows a change of many values of its device: that device's tile reads them too.
     if (!panel)
         monitor->MarkAllTiles(false);
-    for (CDevice* device : m_core.GetDevices())
-        if (panel && device->FindControlPanel() == panel)
-            monitor->MarkTile(device->GetKey(), false);
+    else
+        for (CDevice* device : m_core.GetDevices())
+            if (device->FindControlPanel() == panel)
+                monitor->MarkTile(device->GetKey(), false);
     monitor->RedrawMarkedTiles();
 }
 

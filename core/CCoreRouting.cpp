@@ -43,10 +43,10 @@ void CCore::SetParamValue(const CParamValue& value, const CParamChange& change)
     CDevice* device = FindDevice(address.GetDeviceKey());
     if (!device)
         return;
-    if (!IsValueChanged(value, device->GetValue(address), *device))
+    const CParamValue before = device->GetValue(address);
+    if (!IsValueChanged(value, before, *device))
         return;
 
-    const CParamValue before = device->GetValue(address);
     const bool taken = device->SetValue(value, change.sendToDevice, change.keepUnmerged) == SetResult::Taken;
     // A user's own change (not one a link repeats, not an undo): the step its control recorded follows it. A
     // command reads back what it read before (identify, send, get the time): its step would take nothing back,

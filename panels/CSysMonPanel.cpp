@@ -154,15 +154,21 @@ void CSysMonPanel::MarkTile(std::int32_t deviceKey, bool post)
 {
     if (!m_allMarked && std::find(m_markedTiles.begin(), m_markedTiles.end(), deviceKey) == m_markedTiles.end())
         m_markedTiles.push_back(deviceKey);
-    if (post && !m_repaintAsked && GetMemoryDC() && m_owner)
-        m_repaintAsked = m_owner->PostMessageToMainWnd(WM_REDRAW_MONITOR_TILES);
+    if (post)
+        AskForRepaint();
 }
 
 void CSysMonPanel::MarkAllTiles(bool post)
 {
     m_allMarked = true;
     m_markedTiles.clear();
-    if (post && !m_repaintAsked && GetMemoryDC() && m_owner)
+    if (post)
+        AskForRepaint();
+}
+
+void CSysMonPanel::AskForRepaint()
+{
+    if (!m_repaintAsked && GetMemoryDC() && m_owner)
         m_repaintAsked = m_owner->PostMessageToMainWnd(WM_REDRAW_MONITOR_TILES);
 }
 

@@ -60,6 +60,8 @@ public:
 
 private:
     void DrawWatermark(const CIntRect& region);
+    // One posted repaint for all marks until it is done.
+    void AskForRepaint();
 
     std::unique_ptr<CImageHolder> m_watermark;
     // The devices whose tiles wait for a meters repaint, by key: a device removed meanwhile is skipped.
