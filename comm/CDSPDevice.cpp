@@ -221,46 +221,57 @@ void CDSPDevice::FailUpload(const std::string& text)
 
 void CDSPDevice::OnConnectionLost()
 {
-    // The dropped queue's recalls will never be confirmed.
-    ForgetRecallsSent();
     if (m_uploadState == UploadState::Running)
         FailUpload("Error : Connection to the device lost during the firmware upload. Aborting.");
 }
 
 void CDSPDevice::QueueMessage(std::unique_ptr<CDeviceMessage> message)
 {
-    if (message && message->GetIndex() == DEVICE_OBJECT_INDEX && message->GetCommand() == DEVCMD_RECALL_PRESET &&
-        message->AwaitsReply())
-        ++m_ownRecallsAwaited;
     if (m_queueRule == QueueRule::Appended)
         QueueAppended(std::move(message));
     else
         QueueBehindBulkRead(std::move(message));
 }
 
-bool CDSPDevice::TakeFrame(CDeviceMessage& frame)
+std::vector<CDevice::PendingAction> CDSPDevice::PendingActionsOf(const CDeviceMessage& message, bool& opaque)
 {
-    if (frame.GetIndex() >= 0 && IsRecallAwaitingReply())
-        return true;
-    // Before the handler, which may delete the device.
-    if (frame.AnswersOwnRequest() && frame.GetIndex() == DEVICE_OBJECT_INDEX &&
-        frame.GetCommand() == DEVCMD_RECALL_PRESET && IsRecallAwaitingReply())
-        --m_ownRecallsAwaited;
-    return CDevice::TakeFrame(frame);
+    opaque = false;
+    if (message.GetIndex() >= 0) {
+        // A block set no user's value made (a paste, a file, a reset): what it set is the block's whole image.
+        opaque = !message.IsRead();
+        return {};
+    }
+    if (message.GetIndex() != DEVICE_OBJECT_INDEX)
+        return {};
+    const std::int32_t slot = message.GetLength() >= 4 ? message.GetPayloadInt() : -1;
+    switch (message.GetCommand()) {
+    case DEVCMD_RECALL_PRESET:
+        if (slot < 0)
+            return {};
+        return {[this, slot] {
+            ApplyRecalledSlot(slot);
+            ShowCurrentPageAgain();
+        }};
+    case DEVCMD_SET_BLOCK:
+    case DEVCMD_SET_PRESET_HEADER:
+    case DEVCMD_SET_LINKS:
+    case DEVCMD_SET_ROUTING:
+    case DEVCMD_SET_SAMPLE_RATE:
+        opaque = true;
+        return {};
+    default:
+        return {};
+    }
 }
 
 void CDSPDevice::Connect(boost::asio::io_context& ioService, int connectMode)
 {
-    // Connecting starts a new queue: a recall queued before it is never sent.
-    if (!IsOnline())
-        ForgetRecallsSent();
     CDevice::Connect(ioService, connectMode);
 }
 
 void CDSPDevice::Disconnect()
 {
     CDevice::Disconnect();
-    ForgetRecallsSent();
     // Going offline is the user's own choice: the upload just ends, without a warning.
     if (m_uploadState == UploadState::Running) {
         m_uploadState = UploadState::Failed;

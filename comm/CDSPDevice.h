@@ -90,17 +90,6 @@ public:
                                                       : SectionOfBits16And17::OutputDeq);
     }
 
-    // ---- recalls this program sent ----
-    // The program applies its own recall to the model when it queues it (QueueMessage counts it), and every later
-    // send changes the model as it goes. The device takes messages in order and answers them in order, so what
-    // arrives before a recall's confirmation tells of the device before the recall, and what arrives after it of
-    // the device after. The confirmation of an own recall therefore applies nothing; until it comes, the device's
-    // reports of its channels describe what the recall replaces and are not taken (TakeFrame). A recall made at
-    // the device arrives as a frame that answers no request and is applied. The count ends with the session: a
-    // dropped connection's recalls are never confirmed. UI thread.
-    bool IsRecallAwaitingReply() const { return m_ownRecallsAwaited > 0; }
-    void ForgetRecallsSent() { m_ownRecallsAwaited = 0; }
-
     // ---- answers about numbered preset slots ----
     // What a family whose device keeps numbered preset slots and reads each one back in parameter blocks tells
     // the shared handling of the device's answers about them.
@@ -149,11 +138,14 @@ public:
     void OnConnectionLost() override;
     void Connect(boost::asio::io_context& ioService, int connectMode) override;
     void Disconnect() override;
-    // By the family's queue rule; a recall is counted as awaiting its confirmation. Mutex held.
+    // By the family's queue rule. Mutex held.
     void QueueMessage(std::unique_ptr<CDeviceMessage> message) override;
-    // The confirmation of an own recall ends its wait; a channel's report while an own recall awaits it is
-    // counted as reception and not taken.
-    bool TakeFrame(CDeviceMessage& frame) override;
+
+protected:
+    // A recall is applied again as the device recalls the slot (ApplyRecalledSlot); a block, header, link or routing
+    // set that no user's value made is a change the program cannot apply again. Reads, stores, renames and deletes
+    // change nothing the current settings hold (their slots are taken from their answers).
+    std::vector<PendingAction> PendingActionsOf(const CDeviceMessage& message, bool& opaque) override;
 
 protected:
     // Takes a device's answer about its preset slots the same way for every family that keeps them; false for any
@@ -168,9 +160,9 @@ protected:
     // The directory of stored flags: written over the family's flags, then the header of each stored slot asked
     // for, each header counting a bulk read of the table's blocks.
     void OnPresetDirectoryAnswer(const PresetSlotTable& table, std::int32_t length, const std::uint8_t* payload);
-    // The answers to this program's own store, rename, recall and delete take nothing: the program applied each
-    // when it sent it, and anything sent since stands. What the device did by itself is applied.
-    // The device recalled a slot by itself: applied, the page shown again.
+    // Every answer about a slot is taken as what the device did, the program's own and the device's alike; what the
+    // program sent after it and the device has not answered yet is applied again over it (CDevice).
+    // The device recalled a slot: applied, the page shown again.
     void OnSlotRecalled(const PresetSlotTable& table, std::int32_t length, const std::uint8_t* payload);
     void OnSlotDeleted(const PresetSlotTable& table, std::int32_t length, const std::uint8_t* payload);
     // The device's lock word; the system page shown again when it is shown.
@@ -192,6 +184,12 @@ protected:
     // The device stored the current settings and header into `slot` with the recall flags and the name's bytes (no
     // terminator); the family takes them and tells its views.
     virtual void TakeStoredSlot(int slot, std::int32_t recallFlags, const std::uint8_t* name, std::int32_t nameLength);
+    // The device answered the program's own store into `slot` with the recall flags and name it stored. The slot
+    // already holds the settings the program stored when it sent the store (what it sent since is not the slot's);
+    // the family takes the flags and the name as stored, marks the slot stored and tells its views. The default
+    // takes the whole store, as one the device made by itself.
+    virtual void TakeOwnStoreAnswer(int slot, std::int32_t recallFlags, const std::uint8_t* name,
+                                    std::int32_t nameLength);
     virtual void TakeRenamedSlot(int slot, const std::uint8_t* name, std::int32_t nameLength);
     // The family's stored flags, one byte a slot, that a directory writes; null when it keeps none.
     virtual std::uint8_t* StoredSlotFlags();
@@ -247,8 +245,6 @@ private:
     void Warn(const std::string& text);
 
     QueueRule m_queueRule = QueueRule::BehindBulkRead;
-    // Recalls this program queued in this session whose confirmation has not been handled. UI thread.
-    int m_ownRecallsAwaited = 0;
     CFileUpload m_upload;
     std::filesystem::path m_firmwarePath;
     UploadState m_uploadState = UploadState::Idle;

@@ -66,10 +66,6 @@ bool CDSPDevice::HandlePresetSlotAnswer(const PresetSlotTable& table, std::int32
 
 void CDSPDevice::OnSlotStored(const PresetSlotTable& table, std::int32_t length, const std::uint8_t* payload)
 {
-    // The slot took what was current when the user stored it, when the store was sent; the settings may have
-    // changed since.
-    if (IsAnswerToOwnRequest())
-        return;
     if (!HasFrameBytes(table.logName, DEVCMD_STORE_PRESET, length, preset_answers::kStoredHead))
         return;
     std::string why;
@@ -78,13 +74,16 @@ void CDSPDevice::OnSlotStored(const PresetSlotTable& table, std::int32_t length,
         LogIgnoredFrame(table.logName, DEVCMD_STORE_PRESET, why);
         return;
     }
-    TakeStoredSlot(stored->slot, stored->recallFlags, stored->name, stored->nameLength);
+    // The slot took what was current when the user stored it, when the store was sent; the settings may have
+    // changed since, so only what the answer says the device stored with it is taken.
+    if (IsAnswerToOwnRequest())
+        TakeOwnStoreAnswer(stored->slot, stored->recallFlags, stored->name, stored->nameLength);
+    else
+        TakeStoredSlot(stored->slot, stored->recallFlags, stored->name, stored->nameLength);
 }
 
 void CDSPDevice::OnSlotRenamed(const PresetSlotTable& table, std::int32_t length, const std::uint8_t* payload)
 {
-    if (IsAnswerToOwnRequest())
-        return;
     if (!HasFrameBytes(table.logName, DEVCMD_RENAME_PRESET, length, preset_answers::kRenamedHead))
         return;
     std::string why;
@@ -115,11 +114,9 @@ void CDSPDevice::OnPresetDirectoryAnswer(const PresetSlotTable& table, std::int3
 
 void CDSPDevice::OnSlotRecalled(const PresetSlotTable& table, std::int32_t length, const std::uint8_t* payload)
 {
-    // An own recall was applied when it was sent, and what was sent after it stands (TakeFrame ends its wait). A
-    // recall made at the device that arrives while an own recall awaits its confirmation was made before the device
-    // took the own one, which replaces it there: applied now, it would put the older settings over the newer.
-    if (IsAnswerToOwnRequest() || IsRecallAwaitingReply() ||
-        !HasFrameBytes(table.logName, DEVCMD_RECALL_PRESET, length, 4) ||
+    // The program's own recall was applied when it was sent; its answer names the slot the device recalled, and a
+    // recall made at the device is applied the same way. What the program sent after it is applied again over it.
+    if (!HasFrameBytes(table.logName, DEVCMD_RECALL_PRESET, length, 4) ||
         !IsSlotInTable(table, DEVCMD_RECALL_PRESET, PresetSlotWord(payload)))
         return;
     ApplyRecalledSlot(PresetSlotWord(payload));
@@ -128,7 +125,7 @@ void CDSPDevice::OnSlotRecalled(const PresetSlotTable& table, std::int32_t lengt
 
 void CDSPDevice::OnSlotDeleted(const PresetSlotTable& table, std::int32_t length, const std::uint8_t* payload)
 {
-    if (!IsAnswerToOwnRequest() && HasFrameBytes(table.logName, DEVCMD_DELETE_PRESET, length, 4) &&
+    if (HasFrameBytes(table.logName, DEVCMD_DELETE_PRESET, length, 4) &&
         IsSlotInTable(table, DEVCMD_DELETE_PRESET, PresetSlotWord(payload)))
         ForgetDeletedSlot(PresetSlotWord(payload));
 }
@@ -154,9 +151,6 @@ void CDSPDevice::OnPresetHeaderAnswer(const PresetSlotTable& table, std::int32_t
         return;
     }
     if (preset == 0) {
-        // It tells of the names an own recall awaiting its confirmation replaces.
-        if (IsRecallAwaitingReply())
-            return;
         if (TakeCurrentHeader(payload + 8))
             ShowCurrentPageAgain();
         return;
@@ -239,6 +233,12 @@ bool CDSPDevice::IsPanelOnPage(int) const
 void CDSPDevice::ShowCurrentPageAgain() {}
 
 void CDSPDevice::TakeStoredSlot(int, std::int32_t, const std::uint8_t*, std::int32_t) {}
+
+void CDSPDevice::TakeOwnStoreAnswer(int slot, std::int32_t recallFlags, const std::uint8_t* name,
+                                    std::int32_t nameLength)
+{
+    TakeStoredSlot(slot, recallFlags, name, nameLength);
+}
 
 void CDSPDevice::TakeRenamedSlot(int, const std::uint8_t*, std::int32_t) {}
 

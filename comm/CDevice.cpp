@@ -7,6 +7,8 @@
 #include "foundation/archive/CXPArchive.h"
 
 #include <algorithm>
+#include <mutex>
+#include <thread>
 #include <utility>
 
 CDevice::CDevice(IDeviceHost* owner, std::int32_t type, std::int32_t key, const std::string& name,
@@ -16,6 +18,7 @@ CDevice::CDevice(IDeviceHost* owner, std::int32_t type, std::int32_t key, const 
 
 CDevice::~CDevice()
 {
+    *m_alive = false;
     if (m_connection)
         m_connection->Detach();
 }
@@ -59,19 +62,190 @@ void CDevice::SendSystemFlag(std::uint8_t value)
 void CDevice::ClearQueue()
 {
     m_queue.clear();
+    m_pending.clear();
+    m_readAgainDue = false;
 }
 
 void CDevice::RemoveReplacedMessages(const CDeviceMessage& message)
 {
-    std::erase_if(
-        m_queue, [&message](const std::unique_ptr<CDeviceMessage>& waiting) { return waiting->IsReplacedBy(message); });
+    if (IsReapplyingHere())
+        return;
+    // The replaced message's record goes to the one that replaces it: the newer frame carries what the older one
+    // set too (a whole block), so the older values stay applied under the newer ones.
+    std::vector<PendingRecord> handedOver;
+    std::erase_if(m_queue, [&](const std::unique_ptr<CDeviceMessage>& waiting) {
+        if (!waiting->IsReplacedBy(message))
+            return false;
+        const auto record = std::find_if(m_pending.begin(), m_pending.end(),
+                                         [&](const PendingRecord& r) { return r.serial == waiting->GetSerial(); });
+        if (record != m_pending.end()) {
+            handedOver.push_back(std::move(*record));
+            m_pending.erase(record);
+        }
+        return true;
+    });
+    m_handedOver = std::move(handedOver);
 }
 
 void CDevice::InsertMessage(std::size_t position, std::unique_ptr<CDeviceMessage> message)
 {
+    if (IsReapplyingHere()) {
+        m_handedOver.clear();
+        return; // the change is applied again, not sent again
+    }
+    message->SetSerial(++m_nextSerial);
     position = std::min(position, m_queue.size());
+    AddPendingRecord(position, *message);
     m_queue.insert(m_queue.begin() + static_cast<std::ptrdiff_t>(position), std::move(message));
 }
+
+void CDevice::AddPendingRecord(std::size_t queuePosition, const CDeviceMessage& message)
+{
+    PendingRecord record;
+    record.serial = message.GetSerial();
+    record.awaitsReply = message.AwaitsReply();
+    record.read = message.IsRead();
+    for (PendingRecord& older : m_handedOver) {
+        record.opaque = record.opaque || older.opaque;
+        for (CParamValue& value : older.values)
+            record.values.push_back(std::move(value));
+        for (PendingAction& action : older.actions)
+            record.actions.push_back(std::move(action));
+    }
+    m_handedOver.clear();
+    if (!record.read) {
+        if (m_scopeValue != nullptr) {
+            // The newest value of an address is the one that stands.
+            const CParamAddress& address = m_scopeValue->GetAddress();
+            std::erase_if(record.values, [&](const CParamValue& v) { return v.GetAddress() == address; });
+            record.values.push_back(*m_scopeValue);
+            record.keepUnmerged = m_scopeKeepUnmerged;
+        } else {
+            bool opaque = false;
+            for (PendingAction& action : PendingActionsOf(message, opaque))
+                record.actions.push_back(std::move(action));
+            record.opaque = record.opaque || opaque;
+        }
+    }
+    // Placed where the message goes in the queue: before the record of the first message queued behind it.
+    auto before = m_pending.end();
+    if (queuePosition < m_queue.size()) {
+        const std::uint64_t next = m_queue[queuePosition]->GetSerial();
+        before = std::find_if(m_pending.begin(), m_pending.end(),
+                              [next](const PendingRecord& r) { return r.serial == next; });
+    }
+    m_pending.insert(before, std::move(record));
+}
+
+void CDevice::ForgetPendingRecord(std::uint64_t serial)
+{
+    std::erase_if(m_pending, [serial](const PendingRecord& r) { return r.serial == serial; });
+}
+
+void CDevice::RetirePendingUpTo(std::uint64_t serial, bool givenUp)
+{
+    bool changedModel = false;
+    {
+        std::lock_guard lock(m_mutex);
+        const auto answered = std::find_if(m_pending.begin(), m_pending.end(),
+                                           [serial](const PendingRecord& r) { return r.serial == serial; });
+        if (answered == m_pending.end())
+            return;
+        changedModel = answered->opaque || !answered->values.empty() || !answered->actions.empty();
+        m_pending.erase(m_pending.begin(), answered + 1);
+    }
+    // Written again and again without an answer while the device went on talking: whether the device took it is
+    // not known, so what it holds is read.
+    if (givenUp && changedModel)
+        m_readAgainDue = true;
+}
+
+bool CDevice::IsSettingsReport(const CDeviceMessage& frame) const
+{
+    if (frame.GetIndex() >= 0)
+        return true;
+    // The device's information record, levels, acknowledgements and notices tell of no setting a message changes.
+    return frame.GetIndex() == DEVICE_OBJECT_INDEX &&
+           (frame.GetCommand() == DEVCMD_RECALL_PRESET || frame.GetCommand() == DEVCMD_GET_PRESET_HEADER ||
+            frame.GetCommand() == DEVCMD_SETTINGS_CHANGED);
+}
+
+void CDevice::NoteReportWhilePending(const CDeviceMessage& frame)
+{
+    if (!IsSettingsReport(frame))
+        return;
+    std::lock_guard lock(m_mutex);
+    const bool opaqueWaits =
+        std::any_of(m_pending.begin(), m_pending.end(), [](const PendingRecord& r) { return r.opaque; });
+    if (opaqueWaits)
+        m_readAgainDue = true;
+}
+
+bool CDevice::HasPendingChanges()
+{
+    std::lock_guard lock(m_mutex);
+    return std::any_of(m_pending.begin(), m_pending.end(),
+                       [](const PendingRecord& r) { return !r.values.empty() || !r.actions.empty(); });
+}
+
+bool CDevice::IsReapplyingHere() const
+{
+    return m_reapplyingThread.load() == std::this_thread::get_id();
+}
+
+bool CDevice::IsReapplyingPendingChanges() const
+{
+    return IsReapplyingHere();
+}
+
+void CDevice::ReapplyPendingChanges()
+{
+    if (IsReapplyingHere())
+        return;
+    // A copy: the steps may reach code that queues (dropped now) or looks at the records.
+    std::vector<PendingRecord> records;
+    {
+        std::lock_guard lock(m_mutex);
+        for (const PendingRecord& record : m_pending)
+            if (!record.values.empty() || !record.actions.empty())
+                records.push_back(record);
+    }
+    if (records.empty())
+        return;
+    const std::shared_ptr<bool> alive = m_alive;
+    m_reapplyingThread = std::this_thread::get_id();
+    for (const PendingRecord& record : records) {
+        for (const PendingAction& action : record.actions) {
+            action();
+            if (!*alive)
+                return;
+        }
+        for (const CParamValue& value : record.values)
+            SetValue(value, true, record.keepUnmerged);
+    }
+    m_reapplyingThread = std::thread::id();
+}
+
+CDevice::SentValueScope::SentValueScope(CDevice& device, const CParamValue& value, bool keepUnmerged)
+    : m_device(device), m_previousValue(device.m_scopeValue), m_previousKeep(device.m_scopeKeepUnmerged)
+{
+    device.m_scopeValue = &value;
+    device.m_scopeKeepUnmerged = keepUnmerged;
+}
+
+CDevice::SentValueScope::~SentValueScope()
+{
+    m_device.m_scopeValue = m_previousValue;
+    m_device.m_scopeKeepUnmerged = m_previousKeep;
+}
+
+std::vector<CDevice::PendingAction> CDevice::PendingActionsOf(const CDeviceMessage&, bool& opaque)
+{
+    opaque = false;
+    return {};
+}
+
+void CDevice::ReadCurrentSettingsAgain() {}
 
 void CDevice::LogIgnoredFrame(const char* family, std::int32_t command, const std::string& why) const
 {
@@ -391,10 +565,17 @@ void CDevice::QueueBehindBulkRead(std::unique_ptr<CDeviceMessage> message)
     RemoveReplacedMessages(*message);
     const bool keepsItsPlace =
         message->GetIndex() == DEVICE_OBJECT_INDEX && message->GetCommand() == DEVCMD_GET_PRESET_DATA;
-    if (!m_bulkReadBusy || keepsItsPlace || m_queue.empty())
+    if (!m_bulkReadBusy || keepsItsPlace || m_queue.empty()) {
         InsertMessage(m_queue.size(), std::move(message));
-    else
-        InsertMessage(1, std::move(message));
+        return;
+    }
+    // Ahead of the read's waiting requests but behind what overtook them before, so that the program's own
+    // messages still reach the device in the order they were made.
+    std::size_t position = 1;
+    while (position < m_queue.size() && !(m_queue[position]->GetIndex() == DEVICE_OBJECT_INDEX &&
+                                          m_queue[position]->GetCommand() == DEVCMD_GET_PRESET_DATA))
+        ++position;
+    InsertMessage(position, std::move(message));
 }
 
 void CDevice::QueueAppended(std::unique_ptr<CDeviceMessage> message)
@@ -422,6 +603,26 @@ thread_local HandledFrame t_handledFrame;
 
 bool CDevice::TakeFrame(CDeviceMessage& frame)
 {
+    if (frame.IsGivenUpNote()) {
+        RetirePendingUpTo(frame.GetAnsweredSerial(), true);
+        FinishPendingRound();
+        return false;
+    }
+    // What the frame answers is done; what it tells is taken, and what is still waiting is applied over it.
+    bool report = !frame.AnswersOwnRequest();
+    if (frame.AnswersOwnRequest()) {
+        {
+            std::lock_guard lock(m_mutex);
+            const auto answered =
+                std::find_if(m_pending.begin(), m_pending.end(),
+                             [&](const PendingRecord& r) { return r.serial == frame.GetAnsweredSerial(); });
+            report = answered != m_pending.end() && answered->read;
+        }
+        RetirePendingUpTo(frame.GetAnsweredSerial(), false);
+    }
+    if (report)
+        NoteReportWhilePending(frame);
+    const std::shared_ptr<bool> alive = m_alive;
     const HandledFrame outer = std::exchange(t_handledFrame, {this, frame.AnswersOwnRequest()});
     bool counts = false;
     if (frame.GetIndex() == DEVICE_OBJECT_INDEX)
@@ -429,7 +630,28 @@ bool CDevice::TakeFrame(CDeviceMessage& frame)
     else
         counts = OnObjectMessage(&frame);
     t_handledFrame = outer;
+    if (!*alive)
+        return counts;
+    if (!(frame.GetIndex() == DEVICE_OBJECT_INDEX && frame.GetCommand() == DEVCMD_POLL))
+        ReapplyPendingChanges();
+    if (*alive)
+        FinishPendingRound();
     return counts;
+}
+
+void CDevice::FinishPendingRound()
+{
+    bool readNow = false;
+    {
+        std::lock_guard lock(m_mutex);
+        const bool opaqueWaits =
+            std::any_of(m_pending.begin(), m_pending.end(), [](const PendingRecord& r) { return r.opaque; });
+        readNow = m_readAgainDue && !opaqueWaits && m_online;
+        if (readNow)
+            m_readAgainDue = false;
+    }
+    if (readNow)
+        ReadCurrentSettingsAgain();
 }
 
 bool CDevice::IsAnswerToOwnRequest() const

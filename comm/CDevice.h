@@ -18,6 +18,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 class CBaseControlPanel;
@@ -131,7 +132,8 @@ public:
     // Queues {-1, 0, DEVCMD_SET_SYSTEM_FLAG, value as int32, reply awaited}.
     // Takes the device mutex itself.
     void SendSystemFlag(std::uint8_t value);
-    // Deletes every queued message (not the one in flight). Mutex held.
+    // Deletes every queued message (not the one in flight) and forgets every change of the model still waiting for
+    // the device's answer: none of them will be answered. Mutex held.
     void ClearQueue();
     // The messages waiting to be written, head first. Mutex held.
     const std::vector<std::unique_ptr<CDeviceMessage>>& GetQueue() const { return m_queue; }
@@ -152,6 +154,44 @@ public:
     bool IsModel320() const { return m_type == 320; }
     bool IsModel321() const { return m_type == 321; }
     bool IsModel322() const { return m_type == 322; }
+
+    // ---- the program's own changes the device has not answered yet ----
+    // The model is what the device last reported with the program's own messages that the device has not answered
+    // yet applied on top, in the order the device takes them. Every message queued is recorded with what it does to
+    // the model; a message replaced in the queue hands its record to the one that replaces it; the answer to a
+    // message retires its record and those of the messages before it. After each frame the device sends, the
+    // records still waiting are applied again over what the frame told (ReapplyPendingChanges), so that a report
+    // of the device, whenever it comes, is taken under the program's own changes and never held back or dropped.
+    //
+    // What a message does is known from how it was made: a user's value sent inside a SentValueScope is applied
+    // again as that value; a recall is applied again as the device's recall of its slot (CDSPDevice); a message
+    // that changes settings in a way the program cannot apply again makes the program read the device's current
+    // settings once it has been answered, when the device reported anything meanwhile (ReadCurrentSettingsAgain).
+
+    // While it lives, the messages `device` queues carry `value` (sent with `keepUnmerged`) as what they do to the
+    // model: the value is set again, as a change sent, but with nothing queued. Nests. UI thread.
+    class SentValueScope {
+    public:
+        SentValueScope(CDevice& device, const CParamValue& value, bool keepUnmerged);
+        ~SentValueScope();
+        SentValueScope(const SentValueScope&) = delete;
+        SentValueScope& operator=(const SentValueScope&) = delete;
+
+    private:
+        CDevice& m_device;
+        const CParamValue* m_previousValue;
+        bool m_previousKeep;
+    };
+    // One step of what a message does to the model when it is applied again.
+    using PendingAction = std::function<void()>;
+    // Applies the records still waiting for the device's answer, in queue order, over the model. Nothing is queued
+    // or sent meanwhile. UI thread, without the device mutex.
+    void ReapplyPendingChanges();
+    // Whether messages of the program's own that change the model wait for the device's answer. UI thread.
+    bool HasPendingChanges();
+    // While ReapplyPendingChanges runs on this thread: nothing is queued, and a family must not treat what it
+    // applies as news (a refresh of a panel is all it does).
+    bool IsReapplyingPendingChanges() const;
 
     // ---- the virtual operations ----
 
@@ -302,15 +342,30 @@ protected:
     // Drops every queued message that `message` replaces (same header and
     // length, not keep-unmerged). The queue rules of all families start here.
     void RemoveReplacedMessages(const CDeviceMessage& message);
-    // Inserts at `position`, clamped to the queue's end.
+    // Inserts at `position`, clamped to the queue's end, numbers the message and records what it does to the
+    // model. While the pending changes are applied again on this thread, the message is dropped instead.
     void InsertMessage(std::size_t position, std::unique_ptr<CDeviceMessage> message);
     // The queue rule of the DSP families: appended, except that while a bulk
     // read runs, any message but a device-level preset-data request goes
-    // behind the head, so that the user's changes overtake the long read.
-    // Mutex held.
+    // ahead of the read's waiting requests (behind the head and behind what
+    // overtook them before), so that the user's changes overtake the long
+    // read in the order they were made. Mutex held.
     void QueueBehindBulkRead(std::unique_ptr<CDeviceMessage> message);
     // The wall controllers' queue rule: always appended. Mutex held.
     void QueueAppended(std::unique_ptr<CDeviceMessage> message);
+    // What `message`, about to be queued, does to the model when it is applied again: the steps to run (none for a
+    // message that changes nothing the model holds), or `opaque` for one that changes settings in a way the program
+    // cannot apply again. Called with the mutex held, by InsertMessage, outside a SentValueScope. The base records
+    // nothing.
+    virtual std::vector<PendingAction> PendingActionsOf(const CDeviceMessage& message, bool& opaque);
+    // Reads the device's current settings again, as after the device said they changed: a message the program
+    // could not apply again was answered after the device had reported something. The base reads nothing. UI
+    // thread, without the device mutex.
+    virtual void ReadCurrentSettingsAgain();
+    // Whether a frame from the device may tell of settings the program's messages change (a channel's report, the
+    // current header, a recall): what makes a change the program cannot apply again read back once answered. The
+    // base takes every object frame and the device-level recall, header and settings-changed frames.
+    virtual bool IsSettingsReport(const CDeviceMessage& frame) const;
     // Logs "<family> <name>: frame <command> ignored, <why>" through the owner; nothing without an owner. Every
     // family's receive handling reports a frame it drops this way, so one log reads alike for all of them.
     void LogIgnoredFrame(const char* family, std::int32_t command, const std::string& why) const;
@@ -347,4 +402,46 @@ protected:
     CWindow* m_firmwareWindow = nullptr;
     CWindow* m_progressWindow = nullptr;
     mutable CFrameLogBudget m_frameLog;
+
+private:
+    // What one message queued, in flight or written and not yet answered does to the model.
+    struct PendingRecord {
+        std::uint64_t serial = 0;
+        bool awaitsReply = true;
+        // The values sent (set again as sent, the newest of each address only) and the steps of a recall.
+        std::vector<CParamValue> values;
+        bool keepUnmerged = false;
+        std::vector<PendingAction> actions;
+        // It changes settings in a way the program cannot apply again.
+        bool opaque = false;
+        // It only asks: its answer reports what the device holds.
+        bool read = false;
+    };
+    // The records of the answered message and of every message before it are retired; a given-up message asks for
+    // the current settings again when it changed any. UI thread.
+    void RetirePendingUpTo(std::uint64_t serial, bool givenUp);
+    void AddPendingRecord(std::size_t queuePosition, const CDeviceMessage& message);
+    // The message was written and awaits no answer: the device has it. Mutex held; the connection calls it.
+    void ForgetPendingRecord(std::uint64_t serial);
+    // The device told something while records wait: a message the program cannot apply again asks for a read
+    // once answered. UI thread.
+    void NoteReportWhilePending(const CDeviceMessage& frame);
+    bool IsReapplyingHere() const;
+    // After a frame: the read a report asked for, once no message the program cannot apply again waits. UI thread.
+    void FinishPendingRound();
+    // The records of messages a newer one just replaced, handed to its record. Mutex held.
+    std::vector<PendingRecord> m_handedOver;
+
+    std::uint64_t m_nextSerial = 0;
+    // In the order the device takes the messages: the one in flight (or written and unanswered) first. Mutex held.
+    std::vector<PendingRecord> m_pending;
+    // The value of the innermost SentValueScope open on this device, null outside one. UI thread.
+    const CParamValue* m_scopeValue = nullptr;
+    bool m_scopeKeepUnmerged = false;
+    // A report came while a message the program cannot apply again was waiting: its answer asks for a read.
+    bool m_readAgainDue = false;
+    // The thread running ReapplyPendingChanges, none otherwise; its queueing is dropped.
+    std::atomic<std::thread::id> m_reapplyingThread{};
+    // Cleared when the device is deleted, so that code that outlives a handler can tell.
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };

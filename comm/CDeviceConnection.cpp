@@ -187,6 +187,8 @@ bool CDeviceConnection::BeginIdentityCheck()
         return false;
     auto& inFlight = InFlight();
     inFlight = std::make_unique<CDeviceMessage>(DEVICE_OBJECT_INDEX, 0, DEVCMD_GET_INFO, 0, true);
+    // The connection's own request: its answer is an answer, but no record of the model's waits for it.
+    inFlight->SetSerial(kIdentitySerial);
     m_inFlightSerial = ++m_nextSerial;
     m_inFlightResends = 0;
     CNetworkService::NoteRequestInFlight();
@@ -214,18 +216,18 @@ void CDeviceConnection::RefuseOtherDevice(const CDeviceMessage& info)
     DropConnection("another device (" + found + ") answers at its address");
 }
 
-bool CDeviceConnection::IsRepeatedAnswer(const CDeviceMessage& frame, Clock::time_point now)
+std::uint64_t CDeviceConnection::RepeatedAnswerOf(const CDeviceMessage& frame, Clock::time_point now)
 {
     if (m_repeats.count == 0)
-        return false;
+        return 0;
     if (now > m_repeats.until) {
         m_repeats = {};
-        return false;
+        return 0;
     }
     if (!std::equal(m_repeats.bytes.begin(), m_repeats.bytes.end(), frame.GetData(), frame.GetData() + frame.GetSize()))
-        return false;
+        return 0;
     --m_repeats.count;
-    return true;
+    return m_repeats.serial;
 }
 
 void CDeviceConnection::AwaitRepeatsOf(const CDeviceMessage& answer, const CDeviceMessage& request,
@@ -241,20 +243,77 @@ void CDeviceConnection::AwaitRepeatsOf(const CDeviceMessage& answer, const CDevi
     m_repeats.bytes.assign(answer.GetData(), answer.GetData() + answer.GetSize());
     m_repeats.count = m_inFlightResends;
     m_repeats.until = now + wait;
+    m_repeats.serial = request.GetSerial();
+    m_repeats.slotRead = IsSlotRead(request);
+}
+
+bool CDeviceConnection::IsSlotRead(const CDeviceMessage& request)
+{
+    return request.GetIndex() == DEVICE_OBJECT_INDEX &&
+           (request.GetCommand() == DEVCMD_GET_PRESET_LIST || request.GetCommand() == DEVCMD_GET_PRESET_HEADER ||
+            request.GetCommand() == DEVCMD_GET_PRESET_DATA);
+}
+
+bool CDeviceConnection::GiveUpUnansweredWhileTalking()
+{
+    auto& inFlight = InFlight();
+    if (!inFlight || m_checkingIdentity || m_inFlightResends <= m_timings.maxMissed)
+        return false;
+    // The device goes on talking (its frames keep the link up) but never answers this message: written again for
+    // ever it would hold the queue. It is given up, and the user-interface thread learns of it in its turn among
+    // the frames, so that the model can read what the device holds.
+    const std::uint64_t serial = inFlight->GetSerial();
+    inFlight.reset();
+    m_waitTicks = 0;
+    m_inFlightResends = 0;
+    Device().WriteFrameLine(1, m_deviceLabel, [&] {
+        return "A message to " + m_deviceLabel + " was written again " + std::to_string(m_timings.maxMissed + 1) +
+               " times without its answer and was given up";
+    });
+    PostToUserInterface(CDeviceMessage::GivenUpNote(serial), Clock::now());
+    return true;
+}
+
+void CDeviceConnection::PostToUserInterface(std::unique_ptr<CDeviceMessage> frame, Clock::time_point arrival)
+{
+    if (bool firstDrop = false; !m_anchor->AddWaitingFrame(firstDrop)) {
+        if (firstDrop)
+            Device().WriteFrameLine(0, m_deviceLabel, [&] {
+                return "Frames from " + m_deviceLabel +
+                       " arrive faster than they are handled: dropping them until it catches up";
+            });
+        return;
+    }
+    // The device's level reports come many times a second and only move meters: they may wait for the next
+    // paced round.
+    const bool levelReport = frame->GetIndex() == DEVICE_OBJECT_INDEX && frame->GetCommand() == DEVCMD_POLL;
+    CReceivedFrameInbox::Instance().Post(m_anchor, shared_from_this(), std::move(frame), arrival, levelReport);
 }
 
 void CDeviceConnection::HandleFrame(std::unique_ptr<CDeviceMessage> frame)
 {
     auto& inFlight = InFlight();
     const Clock::time_point now = Clock::now();
-    if (!m_checkingIdentity && IsRepeatedAnswer(*frame, now)) {
-        // The device answered: it counts as reception, and reaches no handler.
+    const bool slotReadRepeat = m_repeats.slotRead;
+    if (const std::uint64_t repeated = m_checkingIdentity ? 0 : RepeatedAnswerOf(*frame, now); repeated != 0) {
+        // The device took each write as a request of its own and answers each. A repeated answer to a read of its
+        // preset slots would read the slot again and count replies twice: it counts as reception and reaches no
+        // handler. Any other is handed over as an answer to the same message, which the model takes as what the
+        // device did: writing one message twice in a row leaves the device as once, and a report of the device
+        // that happens to be alike is taken all the same.
+        if (slotReadRepeat) {
+            m_lastReceive = now;
+            m_missedCount = 0;
+            return;
+        }
+        frame->SetAnswers(repeated);
         m_lastReceive = now;
         m_missedCount = 0;
+        PostToUserInterface(std::move(frame), now);
         return;
     }
     const bool acknowledges = inFlight && inFlight->IsAcknowledgedBy(*frame);
-    frame->SetAnswersOwnRequest(acknowledges);
+    frame->SetAnswers(acknowledges ? inFlight->GetSerial() : 0);
     if (m_checkingIdentity) {
         // Nothing of a device not yet known to be this one reaches the model, and nothing is written to it.
         if (!acknowledges)
@@ -288,28 +347,25 @@ void CDeviceConnection::HandleFrame(std::unique_ptr<CDeviceMessage> frame)
     }
     if (!dispatch)
         return;
-    if (bool firstDrop = false; !m_anchor->AddWaitingFrame(firstDrop)) {
-        if (firstDrop)
-            Device().WriteFrameLine(0, m_deviceLabel, [&] {
-                return "Frames from " + m_deviceLabel +
-                       " arrive faster than they are handled: dropping them until it catches up";
-            });
-        return;
-    }
-    // The device's level reports come many times a second and only move meters: they may wait for the next
-    // paced round.
-    const bool levelReport = frame->GetIndex() == DEVICE_OBJECT_INDEX && frame->GetCommand() == DEVCMD_POLL;
-    CReceivedFrameInbox::Instance().Post(m_anchor, shared_from_this(), std::move(frame), now, levelReport);
+    PostToUserInterface(std::move(frame), now);
 }
 
 bool CDeviceConnection::FinishWrittenNoReply(uint64_t serial)
 {
     auto& inFlight = InFlight();
     if (inFlight && serial == m_inFlightSerial && !inFlight->AwaitsReply()) {
-        inFlight.reset();
+        DoneWithoutReply();
         return true;
     }
     return false;
+}
+
+void CDeviceConnection::DoneWithoutReply()
+{
+    auto& inFlight = InFlight();
+    // No answer will retire what it does to the model: the device has it now.
+    Device().ForgetPendingRecord(inFlight->GetSerial());
+    inFlight.reset();
 }
 
 CDeviceMutex& CDeviceConnection::DeviceMutex() const

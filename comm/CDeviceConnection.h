@@ -122,6 +122,15 @@ protected:
     bool BeginIdentityCheck();
     // The message in flight is done when written and no reply is awaited.
     bool FinishWrittenNoReply(uint64_t serial);
+    // The message in flight, written and awaiting no reply, is done. Both locks held.
+    void DoneWithoutReply();
+    // The message in flight was written again more often than a missing device is waited for, while the device
+    // went on answering other things: given up, and the user-interface thread told. True when it was.
+    bool GiveUpUnansweredWhileTalking();
+    // Hands a frame (or a note of the connection) to the user-interface thread, in arrival order.
+    void PostToUserInterface(std::unique_ptr<CDeviceMessage> frame, Clock::time_point arrival);
+    // The serial of the connection's own identity request, which no record of the model waits for.
+    static constexpr std::uint64_t kIdentitySerial = ~std::uint64_t{0};
 
     // Access to the device's queue state, which the device mutex guards.
     CDevice& Device() const { return *m_device; }
@@ -164,9 +173,13 @@ private:
         std::vector<uint8_t> bytes;
         int count = 0;
         Clock::time_point until;
+        std::uint64_t serial = 0; // the message they answer
+        bool slotRead = false;    // a read of the device's preset slots
     };
-    // Whether `frame` is an awaited repeat, counted off then; a lapsed wait is forgotten.
-    bool IsRepeatedAnswer(const CDeviceMessage& frame, Clock::time_point now);
+    // The serial of the message `frame` repeats the answer of, counted off then; 0 for a frame awaited as no
+    // repeat. A lapsed wait is forgotten.
+    std::uint64_t RepeatedAnswerOf(const CDeviceMessage& frame, Clock::time_point now);
+    static bool IsSlotRead(const CDeviceMessage& request);
     // The message in flight was acknowledged by `answer`: awaits the repeats its resends may bring.
     void AwaitRepeatsOf(const CDeviceMessage& answer, const CDeviceMessage& request, Clock::time_point now);
 

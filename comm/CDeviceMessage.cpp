@@ -58,7 +58,11 @@ bool CDeviceMessage::IsReplacedBy(const CDeviceMessage& newer) const
 {
     // The program applies every recall it sends to its own copy of the settings, and recalls of slots with other
     // recall flags do not add up to the last one: a recall merged away would leave the device apart from the model.
-    if (m_index == DEVICE_OBJECT_INDEX && m_command == DEVCMD_RECALL_PRESET)
+    // Stores, deletes and renames name their slot in the payload: two of them alike in header and length are two
+    // slots, and merging one away would leave a slot apart from the model.
+    if (m_index == DEVICE_OBJECT_INDEX &&
+        (m_command == DEVCMD_RECALL_PRESET || m_command == DEVCMD_STORE_PRESET || m_command == DEVCMD_DELETE_PRESET ||
+         m_command == DEVCMD_RENAME_PRESET))
         return false;
     return !m_keepUnmerged && newer.m_index == m_index && newer.m_subIndex == m_subIndex &&
            newer.m_command == m_command && newer.m_length == m_length && newer.m_mergeKey == m_mergeKey;
@@ -69,4 +73,33 @@ bool CDeviceMessage::IsKeepAliveAnswer() const
     if (m_length == 4 && GetPayloadInt() == KEEPALIVE_ANSWER)
         return true;
     return m_index == DEVICE_OBJECT_INDEX && m_command == KEEPALIVE_ANSWER;
+}
+
+std::unique_ptr<CDeviceMessage> CDeviceMessage::GivenUpNote(std::uint64_t serial)
+{
+    auto note = std::make_unique<CDeviceMessage>(UNROUTED_OBJECT_INDEX, 0, 0, 0, nullptr);
+    note->m_givenUp = true;
+    note->m_answers = serial;
+    return note;
+}
+
+bool CDeviceMessage::IsRead() const
+{
+    // A block's read request: {channel, object type, -1}.
+    if (m_index >= 0)
+        return m_command == -1 || (m_subIndex == -1 && m_command == DEVCMD_GET_INFO);
+    if (m_index != DEVICE_OBJECT_INDEX)
+        return false;
+    switch (m_command) {
+    case DEVCMD_GET_INFO:
+    case DEVCMD_POLL:
+    case DEVCMD_FLASH_ID:
+    case DEVCMD_GET_PRESET_LIST:
+    case DEVCMD_GET_PRESET_HEADER:
+    case DEVCMD_GET_PRESET_DATA:
+    case DEVCMD_KEEPALIVE:
+        return true;
+    default:
+        return false;
+    }
 }

@@ -118,17 +118,31 @@ public:
     // A keep-alive answer: a 4-byte payload holding 2222, or a device frame
     // with command 2222.
     bool IsKeepAliveAnswer() const;
+    // The number the device gave the message when it was queued (CDevice::InsertMessage); 0 before. Answers and
+    // the model's pending changes name a message by it.
+    std::uint64_t GetSerial() const { return m_serial; }
+    void SetSerial(std::uint64_t serial) { m_serial = serial; }
     // A received frame that answers the message this program had in flight (the connection matched it), rather
-    // than one the device sent by itself. Set by the connection before the frame is handed over.
-    bool AnswersOwnRequest() const { return m_answersOwnRequest; }
-    void SetAnswersOwnRequest(bool answers) { m_answersOwnRequest = answers; }
+    // than one the device sent by itself: the serial of that message, else 0. Set by the connection before the
+    // frame is handed over.
+    bool AnswersOwnRequest() const { return m_answers != 0; }
+    std::uint64_t GetAnsweredSerial() const { return m_answers; }
+    void SetAnswers(std::uint64_t serial) { m_answers = serial; }
+    // Not a frame of the device but the connection's note that the message GetAnsweredSerial names was written
+    // again and again while the device went on talking, and was given up without an answer.
+    static std::unique_ptr<CDeviceMessage> GivenUpNote(std::uint64_t serial);
+    bool IsGivenUpNote() const { return m_givenUp; }
+    // A message that only asks the device for something it holds and changes nothing there: a read.
+    bool IsRead() const;
 
 private:
     std::int32_t m_size = HEADER_SIZE;
     std::vector<std::uint8_t> m_data;
     bool m_awaitReply = true;
     bool m_keepUnmerged = false;
-    bool m_answersOwnRequest = false;
+    bool m_givenUp = false;
+    std::uint64_t m_serial = 0;
+    std::uint64_t m_answers = 0;
     std::int64_t m_mergeKey = 0;
     std::int32_t m_timeout = DEFAULT_TIMEOUT;
     std::int32_t m_index = 0;

@@ -156,6 +156,10 @@ void CTcpConnection::Pump()
         DropConnection("replies missing after every resend");
         return;
     }
+    if (GiveUpUnansweredWhileTalking()) {
+        Pump();
+        return;
+    }
     m_waitTicks = 0;
     ++m_missedCount;
     if (m_writing) {

@@ -50,12 +50,16 @@ void CUsbConnection::Pump()
         Write(*inFlight);
         timeout = inFlight->GetTimeout();
         if (!inFlight->AwaitsReply())
-            inFlight.reset(); // done once written
+            DoneWithoutReply(); // done once written
     } else {
         // A reply that never comes is written again and finally drops the link, as over TCP.
         if (++m_waitTicks > m_timings.replyChecks) {
             if (m_missedCount > m_timings.maxMissed) {
                 DropConnection("replies missing after every resend");
+                return;
+            }
+            if (GiveUpUnansweredWhileTalking()) {
+                ArmTick(m_timings.usbTickAfterReadMs);
                 return;
             }
             m_waitTicks = 0;

@@ -47,7 +47,15 @@ void CCore::SetParamValue(const CParamValue& value, const CParamChange& change)
     if (!IsValueChanged(value, before, *device))
         return;
 
-    const bool taken = device->SetValue(value, change.sendToDevice, change.keepUnmerged) == SetResult::Taken;
+    bool taken = false;
+    if (change.sendToDevice && address.GetChannel() != CParamAddress::kDeviceLevel && address.GetObjectType() >= 0) {
+        // What the messages of this change do to the model until the device answers them: the value, set again
+        // over any report that comes first. Commands (of the device or a channel) are never repeated.
+        const CDevice::SentValueScope pending(*device, value, change.keepUnmerged);
+        taken = device->SetValue(value, true, change.keepUnmerged) == SetResult::Taken;
+    } else {
+        taken = device->SetValue(value, change.sendToDevice, change.keepUnmerged) == SetResult::Taken;
+    }
     // A user's own change (not one a link repeats, not an undo): the step its control recorded follows it. A
     // command reads back what it read before (identify, send, get the time): its step would take nothing back,
     // so it is kept only as long as a refused change's is.

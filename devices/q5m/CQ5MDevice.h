@@ -253,6 +253,7 @@ protected:
     bool IsPanelOnPage(int page) const override;
     // The page shown again and the window repainted.
     void ShowCurrentPageAgain() override;
+    void ReadCurrentSettingsAgain() override;
     void ApplyRecalledSlot(int slot) override;
     void TakeLockWord(std::uint32_t lockWord) override;
     bool TakeCurrentHeader(const std::uint8_t* image) override;

@@ -362,3 +362,8 @@ void CQ5MDevice::OnRemoteReport(std::int32_t command, std::int32_t length, const
         for (int input = 0; input < 4; ++input)
             ApplyFromDevice(value(12 + output * 4 + input, CParamAddress(m_key, 4 + output, 1, param, m_key, input)));
 }
+
+void CQ5MDevice::ReadCurrentSettingsAgain()
+{
+    OnSettingsChangedAtDevice(PresetSlots());
+}

@@ -309,6 +309,23 @@ void CR7ADevice::TakeStoredSlot(int slot, std::int32_t recallFlags, const std::u
     PostToMainWindow(WM_REFRESH_REMOTE_EDITORS);
 }
 
+void CR7ADevice::TakeOwnStoreAnswer(int slot, std::int32_t recallFlags, const std::uint8_t* name,
+                                    std::int32_t nameLength)
+{
+    const auto s = std::size_t(slot);
+    m_presetStored[s] = 1;
+    m_presetHeaders[s].recallFlags = recallFlags;
+    m_presetHeaders[s].SetName(std::string(reinterpret_cast<const char*>(name), std::size_t(nameLength)));
+    m_info.currentPreset = std::uint8_t(slot + 1);
+    RepaintPanel(WM_REFRESH_PANEL_WINDOW);
+    PostToMainWindow(WM_REFRESH_REMOTE_EDITORS);
+}
+
+void CR7ADevice::ReadCurrentSettingsAgain()
+{
+    OnSettingsChangedAtDevice(kR7ASlots);
+}
+
 void CR7ADevice::ForgetDeletedSlot(int slot)
 {
     const auto s = std::size_t(slot);

@@ -157,21 +157,37 @@ void CR7BDevice::Disconnect()
 
 // ---- dispatch ----
 
+CDSPDevice::PresetSlotTable CR7BDevice::PresetSlots() const
+{
+    return {.logName = kLogName,
+            .slots = kPresetSlots,
+            .blocks = kParameterBlocks,
+            .headerSize = CR7BPresetHeader::kSize,
+            .nameSize = kPresetNameSize,
+            .reportedChannels = kInputs + GetOutputCount(),
+            .presetsPage = kPagePresets,
+            .systemPage = kPageSystem};
+}
+
+void CR7BDevice::ReadCurrentSettingsAgain()
+{
+    OnSettingsChangedAtDevice(PresetSlots());
+}
+
+bool CR7BDevice::IsSettingsReport(const CDeviceMessage& frame) const
+{
+    // The settings report comes in sections of its own.
+    return CDSPDevice::IsSettingsReport(frame) ||
+           (frame.GetIndex() == DEVICE_OBJECT_INDEX && frame.GetCommand() == DEVCMD_GET_SETTINGS_SECTION);
+}
+
 void CR7BDevice::OnDeviceMessage(std::int32_t command, std::int32_t length, const std::uint8_t* payload)
 {
     if (length < 0 || (length > 0 && payload == nullptr))
         return;
     if (HandleTransferAnswer(command, length, payload))
         return;
-    const PresetSlotTable slots{.logName = kLogName,
-                                .slots = kPresetSlots,
-                                .blocks = kParameterBlocks,
-                                .headerSize = CR7BPresetHeader::kSize,
-                                .nameSize = kPresetNameSize,
-                                .reportedChannels = kInputs + GetOutputCount(),
-                                .presetsPage = kPagePresets,
-                                .systemPage = kPageSystem};
-    if (HandlePresetSlotAnswer(slots, command, length, payload))
+    if (HandlePresetSlotAnswer(PresetSlots(), command, length, payload))
         return;
     switch (command) {
     case DEVCMD_GET_INFO:
@@ -365,6 +381,18 @@ void CR7BDevice::TakeStoredSlot(int slot, std::int32_t recallFlags, const std::u
     header = m_header;
     header.RecallFlags() = recallFlags;
     // The name's bytes go over the first ones of the field; its last byte stays the terminator.
+    std::copy_n(name, nameLength, header.name.begin());
+    header.name.back() = 0;
+    m_info.currentPreset = std::uint8_t(slot + 1);
+    RefreshPresetViews();
+}
+
+void CR7BDevice::TakeOwnStoreAnswer(int slot, std::int32_t recallFlags, const std::uint8_t* name,
+                                    std::int32_t nameLength)
+{
+    SetPresetStored(slot, true);
+    CR7BPresetHeader& header = m_presetHeaders[std::size_t(slot)];
+    header.RecallFlags() = recallFlags;
     std::copy_n(name, nameLength, header.name.begin());
     header.name.back() = 0;
     m_info.currentPreset = std::uint8_t(slot + 1);

@@ -398,6 +398,9 @@ protected:
     std::uint32_t LockWord() const override;
     std::uint32_t PermissionWord() const override;
     void TakeStoredSlot(int slot, std::int32_t recallFlags, const std::uint8_t* name, std::int32_t nameLength) override;
+    void TakeOwnStoreAnswer(int slot, std::int32_t recallFlags, const std::uint8_t* name,
+                            std::int32_t nameLength) override;
+    void ReadCurrentSettingsAgain() override;
     void TakeRenamedSlot(int slot, const std::uint8_t* name, std::int32_t nameLength) override;
     void ForgetDeletedSlot(int slot) override;
     void ApplyRecalledSlot(int slot) override;

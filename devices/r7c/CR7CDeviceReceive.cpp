@@ -309,6 +309,23 @@ void CR7CDevice::TakeStoredSlot(int slot, std::int32_t recallFlags, const std::u
     PostToMainWindow(WM_REFRESH_REMOTE_EDITORS);
 }
 
+void CR7CDevice::TakeOwnStoreAnswer(int slot, std::int32_t recallFlags, const std::uint8_t* name,
+                                    std::int32_t nameLength)
+{
+    SetPresetUsed(slot, true);
+    CR7CPresetHeader& header = m_presetHeaders[std::size_t(slot)];
+    header.recallFlags = recallFlags;
+    std::copy_n(name, nameLength, header.name.begin());
+    m_info.currentPreset = std::uint8_t(slot + 1);
+    RefreshPanelWindow();
+    PostToMainWindow(WM_REFRESH_REMOTE_EDITORS);
+}
+
+void CR7CDevice::ReadCurrentSettingsAgain()
+{
+    OnSettingsChangedAtDevice(PresetSlots());
+}
+
 void CR7CDevice::ForgetDeletedSlot(int slot)
 {
     SetPresetUsed(slot, false);

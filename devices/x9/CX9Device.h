@@ -229,6 +229,7 @@ protected:
     // CDSPDevice
     bool IsPanelOnPage(int page) const override;
     void ShowCurrentPageAgain() override;
+    void ReadCurrentSettingsAgain() override;
     std::uint8_t* StoredSlotFlags() override;
     bool TakeCurrentHeader(const std::uint8_t* image) override;
     void TakeSlotHeader(int slot, const std::uint8_t* image) override;

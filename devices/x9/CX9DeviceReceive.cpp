@@ -310,3 +310,8 @@ void CX9Device::OnOutputAnswer(int channel, const std::uint8_t* data)
     field(2, 0, 0, Word(data + f + 140), PVT_DELAY);
     field(2, 2, 0, data[f + 148], PVT_INDEX);
 }
+
+void CX9Device::ReadCurrentSettingsAgain()
+{
+    OnSettingsChangedAtDevice(PresetSlots());
+}

@@ -278,6 +278,10 @@ protected:
     bool IsPanelOnPage(int page) const override;
     void ShowCurrentPageAgain() override;
     void TakeStoredSlot(int slot, std::int32_t recallFlags, const std::uint8_t* name, std::int32_t nameLength) override;
+    void TakeOwnStoreAnswer(int slot, std::int32_t recallFlags, const std::uint8_t* name,
+                            std::int32_t nameLength) override;
+    void ReadCurrentSettingsAgain() override;
+    PresetSlotTable PresetSlots() const;
     void TakeRenamedSlot(int slot, const std::uint8_t* name, std::int32_t nameLength) override;
     std::uint8_t* StoredSlotFlags() override;
     void ApplyRecalledSlot(int slot) override;

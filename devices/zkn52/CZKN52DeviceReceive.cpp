@@ -62,15 +62,7 @@ void CZKN52Device::OnDeviceMessage(std::int32_t command, std::int32_t length, co
         return;
     if (length < 0 || (length > 0 && !payload))
         return;
-    const PresetSlotTable slots{.logName = kLogName,
-                                .slots = kSlots,
-                                .blocks = kBlocks,
-                                .headerSize = CZKN52PresetHeader::kSize,
-                                .nameSize = CZKN52PresetHeader::kNameSize,
-                                .reportedChannels = kOutputs,
-                                .presetsPage = kPagePresets,
-                                .systemPage = kPageSystem};
-    if (HandlePresetSlotAnswer(slots, command, length, payload))
+    if (HandlePresetSlotAnswer(PresetSlots(), command, length, payload))
         return;
     switch (command) {
     case DEVCMD_GET_INFO:
@@ -176,6 +168,35 @@ void CZKN52Device::TakeStoredSlot(int slot, std::int32_t recallFlags, const std:
     m_info.currentPreset = std::uint8_t(slot + 1);
     RefreshPanelWindow();
     PostToMainWindow(WM_REFRESH_REMOTE_EDITORS);
+}
+
+void CZKN52Device::TakeOwnStoreAnswer(int slot, std::int32_t recallFlags, const std::uint8_t* name,
+                                      std::int32_t nameLength)
+{
+    m_presetValid[std::size_t(slot)] = 1;
+    CZKN52PresetHeader& header = m_presetHeaders[std::size_t(slot)];
+    header.recallFlags = recallFlags;
+    std::memcpy(header.name.data(), name, std::size_t(nameLength));
+    m_info.currentPreset = std::uint8_t(slot + 1);
+    RefreshPanelWindow();
+    PostToMainWindow(WM_REFRESH_REMOTE_EDITORS);
+}
+
+CDSPDevice::PresetSlotTable CZKN52Device::PresetSlots() const
+{
+    return {.logName = kLogName,
+            .slots = kSlots,
+            .blocks = kBlocks,
+            .headerSize = CZKN52PresetHeader::kSize,
+            .nameSize = CZKN52PresetHeader::kNameSize,
+            .reportedChannels = kOutputs,
+            .presetsPage = kPagePresets,
+            .systemPage = kPageSystem};
+}
+
+void CZKN52Device::ReadCurrentSettingsAgain()
+{
+    OnSettingsChangedAtDevice(PresetSlots());
 }
 
 void CZKN52Device::ForgetDeletedSlot(int slot)

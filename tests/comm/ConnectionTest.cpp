@@ -227,10 +227,11 @@ TEST_F(ConnectionTest, WritesAnUnansweredMessageAgainAfterTenChecksAndDropsAfter
     EXPECT_EQ(Disconnected(), 1);
 }
 
-TEST_F(ConnectionTest, AMessageWrittenAgainAndAnsweredTwiceReachesTheHandlerOnceAsAnAnswer)
+TEST_F(ConnectionTest, BothAnswersToAMessageWrittenAgainReachTheHandlerAsAnswersToIt)
 {
-    // The device takes each write as a request: its late answer and the answer to the write again both come. The
-    // second tells the program nothing new; a like frame the device sends later by itself is news again.
+    // The device takes each write as a request: its late answer and the answer to the write again both come, and
+    // each says what the device did (the same, as the same message was written twice in a row). A like frame the
+    // device sends later by itself is news.
     ScopedFastTimings::Change([](CConnectionTimings& timings) { timings.replyChecks = 2; });
     m_emulated->AnswerNextOnlyWhenRepeated(300);
     m_device->onSessionStart = [](CRecordingDevice& device) {
@@ -240,14 +241,30 @@ TEST_F(ConnectionTest, AMessageWrittenAgainAndAnsweredTwiceReachesTheHandlerOnce
     Connect();
     ASSERT_TRUE(RunUntil([&] { return DeviceValues(301).size() == 1; }));
     EXPECT_GE(m_emulated->CountCommand(300), 2u);
-    m_emulated->SendFrame(CEmuFrame::WithValue(-1, 0, 300, 0));
     ASSERT_TRUE(RunUntil([&] { return DeviceValues(300).size() == 2; }));
+    m_emulated->SendFrame(CEmuFrame::WithValue(-1, 0, 300, 0));
+    ASSERT_TRUE(RunUntil([&] { return DeviceValues(300).size() == 3; }));
 
     std::vector<std::string> handled;
     for (const CReceivedCall& call : m_calls)
         if (call.command == 300 || call.command == 301)
             handled.push_back(std::to_string(call.command) + (call.answersOwnRequest ? " answer" : " by itself"));
-    EXPECT_EQ(handled, (std::vector<std::string>{"300 answer", "301 answer", "300 by itself"}));
+    EXPECT_EQ(handled, (std::vector<std::string>{"300 answer", "300 answer", "301 answer", "300 by itself"}));
+}
+
+TEST_F(ConnectionTest, TheSecondAnswerToAReadOfAPresetSlotWrittenAgainIsNotHandled)
+{
+    // A read of a slot's header answered twice would ask for the slot's blocks twice and count its replies twice.
+    ScopedFastTimings::Change([](CConnectionTimings& timings) { timings.replyChecks = 2; });
+    m_emulated->AnswerNextOnlyWhenRepeated(DEVCMD_GET_PRESET_HEADER);
+    m_device->onSessionStart = [](CRecordingDevice& device) {
+        device.QueueMessage(Message(-1, 0, DEVCMD_GET_PRESET_HEADER, 5, 20));
+        device.QueueMessage(Message(-1, 0, 301, 6));
+    };
+    Connect();
+    ASSERT_TRUE(RunUntil([&] { return DeviceValues(301).size() == 1; }));
+    EXPECT_GE(m_emulated->CountCommand(DEVCMD_GET_PRESET_HEADER), 2u);
+    EXPECT_EQ(DeviceValues(DEVCMD_GET_PRESET_HEADER).size(), 1u);
 }
 
 TEST_F(ConnectionTest, KeepsASilentLinkAliveWithKeepAlivesAnsweredInEitherForm)

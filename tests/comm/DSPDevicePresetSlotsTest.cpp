@@ -68,8 +68,21 @@ public:
             boost::endian::store_little_s32(bytes.data() + 4 * w, words[w]);
         CDeviceMessage frame(index, index == DEVICE_OBJECT_INDEX ? 0 : -1, command, std::int32_t(bytes.size()),
                              bytes.data());
-        frame.SetAnswersOwnRequest(answer);
+        frame.SetAnswers(answer ? AnsweredSerial(frame) : 0);
         TakeFrame(frame);
+    }
+    // The serial of the first waiting message the frame answers, as the connection would name it, that message and
+    // those before it taken off the queue as written; one no record waits for when none does.
+    std::uint64_t AnsweredSerial(const CDeviceMessage& frame)
+    {
+        std::lock_guard lock(GetMutex());
+        for (auto m = m_queue.begin(); m != m_queue.end(); ++m)
+            if ((*m)->IsAcknowledgedBy(frame)) {
+                const std::uint64_t serial = (*m)->GetSerial();
+                m_queue.erase(m_queue.begin(), m + 1);
+                return serial;
+            }
+        return ~std::uint64_t{0};
     }
     void SendRecall(int slot) { QueueLocked(CDeviceMessage::DeviceRequest(DEVCMD_RECALL_PRESET, slot)); }
     // A library of `flags.size()` slots whose stored slots each queue one set-block frame; slot 2 adds two replies.
@@ -121,6 +134,12 @@ protected:
     void TakeStoredSlot(int slot, std::int32_t recallFlags, const std::uint8_t* name, std::int32_t nameLength) override
     {
         calls.push_back("store " + std::to_string(slot) + " flags " + std::to_string(recallFlags) + " " +
+                        std::string(reinterpret_cast<const char*>(name), std::size_t(nameLength)));
+    }
+    void TakeOwnStoreAnswer(int slot, std::int32_t recallFlags, const std::uint8_t* name,
+                            std::int32_t nameLength) override
+    {
+        calls.push_back("own store " + std::to_string(slot) + " flags " + std::to_string(recallFlags) + " " +
                         std::string(reinterpret_cast<const char*>(name), std::size_t(nameLength)));
     }
     void TakeRenamedSlot(int slot, const std::uint8_t* name, std::int32_t nameLength) override
@@ -183,63 +202,71 @@ TEST(DSPDevicePresetSlotsTest, TheCurrentHeaderShowsThePageAgainOnlyWhenItChange
     EXPECT_TRUE(device.TakeQueue().empty());
 }
 
-TEST(DSPDevicePresetSlotsTest, AnAnswerToTheProgramsOwnSlotCommandTakesNothingWhatTheDeviceDidByItselfIsTaken)
+TEST(DSPDevicePresetSlotsTest, EveryAnswerAboutASlotIsTakenAsWhatTheDeviceDidAnOwnStoreKeepsTheSettingsItStored)
 {
-    // The program applied its own store, rename, recall and delete when it sent them, and what it sent since must
-    // stand; the same frame sent by the device by itself tells of what was done at the device.
+    // The answer to the program's own store says which flags and name the device stored; the settings the slot holds
+    // are those the program stored when it sent the store, not what it sent since. The same frame sent by the device
+    // by itself tells of a store made at the device, of its current settings.
     const struct {
         std::int32_t command;
         std::vector<std::int32_t> words; // "Hall" and "Bar" as little-endian words
-        std::string taken;
+        std::string own;
+        std::string byItself;
     } cases[] = {
-        {DEVCMD_STORE_PRESET, {3, 6, 4, 0x6C6C6148}, "store 3 flags 6 Hall"},
-        {DEVCMD_RENAME_PRESET, {1, 3, 0x00726142}, "rename 1 Bar"},
-        {DEVCMD_RECALL_PRESET, {2}, "recall 2"},
-        {DEVCMD_DELETE_PRESET, {3}, "delete 3"},
+        {DEVCMD_STORE_PRESET, {3, 6, 4, 0x6C6C6148}, "own store 3 flags 6 Hall", "store 3 flags 6 Hall"},
+        {DEVCMD_RENAME_PRESET, {1, 3, 0x00726142}, "rename 1 Bar", "rename 1 Bar"},
+        {DEVCMD_RECALL_PRESET, {2}, "recall 2", "recall 2"},
+        {DEVCMD_DELETE_PRESET, {3}, "delete 3", "delete 3"},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.taken);
+        SCOPED_TRACE(c.byItself);
         CCore core;
         CSlotFamilyDevice device(&core);
         device.Deliver(DEVICE_OBJECT_INDEX, c.command, c.words, true);
-        EXPECT_TRUE(device.calls.empty());
+        ASSERT_FALSE(device.calls.empty());
+        EXPECT_EQ(device.calls.front(), c.own);
+        device.calls.clear();
         device.Deliver(DEVICE_OBJECT_INDEX, c.command, c.words, false);
         ASSERT_FALSE(device.calls.empty());
-        EXPECT_EQ(device.calls.front(), c.taken);
+        EXPECT_EQ(device.calls.front(), c.byItself);
     }
 }
 
-TEST(DSPDevicePresetSlotsTest, WhileAnOwnRecallAwaitsItsConfirmationTheChannelsReportsAreNotTaken)
+TEST(DSPDevicePresetSlotsTest, ReportsAreTakenWhileAnOwnRecallWaitsAndTheRecallIsAppliedAgainOverThem)
 {
-    // The device answers in order: a channel's report before the recall's confirmation tells of the settings the
-    // recall replaces; one after it, of the settings after it.
+    // The device answers in order: what it reports before the recall's answer tells of the settings before the
+    // recall, so it is taken and the recall, still to come at the device, applied over it again. A recall made at
+    // the device in the meantime is taken the same way.
     CCore core;
     CSlotFamilyDevice device(&core);
     device.SendRecall(1);
     device.SendRecall(2);
-    device.Deliver(0, DEVCMD_GET_INFO, {7}, true);
-    device.Receive(DEVCMD_GET_PRESET_HEADER, {0, 0}, 16);
-    // A recall made at the device ends no wait of the program's own, and is not applied: the device took it before
-    // the program's own recall, which replaced it.
-    device.Deliver(DEVICE_OBJECT_INDEX, DEVCMD_RECALL_PRESET, {3}, false);
+    EXPECT_EQ(device.calls, (std::vector<std::string>{}));
     device.Deliver(1, DEVCMD_GET_INFO, {7}, false);
+    EXPECT_EQ(device.calls, (std::vector<std::string>{"channel 1", "recall 1", "show page", "recall 2", "show page"}));
+    device.calls.clear();
+    device.Deliver(DEVICE_OBJECT_INDEX, DEVCMD_RECALL_PRESET, {3}, false);
+    EXPECT_EQ(device.calls,
+              (std::vector<std::string>{"recall 3", "show page", "recall 1", "show page", "recall 2", "show page"}));
+    device.calls.clear();
+    // The first recall's answer retires it: only the second is applied again.
     device.Deliver(DEVICE_OBJECT_INDEX, DEVCMD_RECALL_PRESET, {1}, true);
-    device.Deliver(0, DEVCMD_GET_INFO, {7}, true);
-    EXPECT_TRUE(device.IsRecallAwaitingReply());
-    // The confirmation of a recall whose slot the table does not hold still ends its wait.
-    device.Deliver(DEVICE_OBJECT_INDEX, DEVCMD_RECALL_PRESET, {9}, true);
-    EXPECT_FALSE(device.IsRecallAwaitingReply());
+    EXPECT_EQ(device.calls, (std::vector<std::string>{"recall 1", "show page", "recall 2", "show page"}));
+    device.calls.clear();
+    device.Deliver(DEVICE_OBJECT_INDEX, DEVCMD_RECALL_PRESET, {2}, true);
     device.Deliver(1, DEVCMD_GET_INFO, {7}, false);
-    device.Receive(DEVCMD_GET_PRESET_HEADER, {0, 0}, 16);
-    EXPECT_EQ(device.calls, (std::vector<std::string>{"channel 1", "current header"}));
-    // Once no own recall is awaited, a recall made at the device is applied.
-    device.Deliver(DEVICE_OBJECT_INDEX, DEVCMD_RECALL_PRESET, {3}, false);
-    EXPECT_EQ(device.calls.back(), "show page");
+    EXPECT_EQ(device.calls, (std::vector<std::string>{"recall 2", "show page", "channel 1"}));
 
-    // A session that ends takes its unconfirmed recalls with it.
+    // A session that ends takes its unanswered recalls with it.
+    device.calls.clear();
     device.SendRecall(1);
     device.OnConnectionLost();
-    EXPECT_FALSE(device.IsRecallAwaitingReply());
+    {
+        std::lock_guard lock(device.GetMutex());
+        device.ClearQueue();
+    }
+    device.Deliver(1, DEVCMD_GET_INFO, {7}, false);
+    EXPECT_EQ(device.calls, (std::vector<std::string>{"channel 1"}));
 }
 
 TEST(DSPDevicePresetSlotsTest, ALockWordShowsTheSystemPageAgainOnlyWhileItIsShown)

@@ -135,7 +135,7 @@ TEST_F(Q5MLockTest, ARecallIsAppliedOnceSoAChangeMadeBeforeTheDeviceConfirmsStay
     Command(kPresetList, 1, 30);
     Command(kRecallCommand);
     EXPECT_EQ(device->GetCurrentSettings().gains[2].gain, stored) << "applied when sent";
-    EXPECT_TRUE(device->IsRecallAwaitingReply());
+    EXPECT_TRUE(device->HasPendingChanges());
     // The user changes the gain before the device's confirmation is handled.
     std::vector<CIntRect> dirty;
     m_core->SetParamValue(CParamValue(CParamAddress(device->GetKey(), 2, 0, 0, 0, 0), -777),
@@ -144,7 +144,7 @@ TEST_F(Q5MLockTest, ARecallIsAppliedOnceSoAChangeMadeBeforeTheDeviceConfirmsStay
 
     EXPECT_EQ(m_emu.InfoRecord()[83], 2);
     EXPECT_EQ(device->GetCurrentSettings().gains[2].gain, -777);
-    EXPECT_FALSE(device->IsRecallAwaitingReply());
+    EXPECT_FALSE(device->HasPendingChanges());
     EXPECT_EQ(device->GetCurrentPreset(), 1);
 
     // A recall made on the device itself is still applied when it reports it.

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <mutex>
+
 #include <functional>
 #include <iterator>
 
@@ -200,7 +202,11 @@ TEST_F(Q5MTest, ARecallForgetsBypassAllEqSoALaterStoreKeepsTheRecalledBands)
     const CParamAddress bypassAll(k, channel, -1, CQ5MDevice::kBypassAllEq, 0, 0);
     for (std::size_t path = 0; path < std::size(recalls); ++path) {
         SCOPED_TRACE(path == 0 ? "recalled from the panel" : "recalled on the device");
-        device->ForgetRecallsSent(); // the device never confirmed the panel's recall
+        {
+            // The device never answered the panel's recall.
+            std::lock_guard lock(device->GetMutex());
+            device->ClearQueue();
+        }
         device->SetValue(CParamValue(CParamAddress(k, -1, 0, 17, 30, 0), 3, PVT_INDEX), true, false);
         m_core->SetParamValue(CParamValue(bypassAll, 1, PVT_BOOL), CParamChange{});
         ASSERT_EQ(device->GetValue(bypassAll).GetInt(), 1);

@@ -116,8 +116,11 @@ TEST_F(R7APanelRefreshTest, EveryBulkChangeMarksTheGraphsCurvesAndRepaintsThePan
         {"recall from the panel", [](R7APanelRefreshTest& t) { t.Command(14); }, true},
         {"recall by the device",
          [](R7APanelRefreshTest& t) {
-             // Not the confirmation of the panel's own recall before.
-             t.device->ForgetRecallsSent();
+             // Not the answer to the panel's own recall before.
+             {
+                 std::lock_guard lock(t.device->GetMutex());
+                 t.device->ClearQueue();
+             }
              const std::uint8_t slot[4] = {kRecallSlot, 0, 0, 0};
              t.device->OnDeviceMessage(DEVCMD_RECALL_PRESET, 4, slot);
          },

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <mutex>
+
 #include <functional>
 #include <iterator>
 
@@ -90,7 +92,7 @@ TEST_F(R7APresetOnlineTest, RecallIsAppliedOnceSoAChangeMadeBeforeTheDeviceConfi
     EXPECT_EQ(r7a.Info()[CEmuR7ADevice::kInfoCurrentPreset], 4);
     EXPECT_EQ(device->m_settings.gains[2].gain, -777);
     EXPECT_EQ(r7a.Settings(0).gains[2].gain, -777);
-    EXPECT_FALSE(device->IsRecallAwaitingReply());
+    EXPECT_FALSE(device->HasPendingChanges());
     EXPECT_EQ(device->m_info.currentPreset & 0x7F, 4);
 }
 
@@ -245,7 +247,11 @@ TEST_F(R7ADeviceTest, ARecallForgetsBypassAllEQSoALaterStoreKeepsTheRecalledBand
     };
     for (std::size_t path = 0; path < std::size(recalls); ++path) {
         SCOPED_TRACE(path == 0 ? "recalled from the panel" : "recalled on the device");
-        device->ForgetRecallsSent(); // the device never confirmed the panel's recall
+        {
+            // The device never answered the panel's recall.
+            std::lock_guard lock(device->GetMutex());
+            device->ClearQueue();
+        }
         Set(CParamValue(Address(-1, 0, 18, 100), 3, PVT_INDEX));
         Set(CParamValue(Address(channel, -1, 34), 1, PVT_BOOL)); // "Bypass All EQ" of output 3
         ASSERT_EQ(Get(Address(channel, -1, 34)).GetInt(), 1);

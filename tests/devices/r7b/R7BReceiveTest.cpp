@@ -482,13 +482,12 @@ TEST_F(R7BReceiveTest, StoreRecallDeleteAndResetAtTheDevice)
     EXPECT_EQ(device->m_settings.gains[9].gain, -200);
     EXPECT_EQ(device->m_settings.gains[9].flags & 1, 1);
     EXPECT_EQ(Commands(TakeQueue()), (std::vector<std::string>{"115"}));
-    // A recall made at the device that arrives while ours awaits its confirmation was taken before ours, which
-    // replaced it: it is not applied. Our confirmation applies nothing; a recall made at the device after it is.
+    // The answer to our recall and a recall made at the device each say the device recalled the slot: both are
+    // taken.
     device->m_settings.gains[9].gain = -50;
-    Receive(DEVCMD_RECALL_PRESET, Payload().Int(2).Get());
-    EXPECT_EQ(device->m_settings.gains[9].gain, -50);
     DeliverOwnAnswer(*device, DEVCMD_RECALL_PRESET, Payload().Int(2).Get());
-    EXPECT_EQ(device->m_settings.gains[9].gain, -50);
+    EXPECT_EQ(device->m_settings.gains[9].gain, -200);
+    device->m_settings.gains[9].gain = -50;
     Receive(DEVCMD_RECALL_PRESET, Payload().Int(2).Get());
     EXPECT_EQ(device->m_settings.gains[9].gain, -200);
 

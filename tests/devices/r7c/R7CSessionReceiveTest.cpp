@@ -230,18 +230,16 @@ TEST_F(R7CSessionReceiveTest, ARecallByTheDeviceTakesWhatTheSlotsFlagsAllow)
     EXPECT_EQ(device->GetCurrentHeader().GetChannelName(8), "Out slot");
     EXPECT_EQ(device->m_info.currentPreset, 7);
 
-    // A recall made at the device that arrives while this program's own awaits its confirmation was taken before
-    // the own one, which replaced it: it is not applied. The confirmation applies nothing; a recall made at the
-    // device after it is applied.
+    // The answer to this program's own recall and a recall made at the device each say what the device recalled:
+    // both are applied.
     UseSlot(1, 0);
     device->RecallPreset(1);
     TakeQueue();
     const std::int32_t recalled = device->GetCurrentSettings().outputs[2].delay.delay;
     device->GetCurrentSettings().outputs[2].delay.delay = 55;
-    Feed(115, Words({1}));
-    EXPECT_EQ(device->GetCurrentSettings().outputs[2].delay.delay, 55);
     DeliverOwnAnswer(*device, 115, Words({1}));
-    EXPECT_EQ(device->GetCurrentSettings().outputs[2].delay.delay, 55);
+    EXPECT_EQ(device->GetCurrentSettings().outputs[2].delay.delay, recalled);
+    device->GetCurrentSettings().outputs[2].delay.delay = 55;
     Feed(115, Words({1}));
     EXPECT_EQ(device->GetCurrentSettings().outputs[2].delay.delay, recalled);
 }
@@ -254,7 +252,6 @@ TEST_F(R7CSessionReceiveTest, EveryRecallForgetsBypassAllWhoeverMadeIt)
         const char* who;
         std::function<void()> recall;
     };
-    // The panel's recall last: the device's confirmation of it would not be applied again.
     const Case cases[] = {
         {"the device", [&] { Feed(115, Words({5})); }},
         {"a wall controller",

@@ -6,11 +6,22 @@
 #include "comm/CDeviceMessage.h"
 
 #include <cstdint>
+#include <mutex>
 #include <vector>
 
 inline void DeliverOwnAnswer(CDevice& device, std::int32_t command, const std::vector<std::uint8_t>& payload)
 {
     CDeviceMessage frame(DEVICE_OBJECT_INDEX, 0, command, std::int32_t(payload.size()), payload.data());
-    frame.SetAnswersOwnRequest(true);
+    // The first waiting message it answers, as the connection names it; one no record waits for when none does.
+    std::uint64_t serial = ~std::uint64_t{0};
+    {
+        std::lock_guard lock(device.GetMutex());
+        if (const CDeviceMessage* inFlight = device.GetInFlight(); inFlight && inFlight->IsAcknowledgedBy(frame))
+            serial = inFlight->GetSerial();
+        for (const auto& m : device.GetQueue())
+            if (serial == ~std::uint64_t{0} && m->IsAcknowledgedBy(frame))
+                serial = m->GetSerial();
+    }
+    frame.SetAnswers(serial);
     device.TakeFrame(frame);
 }

@@ -369,7 +369,7 @@ TEST_F(ZKN52DeviceTest, WallControllerActionsReachOnlyThisDevicesTargets)
     EXPECT_EQ(s.outputGains[8].flags & 1, 1);
 }
 
-TEST_F(ZKN52DeviceTest, OurOwnRecallIsAppliedWhenSentAndARecallTheDeviceMadeBeforeItIsNot)
+TEST_F(ZKN52DeviceTest, OurOwnRecallIsAppliedWhenSentAndEveryRecallTheDeviceTellsOfIsApplied)
 {
     CZKN52Device* d = Add(502);
     d->SetPresetValid(1, true);
@@ -378,15 +378,12 @@ TEST_F(ZKN52DeviceTest, OurOwnRecallIsAppliedWhenSentAndARecallTheDeviceMadeBefo
     d->RecallPreset(1);
     EXPECT_EQ(Commands(*d), std::vector<std::int32_t>{DEVCMD_RECALL_PRESET});
     EXPECT_EQ(d->GetCurrentSettings().delays[4].delay, 440);
-    // A delay sent after the recall; a recall the device made before it took ours arrives in between and is not
-    // applied, and our confirmation applies nothing.
+    // A recall the device made by itself, and the answer to ours, each say what the device recalled.
     d->GetCurrentSettings().delays[4].delay = 999;
     Receive(*d, DEVCMD_RECALL_PRESET, Words({1}));
-    EXPECT_EQ(d->GetCurrentSettings().delays[4].delay, 999);
+    EXPECT_EQ(d->GetCurrentSettings().delays[4].delay, 440);
+    d->GetCurrentSettings().delays[4].delay = 999;
     DeliverOwnAnswer(*d, DEVCMD_RECALL_PRESET, Words({1}));
-    EXPECT_EQ(d->GetCurrentSettings().delays[4].delay, 999);
-    // A recall made at the device afterwards is applied.
-    Receive(*d, DEVCMD_RECALL_PRESET, Words({1}));
     EXPECT_EQ(d->GetCurrentSettings().delays[4].delay, 440);
 }
 

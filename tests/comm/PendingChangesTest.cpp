@@ -1,0 +1,211 @@
+// The model is what the device last reported with the program's own unanswered messages applied on top, in the
+// order the device takes them: a report that comes before the answer to a sent value is taken under it, an answer
+// retires what it answers, and a change the program cannot apply again is read back from the device.
+
+#include "comm/CDevice.h"
+#include "comm/CDeviceMessage.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+namespace {
+
+constexpr std::int32_t kSetCommand = 1;
+constexpr std::int32_t kOpaqueCommand = DEVCMD_SET_BLOCK;
+
+// A device of two parameters per channel (object type 0, ids 0 and 1) whose sets go out as one frame per channel
+// carrying both values, as a block does; a frame the device sends for a channel reports both.
+class CValueDevice : public CDevice {
+public:
+    CValueDevice() : CDevice(nullptr, 1, 3, "Values", CMACAddress()) { m_online = true; }
+
+    std::map<std::pair<int, int>, std::int32_t> values; // (channel, id) -> value
+    int readsAgain = 0;
+
+    static CParamValue Value(int channel, int id, std::int32_t value)
+    {
+        return CParamValue(CParamAddress(3, channel, 0, id, 0, 0), value, PVT_INTEGER);
+    }
+    // A user's value as the model routes it: sent, inside the scope that records it.
+    void Send(int channel, int id, std::int32_t value)
+    {
+        const CParamValue v = Value(channel, id, value);
+        const SentValueScope scope(*this, v, false);
+        SetValue(v, true, false);
+    }
+    void QueueOpaque()
+    {
+        std::lock_guard lock(GetMutex());
+        auto block = std::make_unique<CDeviceMessage>(DEVICE_OBJECT_INDEX, 0, kOpaqueCommand, 7, true);
+        block->SetKeepUnmerged(true);
+        QueueMessage(std::move(block));
+    }
+    // The device reports a channel by itself, or answers the message `answers` names with it.
+    void Report(int channel, std::int32_t first, std::int32_t second, std::uint64_t answers = 0)
+    {
+        const std::int32_t payload[2] = {first, second};
+        CDeviceMessage frame(channel, 0, kSetCommand, 8, payload);
+        frame.SetAnswers(answers);
+        TakeFrame(frame);
+    }
+    void Acknowledge(std::uint64_t serial, std::int32_t command = kSetCommand, std::int32_t index = 0)
+    {
+        CDeviceMessage frame(index, 0, command, 0, nullptr);
+        frame.SetAnswers(serial);
+        TakeFrame(frame);
+    }
+    std::vector<std::uint64_t> QueuedSerials()
+    {
+        std::lock_guard lock(GetMutex());
+        std::vector<std::uint64_t> serials;
+        for (const auto& m : GetQueue())
+            serials.push_back(m->GetSerial());
+        return serials;
+    }
+    std::int32_t At(int channel, int id) { return values[{channel, id}]; }
+
+    // CDevice
+    SetResult SetValue(const CParamValue& value, bool sendToDevice, bool keepUnmerged) override
+    {
+        const CParamAddress& a = value.GetAddress();
+        values[{a.GetChannel(), a.GetParamId()}] = value.GetInt();
+        if (sendToDevice) {
+            const std::int32_t payload[2] = {At(a.GetChannel(), 0), At(a.GetChannel(), 1)};
+            auto message = std::make_unique<CDeviceMessage>(a.GetChannel(), 0, kSetCommand, 8, payload);
+            message->SetKeepUnmerged(keepUnmerged);
+            std::lock_guard lock(GetMutex());
+            QueueMessage(std::move(message));
+        }
+        return SetResult::Taken;
+    }
+    bool OnObjectMessage(CDeviceMessage* message) override
+    {
+        if (message->GetLength() >= 8) {
+            const auto* words = reinterpret_cast<const std::int32_t*>(message->GetPayload());
+            values[{message->GetIndex(), 0}] = words[0];
+            values[{message->GetIndex(), 1}] = words[1];
+        }
+        return true;
+    }
+    void QueueMessage(std::unique_ptr<CDeviceMessage> message) override { QueueAppended(std::move(message)); }
+
+protected:
+    std::vector<PendingAction> PendingActionsOf(const CDeviceMessage& message, bool& opaque) override
+    {
+        opaque = message.GetCommand() == kOpaqueCommand;
+        return {};
+    }
+    void ReadCurrentSettingsAgain() override { ++readsAgain; }
+};
+
+} // namespace
+
+TEST(PendingChangesTest, AReportBeforeTheAnswerIsTakenUnderTheValueSentAndAfterItAsItIs)
+{
+    CValueDevice device;
+    device.Send(0, 0, -500);
+    const std::uint64_t sent = device.QueuedSerials().at(0);
+    // The device reports both values of the channel before it takes the message: the other value is the device's,
+    // the sent one stays.
+    device.Report(0, -800, 42);
+    EXPECT_EQ(device.At(0, 0), -500);
+    EXPECT_EQ(device.At(0, 1), 42);
+    // Its answer retires it: later reports are the device's, back to where it was included.
+    device.Acknowledge(sent);
+    device.Report(0, -800, 42);
+    EXPECT_EQ(device.At(0, 0), -800);
+    device.Report(0, -500, 42);
+    EXPECT_EQ(device.At(0, 0), -500);
+    EXPECT_FALSE(device.HasPendingChanges());
+}
+
+TEST(PendingChangesTest, AMessageReplacedInTheQueueHandsWhatItSetToTheOneThatReplacesIt)
+{
+    CValueDevice device;
+    device.Send(1, 0, -100);
+    device.Send(1, 1, 7); // the same frame: it replaces the first
+    ASSERT_EQ(device.QueuedSerials().size(), 1u);
+    device.Report(1, -900, 9);
+    EXPECT_EQ(device.At(1, 0), -100);
+    EXPECT_EQ(device.At(1, 1), 7);
+    // Nothing was queued while the values were applied again.
+    EXPECT_EQ(device.QueuedSerials().size(), 1u);
+}
+
+TEST(PendingChangesTest, AnAnswerRetiresTheMessagesBeforeItAndAppliesTheRestInQueueOrder)
+{
+    CValueDevice device;
+    device.Send(0, 0, -100);
+    device.Send(2, 0, -200);
+    // A request that is never merged, queued behind them; then channel 0 again, which replaces its first set.
+    {
+        std::lock_guard lock(device.GetMutex());
+        auto request = std::make_unique<CDeviceMessage>(5, 0, kSetCommand, 0, nullptr);
+        request->SetKeepUnmerged(true);
+        device.QueueMessage(std::move(request));
+    }
+    device.Send(0, 0, -300);
+    const std::vector<std::uint64_t> serials = device.QueuedSerials();
+    ASSERT_EQ(serials.size(), 3u);
+    // The answer to the request retires the set of channel 2 before it; channel 0's still stands over a report.
+    device.Acknowledge(serials[1], kSetCommand, 5);
+    device.Report(0, -999, 0);
+    device.Report(2, -999, 0);
+    EXPECT_EQ(device.At(0, 0), -300);
+    EXPECT_EQ(device.At(2, 0), -999);
+}
+
+TEST(PendingChangesTest, AChangeThatCannotBeAppliedAgainIsReadBackOnceAnsweredWhenTheDeviceReportedMeanwhile)
+{
+    const struct {
+        const char* what;
+        bool reportBetween;
+        int readsAgain;
+    } cases[] = {
+        {"only its own answer came", false, 0},
+        {"the device reported before the answer", true, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CValueDevice device;
+        device.QueueOpaque();
+        device.QueueOpaque();
+        const std::vector<std::uint64_t> serials = device.QueuedSerials();
+        ASSERT_EQ(serials.size(), 2u);
+        if (c.reportBetween)
+            device.Report(0, 1, 2);
+        device.Acknowledge(serials[0], kOpaqueCommand, DEVICE_OBJECT_INDEX);
+        EXPECT_EQ(device.readsAgain, 0) << "read only once nothing of the kind waits";
+        device.Acknowledge(serials[1], kOpaqueCommand, DEVICE_OBJECT_INDEX);
+        EXPECT_EQ(device.readsAgain, c.readsAgain);
+    }
+}
+
+TEST(PendingChangesTest, AMessageGivenUpWithoutAnswerIsRetiredAndTheDeviceReadAgain)
+{
+    CValueDevice device;
+    device.Send(0, 0, -500);
+    const std::uint64_t sent = device.QueuedSerials().at(0);
+    auto note = CDeviceMessage::GivenUpNote(sent);
+    device.TakeFrame(*note);
+    EXPECT_EQ(device.readsAgain, 1);
+    device.Report(0, -800, 0);
+    EXPECT_EQ(device.At(0, 0), -800) << "no longer applied over the device's reports";
+}
+
+TEST(PendingChangesTest, ALostSessionForgetsWhatItsMessagesWouldHaveDone)
+{
+    CValueDevice device;
+    device.Send(0, 0, -500);
+    {
+        std::lock_guard lock(device.GetMutex());
+        device.ClearQueue();
+    }
+    device.Report(0, -800, 0);
+    EXPECT_EQ(device.At(0, 0), -800);
+}
