@@ -6,7 +6,8 @@
 // Input: byte 0 picks the reader (selector % the number of readers) and, for every other round of readers, puts a
 // right archive header and the reader's file version in front of the rest, so that the records behind them are
 // reached too; the reader also gets the selector (to pick a channel, say). The rest is the file, up to 4 MiB: a
-// library with the FIR coefficients of every slot is nearly that.
+// library with the FIR coefficients of every slot is nearly that. (A fuzzing run cuts its inputs at 1 MiB unless
+// -max_len says more; the replay reads such a library whole.)
 
 #include "app/ProgramComponents.h"
 #include "comm/CDevice.h"
