@@ -5,7 +5,9 @@
 //
 // Input: byte 0 picks the reader (selector % the number of readers) and, for every other round of readers, puts a
 // right archive header and the reader's file version in front of the rest, so that the records behind them are
-// reached too; the reader also gets the selector (to pick a channel, say). The rest is the file.
+// reached too; the reader also gets the selector (to pick a channel, say). The rest is the file, up to 4 MiB: a
+// library with the FIR coefficients of every slot is nearly that. (A fuzzing run cuts its inputs at 1 MiB unless
+// -max_len says more; the replay reads such a library whole.)
 
 #include "app/ProgramComponents.h"
 #include "comm/CDevice.h"
@@ -13,6 +15,7 @@
 #include "foundation/types/ErrorLog.h"
 #include "tests/fuzz/FamilyReadBack.h"
 #include "tests/fuzz/FamilyReceiveFuzz.h"
+#include "tests/fuzz/FuzzSeeds.h"
 
 #include <unistd.h>
 
@@ -22,6 +25,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <mutex>
 #include <string>
 #include <system_error>
@@ -54,6 +58,27 @@ inline void StartFileFuzz(int* argc, char*** argv)
     FileFuzzModelSlot() = &StartReceiveFuzz(argc, argv, [] { RegisterProgramComponents(); });
 }
 
+// The seed of reader `reader` of `count`: the first selector that picks it with nothing put in front of the file and
+// for which `write` (given the selector, as the reader is) writes a file, then that file. Empty when no selector
+// gives a file: a writer that fails for every channel the reader can be given.
+inline FuzzInput FileSeed(std::size_t reader, std::size_t count,
+                          const std::function<bool(const std::filesystem::path& file, std::uint8_t selector)>& write)
+{
+    const std::filesystem::path file =
+        std::filesystem::temp_directory_path() / ("file-fuzz-seed-" + std::to_string(getpid()));
+    FuzzInput input;
+    for (std::size_t selector = reader; selector < 256 && input.empty(); selector += 2 * count) {
+        if (!write(file, std::uint8_t(selector)))
+            continue;
+        input.push_back(std::uint8_t(selector));
+        std::ifstream in(file, std::ios::binary);
+        input.insert(input.end(), std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    std::error_code ignored;
+    std::filesystem::remove(file, ignored);
+    return input;
+}
+
 // Runs one input through the reader it picks; `device` is the one the readers load into, read back and drawn on
 // one of the family's `pages` after each input, and whose queue is then emptied (no connection takes from it).
 // `family` names the temporary file.
@@ -61,7 +86,7 @@ template <class Device>
 int FuzzFamilyFile(const char* family, Device& device, const std::vector<FuzzFileReader>& readers,
                    const std::vector<int>& pages, const std::uint8_t* data, std::size_t size)
 {
-    if (size == 0 || size > (1u << 20) || readers.empty())
+    if (size == 0 || size > (1u << 22) || readers.empty())
         return 0;
     static const std::filesystem::path file =
         std::filesystem::temp_directory_path() / (std::string(family) + "-file-fuzz-" + std::to_string(getpid()));

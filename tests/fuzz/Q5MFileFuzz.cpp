@@ -3,9 +3,11 @@
 
 #include "devices/q5m/CQ5MDevice.h"
 #include "tests/fuzz/FamilyFileFuzz.h"
+#include "tests/fuzz/FuzzSeeds.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -19,6 +21,12 @@ CQ5MDevice& Device()
     return device;
 }
 
+// Channels -1 to 12: outside the outputs too.
+int ChannelOf(std::uint8_t selector)
+{
+    return selector % 14 - 1;
+}
+
 const std::vector<FuzzFileReader>& Readers()
 {
     using Path = std::filesystem::path;
@@ -28,17 +36,38 @@ const std::vector<FuzzFileReader>& Readers()
         {1, [](const Path& f,
                std::uint8_t) { Device().UnlockLockedPresetFile(f, [] { return std::optional<std::string>("pw"); }); }},
         {1, [](const Path& f, std::uint8_t) { Device().ReadLibraryFile(f); }},
-        // Channels -1 to 12: outside the outputs too.
-        {1, [](const Path& f, std::uint8_t s) { Device().ReadOutputChannelFile(s % 14 - 1, f); }},
+        {1, [](const Path& f, std::uint8_t s) { Device().ReadOutputChannelFile(ChannelOf(s), f); }},
     };
     return readers;
 }
 
 } // namespace
 
+// One file per reader, as the device writes it, with a preset stored so that the library holds one.
+std::vector<FuzzInput> FuzzSeeds()
+{
+    using Path = std::filesystem::path;
+    CQ5MDevice& device = Device();
+    device.SetPresetValid(2, true);
+    const std::size_t n = Readers().size();
+    const auto locked = [&](const Path& f, std::uint8_t) {
+        return device.WriteLockedPresetFile(f, device.GetCurrentSettings(), device.GetCurrentHeader(), "pw");
+    };
+    std::vector<FuzzInput> seeds = {
+        FileSeed(0, n, [&](const Path& f, std::uint8_t) { return device.WritePresetFile(f); }),
+        FileSeed(1, n, locked),
+        FileSeed(2, n, locked),
+        FileSeed(3, n, [&](const Path& f, std::uint8_t) { return device.WriteLibraryFile(f); }),
+        FileSeed(4, n, [&](const Path& f, std::uint8_t s) { return device.WriteOutputChannelFile(ChannelOf(s), f); }),
+    };
+    std::erase_if(seeds, [](const FuzzInput& seed) { return seed.empty(); });
+    return seeds;
+}
+
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
     StartFileFuzz(argc, argv);
+    OfferSeedsToFuzzer(*argc, *argv);
     return 0;
 }
 

@@ -2,11 +2,14 @@
 // and to its imports of the sibling families' files: each must refuse or load quietly, never crash, index outside
 // its arrays or allocate beyond the data.
 
+#include "devices/q5m/CQ5MDevice.h"
 #include "devices/r7a/CR7ADevice.h"
 #include "tests/fuzz/FamilyFileFuzz.h"
+#include "tests/fuzz/FuzzSeeds.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -20,6 +23,18 @@ CR7ADevice& Device()
     return device;
 }
 
+// The device whose files the imports read, for the seeds.
+CQ5MDevice& Q5MDevice()
+{
+    static CQ5MDevice& device = AddFuzzDevice<CQ5MDevice>(FileFuzzModel(), 201);
+    return device;
+}
+
+int OutputOf(std::uint8_t selector)
+{
+    return 4 + selector % 8;
+}
+
 const std::vector<FuzzFileReader>& Readers()
 {
     using Path = std::filesystem::path;
@@ -29,22 +44,50 @@ const std::vector<FuzzFileReader>& Readers()
         {1, [](const Path& f,
                std::uint8_t) { Device().UnlockLockedPresetFile(f, [] { return std::optional<std::string>("pw"); }); }},
         {2, [](const Path& f, std::uint8_t) { Device().ReadLibraryFile(f); }},
-        {3, [](const Path& f, std::uint8_t s) { Device().ReadOutputChannelFile(4 + s % 8, f); }},
-        {3, [](const Path& f, std::uint8_t s) { Device().ReadOutputChannelFile(4 + s % 8, f); }},
+        {3, [](const Path& f, std::uint8_t s) { Device().ReadOutputChannelFile(OutputOf(s), f); }},
+        {3, [](const Path& f, std::uint8_t s) { Device().ReadOutputChannelFile(OutputOf(s), f); }},
         {1, [](const Path& f, std::uint8_t) { Device().ImportZKM61PresetFile(f); }},
         {3, [](const Path& f, std::uint8_t) { Device().ImportQ5MPresetFile(f); }},
         {1, [](const Path& f, std::uint8_t) { Device().ImportQ5MLibraryFile(f); }},
-        {1, [](const Path& f, std::uint8_t s) { Device().ImportQ5MOutputChannelFile(4 + s % 8, f); }},
-        {2, [](const Path& f, std::uint8_t s) { Device().ImportZKM61OutputChannelFile(4 + s % 8, f); }},
+        {1, [](const Path& f, std::uint8_t s) { Device().ImportQ5MOutputChannelFile(OutputOf(s), f); }},
+        {2, [](const Path& f, std::uint8_t s) { Device().ImportZKM61OutputChannelFile(OutputOf(s), f); }},
     };
     return readers;
 }
 
 } // namespace
 
+// One file per reader, as the program writes it (the imports' as the Q5M device writes them), with a preset stored
+// so that the libraries hold one; the program writes no ZKM61 file.
+std::vector<FuzzInput> FuzzSeeds()
+{
+    using Path = std::filesystem::path;
+    CR7ADevice& device = Device();
+    CQ5MDevice& q5m = Q5MDevice();
+    device.SetPresetStored(2, true);
+    q5m.SetPresetValid(2, true);
+    const std::size_t n = Readers().size();
+    const auto locked = [&](const Path& f, std::uint8_t) {
+        return device.WriteLockedPresetFile(f, device.m_settings, device.m_header, "pw");
+    };
+    std::vector<FuzzInput> seeds = {
+        FileSeed(0, n, [&](const Path& f, std::uint8_t) { return device.WritePresetFile(f); }),
+        FileSeed(1, n, locked),
+        FileSeed(2, n, locked),
+        FileSeed(3, n, [&](const Path& f, std::uint8_t) { return device.WriteLibraryFile(f); }),
+        FileSeed(4, n, [&](const Path& f, std::uint8_t s) { return device.WriteOutputChannelFile(OutputOf(s), f); }),
+        FileSeed(7, n, [&](const Path& f, std::uint8_t) { return q5m.WritePresetFile(f); }),
+        FileSeed(8, n, [&](const Path& f, std::uint8_t) { return q5m.WriteLibraryFile(f); }),
+        FileSeed(9, n, [&](const Path& f, std::uint8_t s) { return q5m.WriteOutputChannelFile(OutputOf(s), f); }),
+    };
+    std::erase_if(seeds, [](const FuzzInput& seed) { return seed.empty(); });
+    return seeds;
+}
+
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
     StartFileFuzz(argc, argv);
+    OfferSeedsToFuzzer(*argc, *argv);
     return 0;
 }
 

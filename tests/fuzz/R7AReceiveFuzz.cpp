@@ -11,11 +11,16 @@
 #include "core/CCore.h"
 #include "core/ISystemPanels.h"
 #include "devices/r7a/CR7ADevice.h"
+#include "tests/emulator/r7a/CEmuR7ADevice.h"
 #include "tests/fuzz/FamilyReceiveFuzz.h"
+#include "tests/fuzz/FamilyReceiveSeeds.h"
+#include "tests/fuzz/FuzzSeeds.h"
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 namespace {
 
@@ -49,15 +54,53 @@ constexpr std::array<std::int32_t, 24> kCommands = {
     DEVCMD_TRANSFER_END,
     99,
 };
+const std::vector<int> kPages = {0, 1, 2, 3, 4, 5};
+
+// The input that hands the answer over as this target does, or nothing for an answer it cannot name.
+FuzzInput InputOf(const CEmuFrame& answer)
+{
+    FuzzInput input;
+    if (answer.index == DEVICE_OBJECT_INDEX) {
+        const auto* at = std::find(kCommands.begin(), kCommands.end(), answer.command);
+        if (at == kCommands.end())
+            return {};
+        input = {std::uint8_t(at - kCommands.begin()), 0, 0x80};
+    } else {
+        const bool channelAnswer = answer.command == DEVCMD_GET_INFO;
+        input = {std::uint8_t(channelAnswer ? 0xC0 : 0x80), std::uint8_t(answer.index + 1 + 15 * (answer.subIndex + 1)),
+                 0x80};
+    }
+    input.insert(input.end(), answer.payload.begin(), answer.payload.end());
+    return input;
+}
 
 } // namespace
+
+// The emulated device's answers to a whole read of its settings and stored presets, to a preset stored, renamed,
+// recalled and deleted, and its reports of the single objects the panel changes.
+std::vector<FuzzInput> FuzzSeeds()
+{
+    CEmuR7ADevice emulated(301, {2, 0x52, 0x37, 0x41, 0, 1}, "Fuzz");
+    emulated.SetStored(0, true);
+    emulated.SetStored(3, true);
+    CR7ADevice& device = *g_device;
+    CFuzzAnswerSeeds answers(*g_core, device, emulated.Handler());
+    answers.Step([&] { static_cast<CDevice&>(device).OnSessionStart(0); });
+    answers.Step([&] { device.StorePreset(0); });
+    answers.Step([&] { device.RenamePreset(0, "Fuzz"); });
+    answers.Step([&] { device.RecallPreset(0); });
+    answers.Step([&] { device.DeleteSelectedPreset(); });
+    answers.ChangeShownValues(kPages);
+    return SeedInputs(answers.Answers(), 3, InputOf);
+}
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
     CCore& core = StartReceiveFuzz(argc, argv, [] { RegisterProgramComponents(); });
     g_device = &AddFuzzDevice<CR7ADevice>(core, 301);
-    ReadBackAfterEachFrame<CR7ADevice>({0, 1, 2, 3, 4, 5});
+    ReadBackAfterEachFrame<CR7ADevice>(kPages);
     g_core = &core;
+    OfferSeedsToFuzzer(*argc, *argv);
     return 0;
 }
 

@@ -2,8 +2,9 @@
 // only what the frame holds, index only inside the device's records and leave the device usable for the next frame.
 //
 // Input: byte 0 picks the command (or, with bit 6 of byte 1, the channel and block kind of a channel frame), bit 7
-// of byte 1 shows the system monitor (which lets level reports through); the rest is the payload. The device lives on from input to input, so a run also reaches the states earlier
-// frames set (firmware version, stored presets, a bulk read under way).
+// of byte 1 shows the system monitor (which lets level reports through); the rest is the payload. The device lives
+// on from input to input, so a run also reaches the states earlier frames set (firmware version, stored presets, a
+// bulk read under way).
 
 #include "app/ProgramComponents.h"
 #include "comm/CDevice.h"
@@ -11,11 +12,20 @@
 #include "core/ISystemPanels.h"
 #include "devices/r7b/CR7BDevice.h"
 #include "devices/r7b/R7BCommands.h"
+#include "devices/r7b/R7BParameterBlocks.h"
+#include "devices/shared/CR7BPresetHeader.h"
+#include "devices/shared/PeqChannelLayout.h"
+#include "tests/emulator/CEmulator.h"
+#include "tests/emulator/r7b/CEmuR7BDevice.h"
 #include "tests/fuzz/FamilyReceiveFuzz.h"
+#include "tests/fuzz/FamilyReceiveSeeds.h"
+#include "tests/fuzz/FuzzSeeds.h"
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 namespace {
 
@@ -54,15 +64,75 @@ constexpr std::array<std::int32_t, 29> kCommands = {
     DEVCMD_TRANSFER_END,
     99,
 };
+const std::vector<int> kPages = {0, 1, 2, 3, 4, 5, 6, 7};
+
+// The input that hands the answer over as this target does, or nothing for an answer it cannot name.
+FuzzInput InputOf(const CEmuFrame& answer)
+{
+    FuzzInput input;
+    if (answer.index == DEVICE_OBJECT_INDEX) {
+        const auto* at = std::find(kCommands.begin(), kCommands.end(), answer.command);
+        if (at == kCommands.end())
+            return {};
+        input = {std::uint8_t(at - kCommands.begin()), 0x80};
+    } else {
+        const bool channelAnswer = answer.command == DEVCMD_GET_INFO;
+        input = {std::uint8_t(answer.index + 1 + 18 * (answer.subIndex + 1)),
+                 std::uint8_t(0xC0 | (channelAnswer ? 0x20 : 0))};
+    }
+    input.insert(input.end(), answer.payload.begin(), answer.payload.end());
+    return input;
+}
+
+// The information answer of an emulated device of the model with a firmware version past the family's first.
+std::vector<std::uint8_t> EmulatedInfo(std::int32_t model)
+{
+    std::vector<std::uint8_t> info = EmuInfoRecord(model, {2, 0x52, 0x37, 0x42, 0, 1}, "Fuzz");
+    EmuPutInt32At(info, 8 + 60, 200150);
+    return info;
+}
+// The emulated device holds the program's settings as the preset (0 the current settings, n slot n - 1), written
+// by the program's own header and block writers: its blocks start zeroed, which no device holds.
+void HoldSettingsOf(CEmuR7BDevice& emulated, const CR7BDevice& device, int preset)
+{
+    std::vector<std::uint8_t> header(CR7BPresetHeader::kSize);
+    device.m_header.WriteTo(header.data());
+    emulated.SetHeader(preset, header);
+    for (int block = 0; block < CR7BDevice::kParameterBlocks; ++block) {
+        std::vector<std::uint8_t> bytes(peq_layout::kBlockPayloadCapacity);
+        bytes.resize(std::size_t(r7b::WriteParameterBlock(device.m_settings, block, bytes.data())));
+        emulated.SetBlock(preset, block, bytes);
+    }
+}
 
 } // namespace
+
+// The emulated device's answers to a whole read of its settings and stored presets, to a preset stored, renamed,
+// recalled and deleted, and its reports of the single objects the panel changes.
+std::vector<FuzzInput> FuzzSeeds()
+{
+    CR7BDevice& device = *g_device;
+    CEmuR7BDevice emulated(EmulatedInfo(501));
+    HoldSettingsOf(emulated, device, 0);
+    HoldSettingsOf(emulated, device, 3);
+    emulated.SetStored(2, true);
+    CFuzzAnswerSeeds answers(*g_core, device, emulated.Handler());
+    answers.Step([&] { static_cast<CDevice&>(device).OnSessionStart(0); });
+    answers.Step([&] { device.StorePreset(0); });
+    answers.Step([&] { device.RenamePreset(0, "Fuzz"); });
+    answers.Step([&] { device.RecallPreset(0); });
+    answers.Step([&] { device.DeleteSelectedPreset(); });
+    answers.ChangeShownValues(kPages);
+    return SeedInputs(answers.Answers(), 2, InputOf);
+}
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
     CCore& core = StartReceiveFuzz(argc, argv, [] { RegisterProgramComponents(); });
     g_device = &AddFuzzDevice<CR7BDevice>(core, 501);
-    ReadBackAfterEachFrame<CR7BDevice>({0, 1, 2, 3, 4, 5, 6, 7});
+    ReadBackAfterEachFrame<CR7BDevice>(kPages);
     g_core = &core;
+    OfferSeedsToFuzzer(*argc, *argv);
     return 0;
 }
 

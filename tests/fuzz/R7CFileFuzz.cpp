@@ -7,12 +7,9 @@
 #include "tests/fuzz/FamilyFileFuzz.h"
 #include "tests/fuzz/FuzzSeeds.h"
 
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
-#include <fstream>
-#include <iterator>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -26,6 +23,12 @@ CR7CDevice& Device()
     return device;
 }
 
+// Channels 6 to 17: inputs and numbers past the outputs too.
+int ChannelOf(std::uint8_t selector)
+{
+    return 6 + selector % 12;
+}
+
 const std::vector<FuzzFileReader>& Readers()
 {
     using Path = std::filesystem::path;
@@ -37,11 +40,10 @@ const std::vector<FuzzFileReader>& Readers()
              Device().LoadLockedPresetFileWithPassword(f, [] { return std::optional<std::string>("pw"); });
          }},
         {2, [](const Path& f, std::uint8_t) { Device().LoadLibraryFile(f); }},
-        // Channels 6 to 17: inputs and numbers past the outputs too.
-        {3, [](const Path& f, std::uint8_t s) { Device().LoadOutputChannelFile(6 + s % 12, f); }},
+        {3, [](const Path& f, std::uint8_t s) { Device().LoadOutputChannelFile(ChannelOf(s), f); }},
         {3, [](const Path& f, std::uint8_t) { Device().ImportQ5MPresetFile(f); }},
         {1, [](const Path& f, std::uint8_t) { Device().ImportQ5MLibraryFile(f); }},
-        {1, [](const Path& f, std::uint8_t s) { Device().ImportQ5MOutputChannelFile(6 + s % 12, f); }},
+        {1, [](const Path& f, std::uint8_t s) { Device().ImportQ5MOutputChannelFile(ChannelOf(s), f); }},
     };
     return readers;
 }
@@ -51,23 +53,16 @@ const std::vector<FuzzFileReader>& Readers()
 // One well-formed file per R7C reader, as the device writes it, behind the selector byte that picks that reader.
 std::vector<FuzzInput> FuzzSeeds()
 {
+    using Path = std::filesystem::path;
     CR7CDevice& device = Device();
-    const std::filesystem::path file =
-        std::filesystem::temp_directory_path() / ("r7c-file-seed-" + std::to_string(getpid()));
-    const auto seed = [&](std::uint8_t selector, bool written) {
-        FuzzInput input{selector};
-        std::ifstream in(file, std::ios::binary);
-        if (written)
-            input.insert(input.end(), std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-        return input;
-    };
-    std::vector<FuzzInput> seeds;
     device.SetPresetUsed(2, true);
-    seeds.push_back(seed(0, device.SavePresetFile(file)));
-    seeds.push_back(seed(3, device.SaveLibraryFile(file)));
-    seeds.push_back(seed(4 + 8 * 2, device.SaveOutputChannelFile(12, file)));
-    std::error_code ignored;
-    std::filesystem::remove(file, ignored);
+    const std::size_t n = Readers().size();
+    std::vector<FuzzInput> seeds = {
+        FileSeed(0, n, [&](const Path& f, std::uint8_t) { return device.SavePresetFile(f); }),
+        FileSeed(3, n, [&](const Path& f, std::uint8_t) { return device.SaveLibraryFile(f); }),
+        FileSeed(4, n, [&](const Path& f, std::uint8_t s) { return device.SaveOutputChannelFile(ChannelOf(s), f); }),
+    };
+    std::erase_if(seeds, [](const FuzzInput& seed) { return seed.empty(); });
     return seeds;
 }
 

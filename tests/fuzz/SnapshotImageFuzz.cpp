@@ -1,8 +1,7 @@
-// Damages the settings images that every family's device makes of itself and hands them back: a device takes an
-// image only when it is whole and its settings are valid, and then queues it; a refused image changes nothing and
-// queues nothing. Either way the device's values are then read back and drawn through its panel. The input picks
-// the family, where to flip bytes in a real image and where to cut it, so the fixed replay inputs reach the reader
-// past the image's header.
+// Hands arbitrary settings images to every family's device: a device takes an image only when it is whole and its
+// settings are valid, and then queues it; a refused image changes nothing and queues nothing. Either way the
+// device's values are then read back and drawn through its panel. Byte 0 picks the family; the rest is the image.
+// The seeds are the images each family's device makes of itself, so that a run starts inside the reader.
 
 #include "app/ProgramComponents.h"
 #include "core/CCore.h"
@@ -16,8 +15,8 @@
 #include "foundation/archive/CXPArchive.h"
 #include "tests/fuzz/FamilyReadBack.h"
 #include "tests/fuzz/FamilyReceiveFuzz.h"
+#include "tests/fuzz/FuzzSeeds.h"
 
-#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -45,17 +44,7 @@ ImageTarget Target(CCore& core, std::int32_t model, SettingsOf settingsOf, std::
             [&device, pageList] { ReadBackAndPaint(device, pageList); }};
 }
 
-// The image with the input's changes: pairs of a position (two bytes) and a value to XOR there, after a cut.
-std::vector<std::uint8_t> Damaged(std::vector<std::uint8_t> image, const uint8_t* data, size_t size)
-{
-    if (size >= 2 && data[0] % 4 == 0) // a quarter of the inputs also cut the image short
-        image.resize(std::min(image.size(), size_t(data[1]) * image.size() / 256));
-    for (size_t i = 2; i + 3 <= size && !image.empty(); i += 3)
-        image[(size_t(data[i]) << 8 | data[i + 1]) % image.size()] ^= data[i + 2];
-    return image;
-}
-
-void Check(const ImageTarget& target, const uint8_t* data, size_t size)
+void Check(const ImageTarget& target, const uint8_t* image, size_t size)
 {
     CDevice& device = *target.device;
     const std::vector<std::uint8_t> good = device.CreateSettingsImage()->GetImage();
@@ -63,7 +52,8 @@ void Check(const ImageTarget& target, const uint8_t* data, size_t size)
         std::lock_guard lock(device.GetMutex());
         device.ClearQueue();
     }
-    const bool taken = device.ApplySettingsImage(CSnapshotEntry(device.GetKey(), 1, Damaged(good, data, size)));
+    const bool taken =
+        device.ApplySettingsImage(CSnapshotEntry(device.GetKey(), 1, std::vector<std::uint8_t>(image, image + size)));
     if (taken && !target.valid())
         std::abort(); // an image was taken with settings the family refuses
     {
@@ -81,6 +71,19 @@ void Check(const ImageTarget& target, const uint8_t* data, size_t size)
 
 } // namespace
 
+// Each family's own image, behind the byte that picks the family.
+std::vector<FuzzInput> FuzzSeeds()
+{
+    std::vector<FuzzInput> seeds;
+    for (std::size_t family = 0; family < g_targets.size(); ++family) {
+        FuzzInput seed{std::uint8_t(family)};
+        const std::vector<std::uint8_t> image = g_targets[family].device->CreateSettingsImage()->GetImage();
+        seed.insert(seed.end(), image.begin(), image.end());
+        seeds.push_back(std::move(seed));
+    }
+    return seeds;
+}
+
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
     CCore& core = StartReceiveFuzz(argc, argv, [] { RegisterProgramComponents(); });
@@ -97,13 +100,14 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
         Target<CZKN52Device>(core, 502, [](CZKN52Device& d) -> CZKN52Settings& { return d.GetCurrentSettings(); },
                              {0, 1, 2, 3, 4, 5}),
     };
+    OfferSeedsToFuzzer(*argc, *argv);
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    if (size == 0 || size > (1u << 16))
+    if (size == 0 || size > (1u << 20))
         return 0;
-    Check(g_targets[std::size_t(data[0] >> 2) % g_targets.size()], data, size);
+    Check(g_targets[std::size_t(data[0]) % g_targets.size()], data + 1, size - 1);
     return 0;
 }

@@ -7,21 +7,70 @@
 #include "core/CCore.h"
 #include "devices/x9/CX9Device.h"
 #include "tests/core/CoreTestAccess.h"
+#include "tests/emulator/x9/CEmuX9.h"
 #include "tests/fuzz/FamilyReceiveFuzz.h"
+#include "tests/fuzz/FamilyReceiveSeeds.h"
+#include "tests/fuzz/FuzzSeeds.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace {
 
+CCore* g_core = nullptr;
 CX9Device* g_devices[2] = {nullptr, nullptr};
 
 // The commands an X9 device answers, plus one it does not.
 constexpr std::int32_t kCommands[] = {100, 101, 102, 104, 111, 118, 119, 120, 126, 128, 129, 130};
+const std::vector<int> kPages = {0, 1, 2};
+
+// The input that hands the answer to the first device as this target does, or nothing for an answer it cannot
+// name (an acknowledgement of a single-object set, which the device reads nothing of).
+FuzzInput InputOf(const CEmuFrame& answer)
+{
+    FuzzInput input;
+    if (answer.index == DEVICE_OBJECT_INDEX) {
+        const auto* at = std::find(std::begin(kCommands), std::end(kCommands), answer.command);
+        if (at == std::end(kCommands))
+            return {};
+        input = {std::uint8_t((at - std::begin(kCommands)) << 1), 0};
+    } else if (answer.subIndex == -1 && answer.command == 104) {
+        input = {0, std::uint8_t(answer.index + 1)};
+    } else {
+        return {};
+    }
+    input.insert(input.end(), answer.payload.begin(), answer.payload.end());
+    return input;
+}
+
+// The device-level command of the preset buttons and the name field, through the device's own value path.
+void RunCommand(CX9Device& device, std::int32_t command, const CParamValue& value)
+{
+    device.SetValue(value.WithAddress(CParamAddress(device.GetKey(), -1, 0, command, 0, 0)), true, false);
+}
 
 } // namespace
+
+// The emulated device's answers to a whole read of its settings and stored presets and to a preset stored, renamed,
+// recalled and deleted. Its acknowledgements of single-object sets carry nothing the device reads.
+std::vector<FuzzInput> FuzzSeeds()
+{
+    CEmuX9 emulated(203, {2, 0x58, 0x39, 0, 0, 1}, "Fuzz", {0, 3});
+    CX9Device& device = *g_devices[0];
+    CFuzzAnswerSeeds answers(*g_core, device, emulated.Handler());
+    const CParamValue press(CParamAddress(), 1, PVT_BOOL);
+    answers.Step([&] { static_cast<CDevice&>(device).OnSessionStart(0); });
+    answers.Step([&] { RunCommand(device, CX9Device::kCmdStore, press); });
+    answers.Step([&] { RunCommand(device, CX9Device::kCmdPresetName, CParamValue(CParamAddress(), "Fuzz")); });
+    answers.Step([&] { RunCommand(device, CX9Device::kCmdRecall, press); });
+    answers.Step([&] { RunCommand(device, CX9Device::kCmdDelete, press); });
+    return SeedInputs(answers.Answers(), 2, InputOf);
+}
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
@@ -29,7 +78,9 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
     const CMACAddress mac(0, 0, 0, 0, 0, 0);
     g_devices[0] = CCoreTestAccess::AddDevice(core, std::make_unique<CX9Device>(&core, 203, 1, "X9", mac));
     g_devices[1] = CCoreTestAccess::AddDevice(core, std::make_unique<CX9Device>(&core, 223, 2, "X9", mac));
-    ReadBackAfterEachFrame<CX9Device>({0, 1, 2});
+    ReadBackAfterEachFrame<CX9Device>(kPages);
+    g_core = &core;
+    OfferSeedsToFuzzer(*argc, *argv);
     return 0;
 }
 

@@ -5,12 +5,9 @@
 #include "tests/fuzz/FamilyFileFuzz.h"
 #include "tests/fuzz/FuzzSeeds.h"
 
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
-#include <fstream>
-#include <iterator>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -24,6 +21,12 @@ CZKN52Device& Device()
     return device;
 }
 
+// Outputs -1 to 16: outside the outputs too.
+int OutputOf(std::uint8_t selector)
+{
+    return selector % 18 - 1;
+}
+
 const std::vector<FuzzFileReader>& Readers()
 {
     using Path = std::filesystem::path;
@@ -33,8 +36,7 @@ const std::vector<FuzzFileReader>& Readers()
         {1, [](const Path& f,
                std::uint8_t) { Device().UnlockLockedPresetFile(f, [] { return std::optional<std::string>("pw"); }); }},
         {1, [](const Path& f, std::uint8_t) { Device().ReadLibraryFile(f); }},
-        // Outputs -1 to 16: outside the outputs too.
-        {2, [](const Path& f, std::uint8_t s) { Device().LoadOutputChannelFile(s % 18 - 1, f); }},
+        {2, [](const Path& f, std::uint8_t s) { Device().LoadOutputChannelFile(OutputOf(s), f); }},
     };
     return readers;
 }
@@ -44,27 +46,23 @@ const std::vector<FuzzFileReader>& Readers()
 // One well-formed file per reader, as the device writes it, behind the selector byte that picks that reader.
 std::vector<FuzzInput> FuzzSeeds()
 {
+    using Path = std::filesystem::path;
     CZKN52Device& device = Device();
-    const std::filesystem::path file =
-        std::filesystem::temp_directory_path() / ("zkn52-file-seed-" + std::to_string(getpid()));
-    const auto seed = [&](std::uint8_t selector, bool written) {
-        FuzzInput input{selector};
-        std::ifstream in(file, std::ios::binary);
-        if (written)
-            input.insert(input.end(), std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-        return input;
-    };
-    std::vector<FuzzInput> seeds;
     CZKN52Settings locked = device.GetCurrentSettings();
     locked.delays[3].lockBits = 0x80;
     device.SetPresetValid(2, true);
-    seeds.push_back(seed(0, device.WritePresetFile(file)));
-    seeds.push_back(seed(1, device.WriteLockedPresetFile(file, locked, device.GetCurrentHeader(), "pw")));
-    seeds.push_back(seed(2, device.WriteLockedPresetFile(file, locked, device.GetCurrentHeader(), "pw")));
-    seeds.push_back(seed(3, device.WriteLibraryFile(file)));
-    seeds.push_back(seed(4 + 5 * 4, device.WriteOutputChannelFile(4, file)));
-    std::error_code ignored;
-    std::filesystem::remove(file, ignored);
+    const std::size_t n = Readers().size();
+    const auto lockedFile = [&](const Path& f, std::uint8_t) {
+        return device.WriteLockedPresetFile(f, locked, device.GetCurrentHeader(), "pw");
+    };
+    std::vector<FuzzInput> seeds = {
+        FileSeed(0, n, [&](const Path& f, std::uint8_t) { return device.WritePresetFile(f); }),
+        FileSeed(1, n, lockedFile),
+        FileSeed(2, n, lockedFile),
+        FileSeed(3, n, [&](const Path& f, std::uint8_t) { return device.WriteLibraryFile(f); }),
+        FileSeed(4, n, [&](const Path& f, std::uint8_t s) { return device.WriteOutputChannelFile(OutputOf(s), f); }),
+    };
+    std::erase_if(seeds, [](const FuzzInput& seed) { return seed.empty(); });
     return seeds;
 }
 

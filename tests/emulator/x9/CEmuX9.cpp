@@ -317,8 +317,13 @@ CEmuDeviceConfig CEmuX9::Config(const std::string& address) const
 
 void CEmuX9::Attach(CEmulatedDevice& device)
 {
-    device.SetRequestHandler([this](const CEmuFrame& request) { return Answer(request); });
+    device.SetRequestHandler(Handler());
     InstallLevelReport(device);
+}
+
+CEmulatedDevice::RequestHandler CEmuX9::Handler()
+{
+    return [this](const CEmuFrame& request) { return Answer(request); };
 }
 
 CEmuX9Settings CEmuX9::Settings(int preset) const

@@ -72,6 +72,8 @@ public:
 
     CEmuDeviceConfig Config(const std::string& address) const;
     void Attach(CEmulatedDevice& device);
+    // The answers, for a caller that hands the requests over itself; this object must outlive the handler's use.
+    CEmulatedDevice::RequestHandler Handler();
 
     // --- State (copies; `preset` 0 = current settings, 1-25 = slot + 1)
     CEmuX9Settings Settings(int preset) const;
