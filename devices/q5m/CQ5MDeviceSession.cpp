@@ -107,7 +107,7 @@ void CQ5MDevice::RecallPreset(int slot)
     auto message = Request(-1, DEVCMD_RECALL_PRESET, slot);
     message->SetTimeout(BridgeTimeout(2000, 200));
     QueueLocked(std::move(message));
-    ApplyStoredPreset(slot);
+    ApplyRecalledSlot(slot);
 }
 
 void CQ5MDevice::ApplyStoredPreset(int slot)

@@ -58,7 +58,7 @@ void CR7ADevice::RecallPreset(int slot)
     if (!IsPresetSlot(slot) || m_presetStored[std::size_t(slot)] != 1)
         return;
     QueueLocked(NewWordMessage(DEVCMD_RECALL_PRESET, slot, GetUsbHandle() != nullptr ? 400 : 200));
-    ApplyStoredPreset(slot);
+    ApplyRecalledSlot(slot);
 }
 
 void CR7ADevice::StorePreset(int slot)

@@ -130,8 +130,10 @@ public:
     // Fills the records given with the family's defaults for this model; the header's recall flags stay.
     void SetDefaultSettings(CR7BSettings& settings, CR7BPresetHeader& header, const std::string& name) const;
     // Copies stored slot `slot` into the current settings and header by its recall flags (inputs, matrices,
-    // outputs; the header's own fields always), mutes the outputs unless the flags say not to, and makes it the
-    // current preset. Sends nothing; nothing for an empty slot. UI thread.
+    // outputs; the header's own fields always), mutes the outputs unless the flags say not to, makes it the
+    // current preset and forgets "Bypass All EQ", as the device recalls. Every recall, the program's own, the
+    // device's and a wall controller's, goes through it (ApplyRecalledSlot). Sends nothing; nothing for an empty
+    // slot. UI thread.
     void ApplyRecalledPreset(int slot);
     // Resets the PEQ bands without locks of the channel and of those linked with it, and queues both blocks of
     // that side of the current settings. Nothing for a channel outside 0-15. UI thread.

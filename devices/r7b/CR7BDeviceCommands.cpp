@@ -259,19 +259,9 @@ void CR7BDevice::RecallSelectedPreset()
     auto message = std::make_unique<CDeviceMessage>(DEVICE_OBJECT_INDEX, 0, DEVCMD_RECALL_PRESET, slot, true);
     message->SetTimeout(kPanelRecallReplyWait);
     QueueLocked(std::move(message));
-    ApplyRecalledPreset(slot);
-    m_eqBypassAll.fill(0);
-    m_eqBypassMask.fill(0);
-    // The outputs' mutes go through the core so that every view of them follows; the device mutes itself.
-    if ((m_presetHeaders[std::size_t(slot)].GetRecallFlags() & CR7BPresetHeader::kNoMuteOnRecall) == 0 &&
-        m_core != nullptr) {
-        m_applying = true;
-        std::vector<CIntRect> dirty;
-        for (int c = kInputs; c < kInputs + GetOutputCount(); ++c)
-            m_core->SetParamValue(CParamValue(CParamAddress(GetKey(), c, 0, kMuteParam, 0, 0), 1, PVT_BOOL),
-                                  CParamChange::NotSent(&dirty));
-        m_applying = false;
-    }
+    // Applied now, as the device applies it: its confirmation applies nothing, so that what is sent after the
+    // recall stands.
+    ApplyRecalledSlot(slot);
 }
 
 void CR7BDevice::RenamePreset(int slot, const std::string& name)

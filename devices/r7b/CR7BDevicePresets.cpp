@@ -74,6 +74,9 @@ void CR7BDevice::ApplyRecalledPreset(int slot)
         for (int c = kInputs; c < kChannels; ++c)
             m_settings.gains[std::size_t(c)].flags |= kMuteFlag;
     m_info.currentPreset = std::uint8_t(slot + 1);
+    // The bands "Bypass All EQ" bypassed were replaced: a later store must not switch the recalled ones on.
+    m_eqBypassAll.fill(0);
+    m_eqBypassMask.fill(0);
     RefreshPanelAfterSettings();
 }
 
@@ -84,7 +87,7 @@ void CR7BDevice::RecallPreset(int slot)
     auto message = std::make_unique<CDeviceMessage>(DEVICE_OBJECT_INDEX, 0, DEVCMD_RECALL_PRESET, slot, true);
     message->SetTimeout(kRecallReplyWait);
     QueueLocked(std::move(message));
-    ApplyRecalledPreset(slot);
+    ApplyRecalledSlot(slot);
 }
 
 void CR7BDevice::StorePreset(int slot)

@@ -224,7 +224,8 @@ public:
     void ResetChannelEQ(int channel);
     // Slot 0-99 takes the name (at most 63 bytes, cut at a character boundary) and the rename is queued.
     void RenamePreset(int slot, const std::string& name);
-    // Recalls a used slot 0-99: the recall is queued and the parts its recall flags name are taken from it.
+    // Recalls a used slot 0-99: the recall is queued and the slot applied as the device applies it
+    // (ApplyRecalledSlot); the EQ page's band selection is cleared.
     void RecallPreset(int slot) override;
 
     // ---- device information and network settings ----
@@ -403,6 +404,11 @@ protected:
     void ReadCurrentSettingsAgain() override;
     void TakeRenamedSlot(int slot, const std::uint8_t* name, std::int32_t nameLength) override;
     void ForgetDeletedSlot(int slot) override;
+    // A recall of slot 0-99, the program's own or one the device or a wall controller made, applied to the model
+    // as the device applies it: whole input and output channels as the slot's recall flags allow, each copied
+    // block without its own lock byte; its information masked by them; the outputs muted unless the flags keep
+    // them playing; the slot becomes the current preset and "bypass all" is forgotten on every channel. Nothing
+    // for a free slot or one outside 0-99. Sends nothing.
     void ApplyRecalledSlot(int slot) override;
     void ShowCurrentPageAgain() override;
     void TakeLockWord(std::uint32_t lockWord) override;
@@ -542,11 +548,6 @@ private:
     // ---- session start, device-level frames, panel opening, firmware upload (CR7CDeviceSession.cpp,
     // CR7CDeviceReceive.cpp) ----
 public:
-    // A recall the device or a wall controller made, applied to the model: slot 0-99's inputs and outputs as its
-    // recall flags allow, its information masked by them, the outputs muted unless the flags keep them playing;
-    // the slot becomes the current preset and "bypass all" is forgotten on every channel, as after the panel's
-    // recall. Nothing for a free slot or one outside 0-99. Sends nothing.
-    void RecallPresetFromDevice(int presetIndex);
     // Every channel's "bypass all" flag and the bands it remembered: the bands they name were replaced.
     void ForgetBypassAll();
     // Whole-settings and channel copies: every parameter of every block, the EQ bands' state and number, for

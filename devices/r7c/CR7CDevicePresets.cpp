@@ -130,60 +130,10 @@ void CR7CDevice::RecallPreset(int slot)
     std::vector<std::uint8_t> payload(4, 0);
     SetInt(payload.data(), slot);
     QueueLocked(NewMessage(DEVCMD_RECALL_PRESET, std::move(payload), 3000, 2000, false));
-    // Applied now: the device's confirmation applies nothing, so that what is sent after the recall stands.
-    const CR7CSettings& preset = m_presets[std::size_t(slot)].settings;
-    const CR7CPresetHeader& header = m_presetHeaders[std::size_t(slot)];
-    // Only the first four sources of each channel are recalled: the device keeps the rest.
-    constexpr std::size_t kRecalledSources = 4;
-    if (header.RecallsInputs()) {
-        for (std::size_t i = 0; i < kInputs; ++i) {
-            CR7CInputChannel& to = m_settings->inputs[i];
-            const CR7CInputChannel& from = preset.inputs[i];
-            to.gain = from.gain;
-            to.delay = from.delay;
-            to.compressor = from.compressor;
-            to.bands = from.bands;
-            to.highPass = from.highPass;
-            to.dynamicBands = from.dynamicBands;
-            for (std::size_t k = 0; k < kRecalledSources; ++k) {
-                to.sourceGains[k] = from.sourceGains[k];
-                to.sourceSelects[k] = from.sourceSelects[k];
-            }
-        }
-    }
-    if (header.RecallsOutputs()) {
-        for (std::size_t o = 0; o < kOutputs; ++o) {
-            CR7COutputChannel& to = m_settings->outputs[o];
-            const CR7COutputChannel& from = preset.outputs[o];
-            to.gain = from.gain;
-            to.delay = from.delay;
-            to.limiter = from.limiter;
-            to.bands = from.bands;
-            to.highPass = from.highPass;
-            to.lowPass = from.lowPass;
-            to.firCoefficients = from.firCoefficients;
-            to.firName = from.firName;
-            for (std::size_t k = 0; k < kRecalledSources; ++k) {
-                to.sourceGains[k] = from.sourceGains[k];
-                to.sourceSelects[k] = from.sourceSelects[k];
-            }
-            // Copied blocks come without their lock records: the output's own are bound again.
-            to.BindLocks(to.GetBoundLocks());
-        }
-    }
-    m_header.CopyMasked(header, header.recallFlags);
-    m_info.currentPreset = std::uint8_t(slot + 1);
-    ForgetBypassAll();
+    // Applied now, as the device applies it: its confirmation applies nothing, so that what is sent after the
+    // recall stands.
+    ApplyRecalledSlot(slot);
     SelectEQBand(-1);
-    if (header.MutesOnRecall()) {
-        m_suppressModified = true;
-        for (int n = 0; n < kOutputs; ++n)
-            Apply(CParamValue(CParamAddress(GetKey(), kInputs + n, 0, 1, 0, 0), 1, PVT_BOOL), false);
-        m_suppressModified = false;
-    }
-    if (m_panel)
-        m_panel->InvalidateAllCurves();
-    RefreshPanelWindow();
 }
 
 // ---- the modified mark ----

@@ -349,11 +349,6 @@ void CR7CDevice::TakeRenamedSlot(int slot, const std::uint8_t* name, std::int32_
     PostToMainWindow(WM_REFRESH_REMOTE_EDITORS);
 }
 
-void CR7CDevice::ApplyRecalledSlot(int slot)
-{
-    RecallPresetFromDevice(slot);
-}
-
 void CR7CDevice::ShowCurrentPageAgain()
 {
     RefreshPanelPage();
@@ -520,10 +515,7 @@ void CR7CDevice::OnRemoteAction(std::int32_t length, const std::uint8_t* payload
         return std::nullopt;
     };
     CRemoteActionHandlers handlers;
-    handlers.recall = [&](std::int32_t slot) {
-        if (slot >= 0 && slot < kPresetSlots)
-            RecallPresetFromDevice(slot);
-    };
+    handlers.recall = [&](std::int32_t slot) { ApplyRecalledSlot(slot); };
     handlers.gain = [&](const CRemoteTarget& t, std::int32_t gain) {
         if (const auto address = target(t, 0))
             Apply(CParamValue(*address, gain), false);

@@ -111,32 +111,31 @@ void CR7CDevice::QueuePresetOut(int preset)
     QueueFirOf(preset);
 }
 
-// ---- recalls the device made ----
+// ---- recalls ----
 
-void CR7CDevice::RecallPresetFromDevice(int presetIndex)
+void CR7CDevice::ApplyRecalledSlot(int slot)
 {
-    if (presetIndex < 0 || presetIndex >= kPresetSlots || !IsPresetUsed(presetIndex))
+    if (slot < 0 || slot >= kPresetSlots || !IsPresetUsed(slot))
         return;
-    const CR7CSettings& from = m_presets[std::size_t(presetIndex)].settings;
-    const CR7CPresetHeader& header = m_presetHeaders[std::size_t(presetIndex)];
-    const std::int32_t flags = header.recallFlags;
+    const CR7CSettings& from = m_presets[std::size_t(slot)].settings;
+    const CR7CPresetHeader& header = m_presetHeaders[std::size_t(slot)];
+    // The device copies whole channels (every source slot, the FIR taps and name of an output), each copied block
+    // without its own lock byte; the outputs keep their lock records.
     if (header.RecallsInputs())
         for (std::size_t i = 0; i < kInputs; ++i)
             CopyInputChannel(m_settings->inputs[i], from.inputs[i]);
     if (header.RecallsOutputs())
         for (std::size_t o = 0; o < kOutputs; ++o)
             CopyOutputChannel(m_settings->outputs[o], from.outputs[o]);
-    m_header.CopyMasked(header, flags);
+    m_header.CopyMasked(header, header.recallFlags);
     // The device mutes its outputs while it recalls unless the preset says otherwise; they stay muted.
-    if ((flags & CR7CPresetHeader::kNoMuteDuringRecall) == 0)
+    if (header.MutesOnRecall())
         for (CR7COutputChannel& out : m_settings->outputs)
             out.gain.flags |= 0x1;
-    m_info.currentPreset = std::uint8_t(presetIndex + 1);
+    m_info.currentPreset = std::uint8_t(slot + 1);
     ForgetBypassAll();
     if (m_panel) {
-        m_panel->InvalidateEQCurves();
-        m_panel->InvalidateDEQCurves();
-        m_panel->RefreshCompressorGraphs();
+        m_panel->InvalidateAllCurves();
         PostToMainWindow(WM_REFRESH_PANEL_WINDOW, std::uintptr_t(m_panel->GetControlPanel()));
     }
 }

@@ -44,6 +44,8 @@ void CR7CInputChannel::ClearLocks()
     for (CFilterDynObj& band : bands)
         band.lockBits = 0;
     highPass.lockBits = 0;
+    for (CGainObj& g : sourceGains)
+        g.lockBits = 0;
     for (CDEQObj& band : dynamicBands) {
         band.spare1 = 0;
         band.spare2 = 0;

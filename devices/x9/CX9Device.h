@@ -231,6 +231,11 @@ protected:
     void ShowCurrentPageAgain() override;
     void ReadCurrentSettingsAgain() override;
     std::uint8_t* StoredSlotFlags() override;
+    // A recall of a valid slot applied as the device applies it: inputs, matrix and outputs (not their
+    // dynamic-EQ bands) as the slot's recall flags say, its channel names and link masks, the outputs muted when
+    // the slot says so; the slot becomes the current preset. The device tells of no recall made at it, so this
+    // serves the program's own. Sends nothing.
+    void ApplyRecalledSlot(int slot) override;
     bool TakeCurrentHeader(const std::uint8_t* image) override;
     void TakeSlotHeader(int slot, const std::uint8_t* image) override;
     bool TakeSlotBlock(int slot, int block, const std::uint8_t* bytes, std::int32_t length) override;

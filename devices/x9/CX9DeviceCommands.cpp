@@ -228,8 +228,16 @@ void CX9Device::RecallSelected()
     if (!IsPresetValid(s))
         return;
     QueueLocked(Request(DEVCMD_RECALL_PRESET, s));
-    const CX9Settings& from = SlotSettings(s);
-    const CX9PresetHeader& header = m_presetHeaders[std::size_t(s)];
+    // Applied now, as the device applies it: nothing of the settings is sent.
+    ApplyRecalledSlot(s);
+}
+
+void CX9Device::ApplyRecalledSlot(int slot)
+{
+    if (!IsPresetValid(slot))
+        return;
+    const CX9Settings& from = SlotSettings(slot);
+    const CX9PresetHeader& header = m_presetHeaders[std::size_t(slot)];
     CX9Settings& to = m_currentSettings;
     const int inputs = GetInputCount();
     if (header.RecallsInputs())
@@ -243,14 +251,11 @@ void CX9Device::RecallSelected()
             channel_blocks::CopyOutput(to, o, from, o, inputs, channel_blocks::kAll & ~channel_blocks::kDynamicEQ);
     m_currentHeader.channelNames = header.channelNames;
     m_currentHeader.linkMasks = header.linkMasks;
-    SetCurrentPresetByte(std::uint8_t(s));
-    if (header.MutesOnRecall() && m_core) {
-        m_applyingSettings = 1;
+    SetCurrentPresetByte(std::uint8_t(slot));
+    // The device mutes its own outputs; a device linked to them in the system hears nothing of it.
+    if (header.MutesOnRecall())
         for (int o = 0; o < GetOutputCount(); ++o)
-            m_core->SetParamValue(CParamValue(CParamAddress(m_key, inputs + o, 0, 1, 0, 0), 1, PVT_BOOL),
-                                  CParamChange::NotSent(nullptr));
-        m_applyingSettings = 0;
-    }
+            to.gains[std::size_t(inputs + o)].flags |= 1;
     InvalidatePanelCurves();
     RefreshPanelWindow();
 }

@@ -103,13 +103,11 @@ public:
     // slot 0-29. Awaits its reply, is never merged, waits 100. Null for any other preset or block. The caller
     // queues it.
     std::unique_ptr<CDeviceMessage> BuildBlockMessage(int preset, int block);
-    // Applies stored slot `slot` to the current settings and header by its recall flags and makes it the current
-    // preset; sends nothing. Nothing for an empty slot.
+    // Applies stored slot `slot` to the current settings and header by its recall flags as the device does (the
+    // outputs muted unless the flags keep them playing) and makes it the current preset; the EQ-bypass toggles
+    // are forgotten. Every recall, the program's own, the device's and a wall controller's, goes through it
+    // (ApplyRecalledSlot); sends nothing. Nothing for an empty slot.
     void ApplyPresetLocally(int slot);
-    // The recall the panel's preset list asks for: the recall command, the slot applied as ApplyPresetLocally
-    // does, but the outputs muted through the model with nothing sent, and the EQ-bypass toggles forgotten.
-    // Nothing for an empty slot. UI thread only.
-    void RecallPresetFromPanel(int slot);
     // The panel is shown on one of the two output pages.
     bool AreMetersWanted() const;
 
@@ -301,7 +299,6 @@ private:
     static bool IsLockedSettingsSupported() { return true; }
     void ApplyLoadedPreset(const CZKN52PresetHeader& header, const CZKN52Settings& settings, bool clearLocks);
     // The recall command for a stored slot, awaiting its reply.
-    void QueueRecall(int slot);
     // Copies stored slot `slot` into the current settings and header by its recall flags and makes it the current
     // preset; whether its flags want the outputs muted.
     bool CopyRecalledSlot(int slot);

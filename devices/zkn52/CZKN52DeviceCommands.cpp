@@ -130,7 +130,7 @@ void CZKN52Device::SetDeviceValue(const CParamValue& value, bool sendToDevice)
     case 12:
     case 37: {
         const int slot = id == 12 ? m_selectedPreset : a.GetSubIndex();
-        RecallPresetFromPanel(slot);
+        RecallPreset(slot);
         break;
     }
     case 33: {

@@ -86,46 +86,25 @@ void CZKN52Device::RecallPreset(int slot)
 {
     if (!IsPresetValid(slot))
         return;
-    QueueRecall(slot);
-    ApplyPresetLocally(slot);
-}
-
-void CZKN52Device::RecallPresetFromPanel(int slot)
-{
-    if (!IsPresetValid(slot))
-        return;
-    QueueRecall(slot);
-    // A recall from the panel forgets which bands the EQ-bypass toggle had bypassed.
-    m_eqBypassState.fill(0);
-    m_eqBypassedBands.fill(0);
-    const bool mutes = CopyRecalledSlot(slot);
-    if (mutes && m_core) {
-        // Through the model, so that the mutes reach the panels and the devices linked to this one. The device
-        // mutes itself on recall: nothing is sent, and the preset just recalled is not marked changed.
-        m_applyingDeviceBlock = 1;
-        for (int o = 0; o < kOutputs; ++o)
-            m_core->SetParamValue(CParamValue(CParamAddress(GetKey(), o, kOutputGain, 1, 0, 0), 1, PVT_BOOL),
-                                  CParamChange{.sendToDevice = false});
-        m_applyingDeviceBlock = 0;
-    }
-    InvalidatePanelCurves();
-    RefreshPanelWindow();
-}
-
-void CZKN52Device::QueueRecall(int slot)
-{
     auto recall = Request(DEVCMD_RECALL_PRESET, slot);
     recall->SetTimeout(kRecallReplyWait);
     QueueLocked(std::move(recall));
+    // Applied now, as the device applies it: its confirmation applies nothing, so that what is sent after the
+    // recall stands.
+    ApplyRecalledSlot(slot);
 }
 
 void CZKN52Device::ApplyPresetLocally(int slot)
 {
     if (!IsPresetValid(slot))
         return;
+    // The device mutes its outputs while it recalls unless the preset says otherwise; they stay muted.
     if (CopyRecalledSlot(slot))
         for (CGainObj& gain : m_currentSettings.outputGains)
             gain.flags |= 1;
+    // The bands the EQ-bypass toggle bypassed were replaced: a later store must not switch the recalled ones on.
+    m_eqBypassState.fill(0);
+    m_eqBypassedBands.fill(0);
     InvalidatePanelCurves();
     RefreshPanelWindow();
 }

@@ -244,16 +244,22 @@ TEST_F(EmuR7CTest, StoresRecallsRenamesAndDeletesPresets)
     EXPECT_EQ(device.ChannelBlocks(4, 9), device.ChannelBlocks(0, 9));
     EXPECT_EQ(R7CEmuSlice(device.Header(4), 64, 121), R7CBytes(121, 'n'));
 
-    // Change the current settings, then recall: outputs come back muted, inputs stay.
+    // Change the current settings, then recall: outputs come back whole, muted and with no lock byte set; inputs
+    // and their names stay.
     const R7CBytes changedInput = R7CEmuPattern(CEmuR7CDevice::ChannelBlocksSize(1), 40);
     device.SetChannelBlocks(0, 1, changedInput);
     device.SetChannelBlocks(0, 9, R7CBytes(CEmuR7CDevice::ChannelBlocksSize(9), 0));
+    CEmuR7CChannel recalledOutput = device.Channel(4, 9);
+    ASSERT_NE(recalledOutput.delay.lock, 0);
+    ASSERT_NE(recalledOutput.highPass.lock, 0);
     EXPECT_EQ(Ask(115, EmuWords({3})).payload, EmuWords({3}));
     EXPECT_EQ(device.ChannelBlocks(0, 1), changedInput);
-    R7CBytes recalledOutput = device.ChannelBlocks(4, 9);
-    recalledOutput[4] |= 1;
-    EXPECT_EQ(device.ChannelBlocks(0, 9), recalledOutput);
+    recalledOutput.ClearLocks();
+    recalledOutput.gain.flags |= 1;
+    EXPECT_EQ(device.Channel(0, 9), recalledOutput);
     EXPECT_EQ(device.ChannelState(9).at(16) & 1, 1);
+    EXPECT_EQ(R7CEmuSlice(device.Header(0), 64, 96), R7CBytes(96, 0)) << "the inputs' names stay";
+    EXPECT_EQ(R7CEmuSlice(device.Header(0), 160, 25), R7CBytes(25, 'n')) << "the outputs' names are the slot's";
 
     R7CBytes rename = EmuWords({3, 64});
     rename.resize(8 + 64, 0);

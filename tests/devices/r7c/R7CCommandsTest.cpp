@@ -266,12 +266,14 @@ TEST_F(R7CCommandsTest, RecallTakesWhatItsFlagsNameAndMutesTheOutputs)
     preset.inputs[0].gain.gain = -300;
     preset.outputs[0].gain.gain = -900;
     preset.inputs[0].sourceGains[5].gain = -100;
+    preset.inputs[0].highPass.lockBits = 0x80;
     device->GetPresetHeader(2)->recallFlags = 0x8; // outputs kept
     device->m_channelFlags[9] = 1;
     device->m_selectedPreset = 2;
     Press(15);
     EXPECT_EQ(device->GetCurrentSettings().inputs[0].gain.gain, -300);
-    EXPECT_EQ(device->GetCurrentSettings().inputs[0].sourceGains[5].gain, 0) << "sources past the fourth stay";
+    EXPECT_EQ(device->GetCurrentSettings().inputs[0].sourceGains[5].gain, -100) << "every source, as the device";
+    EXPECT_EQ(device->GetCurrentSettings().inputs[0].highPass.lockBits, 0) << "a recalled block comes unlocked";
     EXPECT_EQ(device->GetCurrentSettings().outputs[0].gain.gain, 0);
     EXPECT_EQ(device->GetCurrentSettings().outputs[0].gain.flags & 0x1, 1);
     EXPECT_EQ(device->m_info.currentPreset, 3) << "muting on recall does not count as a change";

@@ -239,12 +239,13 @@ protected:
         ++refused;
         // What earlier steps sent has reached the device first, so that only this edit could move it.
         EXPECT_TRUE(online.Settle());
-        const Images model = family.inModel(device, 0);
-        const Images held = family.inDevice(online.emulator, *emulated, 0);
+        const Images model = CurrentInModel(family, device);
+        const Images held = CurrentInDevice(family, online.emulator, *emulated);
         ParamRouting::SetParamValue(CParamValue(address, value), CParamChange::FromPanel(nullptr, nullptr));
         EXPECT_TRUE(online.Settle());
-        EXPECT_TRUE(family.inModel(device, 0) == model) << step << ", locked: the model moved";
-        EXPECT_TRUE(family.inDevice(online.emulator, *emulated, 0) == held) << step << ", locked: the device moved";
+        EXPECT_TRUE(CurrentInModel(family, device) == model) << step << ", locked: the model moved";
+        EXPECT_TRUE(CurrentInDevice(family, online.emulator, *emulated) == held)
+            << step << ", locked: the device moved";
         return step + " (locked)";
     }
 
@@ -279,7 +280,7 @@ protected:
         return FamilyOnline::RunUntil(
             [&] {
                 return emulated->CountSentCommand(DEVCMD_RECALL_PRESET) > told && online.Settle() &&
-                       family.inModel(device, 0) == family.inDevice(online.emulator, *emulated, 0);
+                       CurrentInModel(family, device) == CurrentInDevice(family, online.emulator, *emulated);
             },
             5000);
     }

@@ -1,9 +1,11 @@
-// A recall the program sends is confirmed by the device after what the device took before it and before what it
-// takes after it. For a device of each DSP family that holds settings of its own, the confirmation of the
-// program's own recall must leave the model as the device is: a store made while the recall awaits its answer, a
-// send of any kind made after the recall, a confirmation that comes twice because the program wrote the recall
-// again, one that was lost before the device recalled the slot by itself, and a slot deleted before the
-// confirmation came. Each case ends with the model holding what the emulated device holds.
+// A recall the program sends is applied to the model at once, as the device applies it, and confirmed by the
+// device after what the device took before it and before what it takes after it. For a device of each DSP family
+// that holds settings of its own, the program's own recall must leave the model as the device's recall leaves the
+// device, whole, and so must the file saved then; and the confirmation must leave the model as the device is: a
+// store made while the recall awaits its answer, a send of any kind made after the recall, a confirmation that
+// comes twice because the program wrote the recall again, one that was lost before the device recalled the slot
+// by itself, and a slot deleted before the confirmation came. Each case ends with the model holding what the
+// emulated device holds.
 
 #include "comm/CConnectionTimings.h"
 #include "comm/CDevice.h"
@@ -17,6 +19,8 @@
 #include "tests/devices/shared/HeldSettings.h"
 #include "tests/devices/shared/PresetListSteps.h"
 #include "tests/devices/shared/RecordingWindow.h"
+#include "tests/emulator/r7c/CEmuR7CDevice.h"
+#include "tests/support/CScratchFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -67,7 +71,7 @@ protected:
     int Slot(int n) const { return GetParam().stored[std::size_t(n)] - 1; }
     bool ModelHoldsDevice(CDevice& device) const
     {
-        return GetParam().inModel(device, 0) == GetParam().inDevice(online.emulator, *emulated, 0);
+        return CurrentInModel(GetParam(), device) == CurrentInDevice(GetParam(), online.emulator, *emulated);
     }
     void EditGain(CDevice& device, int channel, std::int32_t hundredths)
     {
@@ -84,6 +88,44 @@ protected:
 private:
     const CConnectionTimings m_timings = CConnectionTimings::Get();
 };
+
+// The R7C's slot carries lock bytes in every block that has one, which its device clears in what it recalls.
+void LockStoredBlocks(const CEmulator& emulator, const CEmulatedDevice& emulated, int preset)
+{
+    CEmuR7CDevice* r7c = emulator.PlayedAs<CEmuR7CDevice>(emulated);
+    if (r7c == nullptr)
+        return;
+    for (int c = 0; c < CEmuR7CDevice::kChannels; ++c) {
+        CEmuR7CChannel channel = r7c->Channel(preset, c);
+        channel.delay.lock = 0x81;
+        channel.highPass.lock = 0x80;
+        channel.lowPass.lock = 0x80;
+        channel.compressor.spare = 1;
+        for (EmuDynamicEq& band : channel.dynamicEqs)
+            band.spare1 = band.spare2 = 1;
+        r7c->SetChannelBlocks(preset, c, channel.Blocks());
+    }
+}
+
+TEST_P(EveryFamilyOwnRecallOnlineTest, AnOwnRecallLeavesTheModelAndTheFileAsTheDevicesRecallLeavesTheDevice)
+{
+    // The slot and the current settings differ in every block the recall takes, the source slots the R7C's
+    // channel answer leaves out included; the slot recalls every part of the settings.
+    LockStoredBlocks(online.emulator, *emulated, Slot(0) + 1);
+    CDevice* device = GoOnline();
+    ASSERT_NE(device, nullptr);
+    Recall(core, list, *device, Slot(0));
+    ASSERT_TRUE(online.Settle());
+    {
+        SCOPED_TRACE("recalled online");
+        ExpectRecalledHeld(GetParam(), *device, online.emulator, *emulated);
+    }
+    CScratchFolder folder;
+    CDevice* reopened = SaveAndOpenAgain(core, online, folder / "recalled.vma", HeldDeviceMac(*emulated));
+    ASSERT_NE(reopened, nullptr);
+    SCOPED_TRACE("saved and opened again");
+    ExpectRecalledHeld(GetParam(), *reopened, online.emulator, *emulated);
+}
 
 TEST_P(EveryFamilyOwnRecallOnlineTest, AStoreMadeWhileARecallAwaitsItsAnswerHoldsWhatWasCurrentWhenItWasMade)
 {

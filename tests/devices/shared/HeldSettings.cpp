@@ -120,10 +120,9 @@ void HoldR7C(CEmulator& emulator, CEmulatedDevice& emulated)
     PlayedOf<CEmuR7CDevice>(emulator, emulated).HoldDistinctSettings({1, 3});
 }
 
-Image R7CForm(int channel, int preset, const Image& blocks)
+// The channel state the device answers for the current channel: its first four source slots only.
+Image R7CState(int channel, const Image& blocks)
 {
-    if (preset != 0)
-        return blocks;
     if (blocks.size() < CEmuR7CChannel::BlocksSize(channel))
         return {};
     return CEmuR7CChannel::FromBlocks(channel, blocks).State();
@@ -131,16 +130,16 @@ Image R7CForm(int channel, int preset, const Image& blocks)
 
 // ---- X9: the current settings are read channel by channel: that answer leaves the dynamic-EQ bands at their
 // defaults and asks for no output the model lacks, so the model cannot know those; they are left out of the
-// current settings' comparison ----
+// current settings' comparison. A recall takes the inputs' bands but leaves the outputs' as they were ----
 
-Image X9Form(int preset, int block, Image image)
+Image X9Form(int block, Image image, bool inputBands)
 {
     constexpr std::int32_t kModel = 203;
     constexpr std::size_t kDeqBands = 2 * 44;
     // Where the two bands sit in each channel of block 0 (inputs) and block 1 (outputs), and the channels' size.
     const std::size_t at = block == 0 ? 16 + 6 * 16 + 8 + 24 : 16 + 2 * 16 + 8 * 16 + 2 * 8;
     const std::size_t channel = block == 0 ? 244 : 320;
-    if (preset != 0)
+    if (block == 0 && !inputBands)
         return image;
     for (std::size_t start = at; start + kDeqBands <= image.size(); start += channel)
         std::fill_n(image.begin() + std::ptrdiff_t(start), kDeqBands, 0);
@@ -237,16 +236,16 @@ const std::vector<HeldFamily>& HeldFamilies()
          [](CDevice& d) { return As<CX9Device>(d).IsPresetValid(0) && As<CX9Device>(d).IsPresetValid(1); },
          [](CDevice& d, int preset) {
              return Each(2, [&](int b) {
-                 return X9Form(preset, b,
-                               BlockData(As<CX9Device>(d).BuildPresetMessage(preset, b),
-                                         b == 0 ? CEmuX9::kInputBlock : CEmuX9::kOutputBlock));
+                 return BlockData(As<CX9Device>(d).BuildPresetMessage(preset, b),
+                                  b == 0 ? CEmuX9::kInputBlock : CEmuX9::kOutputBlock);
              });
          },
          [](const CEmulator& e, const CEmulatedDevice& emulated, int preset) {
              const CEmuX9Settings s = PlayedOf<CEmuX9>(e, emulated).Settings(preset);
-             return Each(2, [&](int b) { return X9Form(preset, b, CEmuX9::EncodeBlock(s, b)); });
+             return Each(2, [&](int b) { return CEmuX9::EncodeBlock(s, b); });
          },
-         [](int b, const Image& image) { return X9Form(0, b, image); },
+         [](int b, const Image& image) { return X9Form(b, image, true); },
+         [](int b, const Image& image) { return X9Form(b, image, false); },
          LinkX9,
          {0, 1}},
         {"R7B",
@@ -264,6 +263,7 @@ const std::vector<HeldFamily>& HeldFamilies()
              const CEmuR7BDevice& r7b = PlayedOf<CEmuR7BDevice>(e, emulated);
              return Each(CEmuR7BSettings::kBlocks, [&](int b) { return r7b.Block(preset, b); });
          },
+         nullptr,
          nullptr,
          LinkR7B,
          {0, 1}},
@@ -292,6 +292,7 @@ const std::vector<HeldFamily>& HeldFamilies()
              return Images(p.blocks.begin(), p.blocks.end());
          },
          nullptr,
+         nullptr,
          LinkZKN52,
          {1, 2}},
         {"R7C",
@@ -302,17 +303,14 @@ const std::vector<HeldFamily>& HeldFamilies()
          [](CDevice& d) { return As<CR7CDevice>(d).IsPresetUsed(0) && As<CR7CDevice>(d).IsPresetUsed(2); },
          [](CDevice& d, int preset) {
              return Each(CR7CDevice::kChannels, [&](int c) {
-                 return R7CForm(
-                     c, preset,
-                     BlockData(As<CR7CDevice>(d).NewChannelBlockMessage(c, preset), CEmuR7CChannel::BlocksSize(c)));
+                 return BlockData(As<CR7CDevice>(d).NewChannelBlockMessage(c, preset), CEmuR7CChannel::BlocksSize(c));
              });
          },
          [](const CEmulator& e, const CEmulatedDevice& emulated, int preset) {
              const CEmuR7CDevice& r7c = PlayedOf<CEmuR7CDevice>(e, emulated);
-             return Each(CR7CDevice::kChannels,
-                         [&](int c) { return R7CForm(c, preset, r7c.ChannelBlocks(preset, c)); });
+             return Each(CR7CDevice::kChannels, [&](int c) { return r7c.ChannelBlocks(preset, c); });
          },
-         [](int c, const Image& image) { return R7CForm(c, 0, image); }},
+         R7CState},
     };
     return families;
 }
@@ -329,6 +327,14 @@ CMACAddress HeldDeviceMac(const CEmulatedDevice& emulated)
 }
 
 namespace {
+
+Images InForm(Images images, Image (*form)(int block, const Image& image))
+{
+    if (form != nullptr)
+        for (std::size_t b = 0; b < images.size(); ++b)
+            images[b] = form(int(b), images[b]);
+    return images;
+}
 
 // Preset `preset` block by block, each image in both passed through `form` first.
 void ExpectPresetHeld(const HeldFamily& family, CDevice& device, const CEmulator& emulator,
@@ -357,10 +363,26 @@ void ExpectModelHoldsDevice(const HeldFamily& family, CDevice& device, const CEm
         if (compared == Compared::Stored || (compared == Compared::Filed && preset <= family.filedPresets))
             numbers.push_back(preset);
     for (int preset : numbers) {
-        const bool fromCurrent =
-            std::find(storedFromCurrent.begin(), storedFromCurrent.end(), preset) != storedFromCurrent.end();
+        const bool fromCurrent = preset == 0 || std::find(storedFromCurrent.begin(), storedFromCurrent.end(), preset) !=
+                                                    storedFromCurrent.end();
         ExpectPresetHeld(family, device, emulator, emulated, preset, fromCurrent ? family.currentForm : nullptr);
     }
+}
+
+void ExpectRecalledHeld(const HeldFamily& family, CDevice& device, const CEmulator& emulator,
+                        const CEmulatedDevice& emulated)
+{
+    ExpectPresetHeld(family, device, emulator, emulated, 0, family.recalledForm);
+}
+
+Images CurrentInModel(const HeldFamily& family, CDevice& device)
+{
+    return InForm(family.inModel(device, 0), family.currentForm);
+}
+
+Images CurrentInDevice(const HeldFamily& family, const CEmulator& emulator, const CEmulatedDevice& emulated)
+{
+    return InForm(family.inDevice(emulator, emulated, 0), family.currentForm);
 }
 
 CDevice* SaveAndOpenAgain(CCore& core, FamilyOnline& online, const std::filesystem::path& path, const CMACAddress& mac)

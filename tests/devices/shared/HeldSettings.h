@@ -30,14 +30,17 @@ struct HeldFamily {
     void (*hold)(CEmulator& emulator, CEmulatedDevice& emulated);
     // Whether the model knows every stored preset of `stored` to be stored.
     bool (*presetsRead)(CDevice& device);
-    // Preset number `preset` (0 the current settings), block by block: as the model holds it, and as the emulated
-    // device does. The current settings of a family whose device answers them in a reduced form compare in that
-    // form, since the model can know no more of them.
+    // Preset number `preset` (0 the current settings), block by block and whole: as the model holds it, and as the
+    // emulated device does.
     Images (*inModel)(CDevice& device, int preset);
     Images (*inDevice)(const CEmulator& emulator, const CEmulatedDevice& emulated, int preset);
-    // A block of the current settings' size in the reduced form the current settings compare in; null where they
-    // compare whole.
+    // A block of the current settings' size in the reduced form the current settings compare in, for a family
+    // whose device answers them in that form, since the model can know no more of them; null where they compare
+    // whole.
     Image (*currentForm)(int block, const Image& image) = nullptr;
+    // The same for the current settings right after a recall of a slot that recalls everything: what the recall
+    // leaves of the current settings the model did not know before; null where they compare whole.
+    Image (*recalledForm)(int block, const Image& image) = nullptr;
     // Links outputs `linkedOutputs` of the emulated device's current settings, which the held settings tell apart
     // (lock bytes included), as a recall of a preset whose linked channels differ leaves them; null where the
     // family's device reports no links of its own channels.
@@ -64,6 +67,14 @@ enum class Compared { Current, Stored, Filed };
 void ExpectModelHoldsDevice(const HeldFamily& family, CDevice& device, const CEmulator& emulator,
                             const CEmulatedDevice& emulated, Compared compared,
                             const std::vector<int>& storedFromCurrent = {});
+// Expects the model's blocks of the current settings to equal the emulated device's in the form they compare in
+// right after a recall of a slot that recalls everything (whole but for what the family's recall leaves unknown).
+void ExpectRecalledHeld(const HeldFamily& family, CDevice& device, const CEmulator& emulator,
+                        const CEmulatedDevice& emulated);
+// The current settings as the model and as the emulated device hold them, in the form they compare in.
+Images CurrentInModel(const HeldFamily& family, CDevice& device);
+Images CurrentInDevice(const HeldFamily& family, const CEmulator& emulator, const CEmulatedDevice& emulated);
+
 // Expects stored preset `preset`, which the device and the program stored from the current settings, to be held
 // alike, compared in the current settings' form: what the device never reports of its current settings the model
 // cannot have stored either.

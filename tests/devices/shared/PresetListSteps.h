@@ -106,9 +106,13 @@ inline void RecallX9(CCore& core, CDevice& device, int slot)
     PressX9(core, device, CX9Device::kCmdRecall);
 }
 
-inline void RecallZKN52(CCore&, CDevice& device, int slot)
+// The Recall button of the ZKN52's preset list (device-level id 12) recalls the row selected.
+inline void RecallZKN52(CCore& core, CDevice& device, int slot)
 {
-    dynamic_cast<CZKN52Device&>(device).RecallPresetFromPanel(slot);
+    constexpr std::int32_t kRecallSelected = 12;
+    SelectRow(core, {"ZKN52", 16, 30, nullptr, 0, 0, nullptr, nullptr, "", false}, device, slot);
+    core.SetParamValue(CParamValue(CParamAddress(device.GetKey(), -1, 0, kRecallSelected, 0, 0), 1, PVT_BOOL),
+                       CParamChange::FromPanel(nullptr, nullptr));
 }
 
 inline const PresetList& PresetListOf(const std::string& family)

@@ -1,6 +1,7 @@
 // Value changes through the system model reach a ZKN52 device's records and its send queue: linked outputs, the
 // shared gain of model 507, couplings, the EQ-bypass toggle, permissions, contacts, network settings and names.
 
+#include "comm/CDeviceMessage.h"
 #include "comm/dsp/CLimiterObj.h"
 #include "core/CLink.h"
 #include "devices/wall/CW3LDevice.h"
@@ -197,6 +198,24 @@ TEST_F(ZKN52CommandTest, TheEqBypassToggleRestoresOnlyTheBandsItBypassed)
     EXPECT_EQ(Queue(*d).size(), 13u);
 }
 
+TEST_F(ZKN52CommandTest, ARecallTheDeviceMadeForgetsTheBandsTheEqBypassToggleBypassed)
+{
+    // The toggle bypassed band 2 of output 6; the slot the device then recalls holds that band bypassed by the
+    // user. A store afterwards must keep it bypassed, as the device stores it.
+    CZKN52Device* d = Add(502);
+    Online();
+    d->SetPresetValid(1, true);
+    d->GetPresetHeader(1)->recallFlags = CZKN52PresetHeader::kNoMuteOnRecall;
+    d->EditPresetSettings(1)->Band(6, 2).flags = 1;
+    const CParamAddress toggle = At(*d, 6, CZKN52Device::kOutputFlags, CZKN52Device::kEqBypassParam);
+    Set(CParamValue(toggle, 1, PVT_BOOL));
+    const std::uint8_t recall[4] = {1, 0, 0, 0};
+    d->OnDeviceMessage(DEVCMD_RECALL_PRESET, 4, recall);
+    EXPECT_FALSE(d->GetValue(toggle).GetInt());
+    d->StorePreset(4);
+    EXPECT_EQ(d->GetPresetSettings(4)->Band(6, 2).flags & 1, 1);
+}
+
 TEST_F(ZKN52CommandTest, ForceFlatResetsTheOutputsEqOnlyWhenConfirmed)
 {
     for (const int answer : {IDCANCEL, IDOK}) {
@@ -238,7 +257,7 @@ TEST_F(ZKN52CommandTest, ThePanelsRecallButtonsRecallOnlyAStoredSlot)
     EXPECT_EQ(d->GetCurrentPreset(), 3);
 }
 
-TEST_F(ZKN52CommandTest, APanelRecallMutesThroughTheModelAndALinkedDeviceKeepsWhatItsOwnDeviceHolds)
+TEST_F(ZKN52CommandTest, APanelRecallMutesTheDevicesOwnOutputsAndALinkedDeviceKeepsWhatItsOwnDeviceHolds)
 {
     // The device mutes its own outputs on a recall; the linked device is told nothing, so its model keeps its mutes.
     Online();

@@ -242,6 +242,16 @@ CEmuR7CChannel CEmuR7CChannel::FromBlocks(int channel, const std::vector<uint8_t
     return c;
 }
 
+void CEmuR7CChannel::ClearLocks()
+{
+    delay.lock = 0;
+    highPass.lock = 0;
+    lowPass.lock = 0;
+    compressor.spare = 0;
+    for (EmuDynamicEq& band : dynamicEqs)
+        band.spare1 = band.spare2 = 0;
+}
+
 std::vector<uint8_t> CEmuR7CChannel::State() const
 {
     std::vector<uint8_t> out;

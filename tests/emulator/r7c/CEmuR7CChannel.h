@@ -94,6 +94,10 @@ struct CEmuR7CChannel {
     void ReadState(const std::vector<uint8_t>& state);
     void ReadDump(const std::vector<uint8_t>& dump);
 
+    // Clears the blocks' own lock bytes: the delay's and the crossovers', and the byte the compressor and the
+    // dynamic-EQ bands keep for theirs.
+    void ClearLocks();
+
     // Applies a single-object set the program sends (object index = this channel, sub-index = object kind);
     // false when the frame names nothing the channel has.
     bool ApplyObjectSet(const CEmuFrame& request);

@@ -53,6 +53,7 @@ constexpr size_t kStatusByteAt = 81;
 constexpr size_t kNetworkAt = 84;
 constexpr size_t kPresetNameSize = 64;
 constexpr size_t kChannelNamesAt = 64;
+constexpr size_t kChannelNameSize = 12;     // 16 of them
 constexpr size_t kStoredChannelNames = 121; // what a store carries of the channel-name area
 constexpr size_t kRecallFlagsAt = 264;
 constexpr size_t kRoutingMapAt = 292;
@@ -253,15 +254,25 @@ void CEmuR7CDevice::State::Recall(int index)
     const int32_t flags = EmuGetInt32(from.header.data() + kRecallFlagsAt);
     const bool inputs = (flags & 0x2) == 0;
     const bool outputs = (flags & 0x8) == 0;
+    // Whole channels, every block without its own lock byte; the outputs' lock records stay.
     for (int c = 0; c < kChannels; ++c) {
-        if (c < kInputs ? inputs : outputs)
-            current.blocks[size_t(c)] = from.blocks[size_t(c)];
+        if (!(c < kInputs ? inputs : outputs))
+            continue;
+        CEmuR7CChannel channel = CEmuR7CChannel::FromBlocks(c, from.blocks[size_t(c)]);
+        channel.ClearLocks();
+        current.blocks[size_t(c)] = channel.Blocks();
     }
     if (outputs) {
         current.firCoefficients = from.firCoefficients;
         current.firNames = from.firNames;
     }
+    // The preset information comes whole but for the channel names of a side the recall leaves.
+    const std::vector<uint8_t> kept = current.header;
     current.header = from.header;
+    for (int c = 0; c < kChannels; ++c)
+        if (!(c < kInputs ? inputs : outputs))
+            std::copy_n(kept.begin() + std::ptrdiff_t(kChannelNamesAt + kChannelNameSize * size_t(c)), kChannelNameSize,
+                        current.header.begin() + std::ptrdiff_t(kChannelNamesAt + kChannelNameSize * size_t(c)));
     if ((flags & 0x1) == 0)
         for (int c = kInputs; c < kChannels; ++c) {
             if (current.blocks[size_t(c)].size() > kBlockGainFlagsAt)

@@ -31,6 +31,7 @@ constexpr int32_t kSetLinks = 127;
 constexpr size_t kNamesAt = 44;
 constexpr size_t kRateAt = 140;
 constexpr size_t kLinksAt = 148;
+constexpr size_t kRecallFlagsAt = 156;
 
 // Each record lists its fields once with their places in the block (the shared object forms of CEmuDspObjects,
 // field for field) and in the X9's own channel answer.
@@ -534,10 +535,8 @@ std::optional<std::vector<CEmuFrame>> CEmuX9::Answer(const CEmuFrame& request)
     }
     case kRecall: {
         const int32_t slot = request.ValueAt(0);
-        if (slot >= 0 && slot < kSlots && m_stored[size_t(slot)]) {
-            m_settings[0] = m_settings[size_t(slot + 1)];
-            m_info[81] = uint8_t(slot);
-        }
+        if (slot >= 0 && slot < kSlots && m_stored[size_t(slot)])
+            Recall(slot);
         return std::nullopt;
     }
     case kDelete: {
@@ -554,6 +553,36 @@ std::optional<std::vector<CEmuFrame>> CEmuX9::Answer(const CEmuFrame& request)
         return std::nullopt;
     }
     return std::vector<CEmuFrame>{std::move(reply)};
+}
+
+void CEmuX9::Recall(int slot)
+{
+    const CEmuX9Settings& from = m_settings[size_t(slot + 1)];
+    CEmuX9Settings& current = m_settings[0];
+    // Bits 1, 2 and 3 keep the inputs, the matrix and the outputs; bit 0 mutes the outputs.
+    const int32_t flags = EmuGetInt32(from.header.data() + kRecallFlagsAt);
+    if ((flags & 0x2) == 0)
+        current.inputs = from.inputs;
+    for (size_t o = 0; o < current.outputs.size(); ++o) {
+        CEmuX9Output& out = current.outputs[o];
+        const CEmuX9Output& stored = from.outputs[o];
+        if ((flags & 0x4) == 0)
+            out.matrix = stored.matrix;
+        if ((flags & 0x8) == 0) {
+            // The dynamic-EQ bands are not recalled.
+            const auto dynamics = out.dynamics;
+            const auto matrix = out.matrix;
+            out = stored;
+            out.dynamics = dynamics;
+            out.matrix = matrix;
+        }
+        if ((flags & 0x1) != 0)
+            out.gain.flags |= 1;
+    }
+    // Of the preset's header the channel names and the link masks.
+    std::copy_n(from.header.begin() + kNamesAt, 8 * 12, current.header.begin() + kNamesAt);
+    std::copy_n(from.header.begin() + kLinksAt, 8, current.header.begin() + kLinksAt);
+    m_info[81] = uint8_t(slot);
 }
 
 void CEmuX9::InstallLevelReport(CEmulatedDevice& device)

@@ -97,6 +97,8 @@ private:
     // The level report the device sends on its own once the emulated device turns its reports on.
     void InstallLevelReport(CEmulatedDevice& device);
     std::optional<std::vector<CEmuFrame>> Answer(const CEmuFrame& request);
+    // A stored slot into the current settings as its recall flags say; the caller holds the lock.
+    void Recall(int slot);
 
     int32_t m_model;
     int m_outputs;
