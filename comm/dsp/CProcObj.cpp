@@ -5,11 +5,16 @@
 
 std::unique_ptr<CDeviceMessage> CProcObj::SetValue(const CParamValue& value, bool buildMessage, CParamChanges* changes)
 {
-    // The whole-block read stores nothing, so it cannot make the block invalid. The block's own limits bring every
-    // value they can into range; the trial only finds the values no limit mends.
-    if (HoldsRanges() && value.GetAddress().GetParamId() != kWholeBlock && IsValid() && !IsValidWith(value))
+    if (Refuses(value))
         return nullptr;
     return StoreValue(value, buildMessage, changes);
+}
+
+bool CProcObj::Refuses(const CParamValue& value) const
+{
+    // The whole-block read stores nothing, so it cannot make the block invalid. The block's own limits bring every
+    // value they can into range; the trial only finds the values no limit mends.
+    return HoldsRanges() && value.GetAddress().GetParamId() != kWholeBlock && IsValid() && !IsValidWith(value);
 }
 
 bool CProcObj::IsValidWith(const CParamValue& value) const

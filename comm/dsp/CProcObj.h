@@ -35,6 +35,9 @@ public:
     // Only a value no limit can bring into range (a filter type no device knows) is refused: nothing is stored,
     // nothing appended, null returned. A block already out of range takes every value, so that it can be mended.
     std::unique_ptr<CDeviceMessage> SetValue(const CParamValue& value, bool buildMessage, CParamChanges* changes);
+    // Whether SetValue would refuse `value`: a value no limit brings into range, while the block is within range.
+    // The block does not change.
+    bool Refuses(const CParamValue& value) const;
     // Whether IsValid would hold after `value` were stored as the block stores it, refusal aside; the block does
     // not change.
     bool IsValidWith(const CParamValue& value) const;

@@ -313,7 +313,9 @@ private:
 
     // Parameter access.
     bool AreChannelsLinked(int a, int b) const;
-    bool EditRefused(const CParamAddress& address, int channel);
+    // The change to `value` on `channel` is refused: the block cannot hold the value, or, for a user's change (sent
+    // to the device), the lock of a locked preset or the control-panel permission section refuses it.
+    bool EditRefused(const CParamValue& value, int channel, bool sendToDevice);
     CProcObj* FindBlock(const CParamAddress& address);
     void CoupleLimiters(const CParamValue& value, bool sendToDevice);
     void BypassAllEq(int channel);

@@ -111,11 +111,15 @@ CFilterObj* CQ5MDevice::GetFilterObject(int channel, int band)
     return static_cast<CFilterObj*>(FindBlock(CParamAddress(m_key, channel, 3, 0, band, 0)));
 }
 
-// A user's change on `channel` is refused by the lock of a locked preset or by the control-panel permission section
-// (its edit or view test).
-bool CQ5MDevice::EditRefused(const CParamAddress& a, int channel)
+bool CQ5MDevice::EditRefused(const CParamValue& value, int channel, bool sendToDevice)
 {
-    if (link_group::IsLockedOn(a, channel, [this](const CParamAddress& on) { return FindBlock(on); }))
+    const auto find = [this](const CParamAddress& on) { return FindBlock(on); };
+    if (link_group::IsValueRefusedOn(value, channel, find))
+        return true;
+    if (!sendToDevice)
+        return false;
+    const CParamAddress& a = value.GetAddress();
+    if (link_group::IsLockedOn(a, channel, find))
         return true;
     const bool input = channel < kMaxInputs;
     const int param = a.GetParamId();
@@ -172,9 +176,9 @@ SetResult CQ5MDevice::SetValue(const CParamValue& value, bool sendToDevice, bool
     const std::int32_t type = a.GetObjectType();
     // Marked also when a permission test stopped the change: the user did try to change the preset.
     const bool marksPreset = !(type == 0 && a.GetParamId() == 1) && !IsMeter(type) && !m_applyingDeviceData;
-    // A user's change the addressed channel refuses reaches none of its linked channels either.
-    if (sendToDevice && type >= 0 && !IsMeter(type) && EditRefused(a, channel)) {
-        if (marksPreset)
+    // A change the addressed channel refuses reaches none of its linked channels either.
+    if (type >= 0 && !IsMeter(type) && EditRefused(value, channel, sendToDevice)) {
+        if (marksPreset && sendToDevice)
             SetPresetModified(true);
         return SetResult::Refused;
     }
@@ -192,7 +196,7 @@ SetResult CQ5MDevice::SetValue(const CParamValue& value, bool sendToDevice, bool
                                          .last = CQ5MSettings::kChannels,
                                          .sendToDevice = sendToDevice,
                                          .linked = [&](int c) { return AreChannelsLinked(channel, c); },
-                                         .refused = [&](int c) { return EditRefused(a, c); }});
+                                         .refused = [&](int c) { return EditRefused(value, c, true); }});
         for (int c : reached) {
             if (c != channel && type == 0 && (a.GetParamId() == 1 || a.GetParamId() == 2))
                 continue;

@@ -3,6 +3,7 @@
 #include "core/IFamilyHost.h"
 #include "foundation/Messages.h"
 #include "core/IDevicePanel.h"
+#include "devices/shared/DeviceSettingsMessages.h"
 
 #include <algorithm>
 
@@ -41,12 +42,7 @@ std::unique_ptr<CDeviceMessage> CQ5MDevice::NewStoreMessage(int slot) const
     }
     std::copy(m_currentHeader.linkMasks.begin(), m_currentHeader.linkMasks.end(), payload.begin() + std::ptrdiff_t(at));
     payload[kStoreSize - 1] = m_currentHeader.routingMode;
-    auto message =
-        std::make_unique<CDeviceMessage>(-1, 0, DEVCMD_STORE_PRESET, std::int32_t(payload.size()), payload.data());
-    message->SetTimeout(BridgeTimeout(2000, 100));
-    // The slot is in the payload: a waiting store of another slot must not be replaced by this one.
-    message->SetKeepUnmerged(true);
-    return message;
+    return NewStorePresetMessage(payload, BridgeTimeout(2000, 100));
 }
 
 void CQ5MDevice::StorePreset(int slot)

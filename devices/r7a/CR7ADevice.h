@@ -404,11 +404,12 @@ private:
     static Section SectionOf(const CParamAddress& address, int channel);
     bool IsSectionEditDisabled(Section section);
     bool IsSectionViewDisabled(Section section);
-    // A user's change of the address on `channel` is refused: its section's edit or view is disabled, or the
-    // parameter is locked in its block (a locked preset).
-    bool IsChangeRefused(const CParamAddress& address, int channel);
+    // The change to `value` on `channel` is refused: the block cannot hold the value, or, for a user's change
+    // (sent to the device), its section's edit or view is disabled or the parameter is locked in its block (a
+    // locked preset).
+    bool IsChangeRefused(const CParamValue& value, int channel, bool sendToDevice);
     // The addressed channel and, for a change sent to the device, the linked channels that do not refuse it.
-    std::vector<int> ChannelsReached(const CParamAddress& address, bool sendToDevice);
+    std::vector<int> ChannelsReached(const CParamValue& value, bool sendToDevice);
     std::unique_ptr<CDeviceMessage> SetLinkedBlocks(const CParamValue& value, bool sendToDevice);
     std::unique_ptr<CDeviceMessage> SetLinkedFilters(const CParamValue& value, bool sendToDevice);
     std::unique_ptr<CDeviceMessage> SetLinkedLimiters(const CParamValue& value, bool sendToDevice);

@@ -190,13 +190,18 @@ bool CR7ADevice::IsSectionViewDisabled(Section section)
     return false;
 }
 
-bool CR7ADevice::IsChangeRefused(const CParamAddress& address, int channel)
+bool CR7ADevice::IsChangeRefused(const CParamValue& value, int channel, bool sendToDevice)
 {
+    const auto find = [this](const CParamAddress& on) { return FindBlock(m_settings, on); };
+    if (link_group::IsValueRefusedOn(value, channel, find))
+        return true;
+    if (!sendToDevice)
+        return false;
+    const CParamAddress& address = value.GetAddress();
     const Section section = SectionOf(address, channel);
     if (IsSectionEditDisabled(section) || IsSectionViewDisabled(section))
         return true;
-    return link_group::IsLockedOn(address, channel,
-                                  [this](const CParamAddress& on) { return FindBlock(m_settings, on); });
+    return link_group::IsLockedOn(address, channel, find);
 }
 
 void CR7ADevice::QueueLocked(std::unique_ptr<CDeviceMessage> message)
@@ -226,9 +231,9 @@ SetResult CR7ADevice::SetValue(const CParamValue& value, bool sendToDevice, bool
     }
     // Marked also when a permission test stopped the change: the user did try to change the preset.
     const bool marksPreset = !(type == 0 && a.GetParamId() == kMute) && !IsMeter(type) && !m_applyingPreset;
-    // A user's change the addressed channel refuses reaches none of its linked channels either.
-    if (sendToDevice && type >= 0 && !IsMeter(type) && IsChangeRefused(a, channel)) {
-        if (marksPreset)
+    // A change the addressed channel refuses reaches none of its linked channels either.
+    if (type >= 0 && !IsMeter(type) && IsChangeRefused(value, channel, sendToDevice)) {
+        if (marksPreset && sendToDevice)
             SetPresetModified(true);
         return SetResult::Refused;
     }
@@ -280,15 +285,15 @@ SetResult CR7ADevice::SetValue(const CParamValue& value, bool sendToDevice, bool
     return SetResult::Taken;
 }
 
-std::vector<int> CR7ADevice::ChannelsReached(const CParamAddress& a, bool sendToDevice)
+std::vector<int> CR7ADevice::ChannelsReached(const CParamValue& value, bool sendToDevice)
 {
-    const int channel = a.GetChannel();
+    const int channel = value.GetAddress().GetChannel();
     return link_group::ChannelsReached({.channel = channel,
                                         .first = 0,
                                         .last = kChannels,
                                         .sendToDevice = sendToDevice,
                                         .linked = [&](int c) { return AreChannelsLinked(channel, c); },
-                                        .refused = [&](int c) { return IsChangeRefused(a, c); }});
+                                        .refused = [&](int c) { return IsChangeRefused(value, c, true); }});
 }
 
 std::unique_ptr<CDeviceMessage> CR7ADevice::SetOnChannel(const CParamValue& value, int channel, bool addressed)
@@ -311,7 +316,7 @@ std::unique_ptr<CDeviceMessage> CR7ADevice::SetLinkedBlocks(const CParamValue& v
     const CParamAddress& a = value.GetAddress();
     const int channel = a.GetChannel();
     std::unique_ptr<CDeviceMessage> message;
-    for (int c : ChannelsReached(a, sendToDevice)) {
+    for (int c : ChannelsReached(value, sendToDevice)) {
         // Mute and polarity belong to each channel alone.
         if (c != channel && a.GetObjectType() == 0 && (a.GetParamId() == kMute || a.GetParamId() == kPolarity))
             continue;
@@ -331,7 +336,7 @@ std::unique_ptr<CDeviceMessage> CR7ADevice::SetLinkedFilters(const CParamValue& 
     const bool highPass = IsOutput(channel) && a.GetSubIndex() == kOutputHighPass;
     const bool couplesLimiter = highPass && (a.GetParamId() == kFrequency || a.GetParamId() == kBypass);
     std::unique_ptr<CDeviceMessage> message;
-    for (int c : ChannelsReached(a, sendToDevice)) {
+    for (int c : ChannelsReached(value, sendToDevice)) {
         auto built = SetOnChannel(value, c, c == channel);
         if (c == channel)
             message = std::move(built);
@@ -364,14 +369,14 @@ std::unique_ptr<CDeviceMessage> CR7ADevice::SetLinkedLimiters(const CParamValue&
         // Switching to automatic mode takes the attack from the output's high-pass filter.
         const CParamValue frequency = GetValue(CParamAddress(key, channel, 3, kFrequency, kOutputHighPass, 0));
         const bool bypassed = GetValue(CParamAddress(key, channel, 3, kBypass, kOutputHighPass, 0)).GetInt() == 1;
-        for (int m : ChannelsReached(a, sendToDevice)) {
+        for (int m : ChannelsReached(value, sendToDevice)) {
             const CParamValue attack(CParamAddress(key, m, 4, kAttackFromFrequency, 0, 0),
                                      bypassed ? 0 : frequency.GetInt(), frequency.GetType());
             ParamRouting::SetParamValue(attack, CParamChange{.sendToDevice = false});
         }
     }
     std::unique_ptr<CDeviceMessage> message;
-    for (int c : ChannelsReached(a, sendToDevice)) {
+    for (int c : ChannelsReached(value, sendToDevice)) {
         auto built = SetOnChannel(value, c, c == channel);
         if (c == channel)
             message = std::move(built);

@@ -9,6 +9,7 @@
 #include "devices/shared/DeviceLockCommand.h"
 #include "core/IUserInterface.h"
 #include "devices/r7a/R7AParameterBlocks.h"
+#include "devices/shared/DeviceSettingsMessages.h"
 #include "devices/shared/DeviceLockCommand.h"
 #include "foundation/Messages.h"
 
@@ -100,8 +101,7 @@ void CR7ADevice::StorePreset(int slot)
     }
     m_presetHeaders[s].SetName(name);
 
-    QueueLocked(NewDeviceMessage(DEVCMD_STORE_PRESET, payload.data(), kStorePayloadSize,
-                                 GetUsbHandle() != nullptr ? 300 : 200));
+    QueueLocked(NewStorePresetMessage(payload, GetUsbHandle() != nullptr ? 300 : 200));
     m_info.currentPreset = std::uint8_t(slot + 1);
     RepaintPanel(WM_REFRESH_PANEL_WINDOW);
 }

@@ -456,16 +456,16 @@ private:
     bool ApplyOutputImage(ChannelValues& values);
 
     // ---- parameter access (CR7BDeviceParams.cpp) ----
-    // True when a user's change of the address on `channel` is barred by the edit or view permission of its
-    // section, or by its block's lock.
-    bool IsChangeBarred(const CParamAddress& address, int channel);
+    // True when the change to `value` on `channel` is barred: its block cannot hold the value, or, for a user's
+    // change (sent to the device), the edit or view permission of its section or its block's lock bars it.
+    bool IsChangeBarred(const CParamValue& value, int channel, bool sendToDevice);
     bool IsEditBarred(const CParamAddress& address, int channel);
     // Sets the block of `channel` to the value moved onto that channel: with a message for the addressed
     // channel; for a linked one without, and with its views told.
     std::unique_ptr<CDeviceMessage> SetOnChannel(const CParamValue& value, int channel, bool addressed);
     // The addressed channel and, for a change sent to the device, every channel of `first`..`last` linked with
     // it that its gates let through.
-    std::vector<int> ChannelsReached(const CParamAddress& address, bool sendToDevice, int first, int last);
+    std::vector<int> ChannelsReached(const CParamValue& value, bool sendToDevice, int first, int last);
     // The value on the channels ChannelsReached names.
     std::unique_ptr<CDeviceMessage> SetLinked(const CParamValue& value, bool sendToDevice, int first, int last);
     std::unique_ptr<CDeviceMessage> SetMatrixGain(const CParamValue& value, bool sendToDevice);

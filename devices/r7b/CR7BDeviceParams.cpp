@@ -98,13 +98,18 @@ Gate GateOf(int objectType, int paramId, bool input)
 
 } // namespace
 
-bool CR7BDevice::IsChangeBarred(const CParamAddress& a, int channel)
+bool CR7BDevice::IsChangeBarred(const CParamValue& value, int channel, bool sendToDevice)
 {
+    const auto find = [this](const CParamAddress& on) { return FindBlock(m_settings, on, GetInputCount()); };
+    if (link_group::IsValueRefusedOn(value, channel, find))
+        return true;
+    if (!sendToDevice)
+        return false;
+    const CParamAddress& a = value.GetAddress();
     const Gate gate = GateOf(a.GetObjectType(), a.GetParamId(), IsInput(channel));
     if ((gate.edit != nullptr && (this->*gate.edit)()) || (gate.view != nullptr && (this->*gate.view)()))
         return true;
-    return link_group::IsLockedOn(
-        a, channel, [this](const CParamAddress& on) { return FindBlock(m_settings, on, GetInputCount()); });
+    return link_group::IsLockedOn(a, channel, find);
 }
 
 bool CR7BDevice::IsEditBarred(const CParamAddress& a, int channel)
@@ -170,9 +175,9 @@ SetResult CR7BDevice::SetValue(const CParamValue& value, bool sendToDevice, bool
         return SetResult::Refused;
     // Marked also when a permission test stopped the change: the user did try to change the preset.
     const bool marksPreset = !(type == kGain && a.GetParamId() == kMuteParam) && !IsMeter(type) && !m_applying;
-    // A user's change the addressed channel refuses reaches none of its linked channels either.
-    if (sendToDevice && type >= 0 && !IsMeter(type) && IsChangeBarred(a, channel)) {
-        if (marksPreset)
+    // A change the addressed channel refuses reaches none of its linked channels either.
+    if (type >= 0 && !IsMeter(type) && IsChangeBarred(value, channel, sendToDevice)) {
+        if (marksPreset && sendToDevice)
             SetPresetModified(true);
         return SetResult::Refused;
     }
@@ -250,16 +255,16 @@ std::unique_ptr<CDeviceMessage> CR7BDevice::SetOnChannel(const CParamValue& valu
     return message;
 }
 
-std::vector<int> CR7BDevice::ChannelsReached(const CParamAddress& a, bool sendToDevice, int first, int last)
+std::vector<int> CR7BDevice::ChannelsReached(const CParamValue& value, bool sendToDevice, int first, int last)
 {
-    const int channel = a.GetChannel();
+    const int channel = value.GetAddress().GetChannel();
     // The addressed channel always takes its value, also when a header from a device or file lacks its own link bit.
     return link_group::ChannelsReached({.channel = channel,
                                         .first = first,
                                         .last = last,
                                         .sendToDevice = sendToDevice,
                                         .linked = [&](int c) { return AreChannelsLinked(channel, c); },
-                                        .refused = [&](int c) { return IsChangeBarred(a, c); }});
+                                        .refused = [&](int c) { return IsChangeBarred(value, c, true); }});
 }
 
 std::unique_ptr<CDeviceMessage> CR7BDevice::SetLinked(const CParamValue& value, bool sendToDevice, int first, int last)
@@ -269,7 +274,7 @@ std::unique_ptr<CDeviceMessage> CR7BDevice::SetLinked(const CParamValue& value, 
     const bool highPass = a.GetObjectType() == kFilter && IsOutput(channel) && a.GetSubIndex() == kOutputHighPass;
     const bool couplesLimiter = highPass && (a.GetParamId() == kFrequencyParam || a.GetParamId() == kOffParam);
     std::unique_ptr<CDeviceMessage> message;
-    for (int c : ChannelsReached(a, sendToDevice, first, last)) {
+    for (int c : ChannelsReached(value, sendToDevice, first, last)) {
         auto built = SetOnChannel(value, c, c == channel);
         if (c == channel)
             message = std::move(built);
@@ -306,7 +311,7 @@ void CR7BDevice::TakeHighPassForLimiters(const CParamValue& value, bool sendToDe
         return;
     const CParamValue f = GetValue(CParamAddress(GetKey(), channel, kFilter, kFrequencyParam, kOutputHighPass, 0));
     const bool off = GetValue(CParamAddress(GetKey(), channel, kFilter, kOffParam, kOutputHighPass, 0)).GetInt() == 1;
-    for (int k : ChannelsReached(value.GetAddress(), sendToDevice, kInputs, kChannels)) {
+    for (int k : ChannelsReached(value, sendToDevice, kInputs, kChannels)) {
         const CParamValue attack(CParamAddress(GetKey(), k, kLimiter, kHighPassFrequencyParam, 0, 0),
                                  off ? 0 : f.GetInt(), f.GetType());
         ParamRouting::SetParamValue(attack, CParamChange{.sendToDevice = false});

@@ -7,6 +7,7 @@
 #include "core/IFamilyHost.h"
 #include "core/ParamRouting.h"
 #include "devices/r7b/R7BParameterBlocks.h"
+#include "devices/shared/DeviceSettingsMessages.h"
 #include "foundation/Messages.h"
 
 #include <boost/endian/conversion.hpp>
@@ -127,10 +128,7 @@ void CR7BDevice::StorePreset(int slot)
         }
     }
 
-    auto message = std::make_unique<CDeviceMessage>(DEVICE_OBJECT_INDEX, 0, DEVCMD_STORE_PRESET,
-                                                    std::int32_t(payload.size()), payload.data());
-    message->SetTimeout(kStoreReplyWait);
-    QueueLocked(std::move(message));
+    QueueLocked(NewStorePresetMessage(payload, kStoreReplyWait));
     m_info.currentPreset = std::uint8_t(slot + 1);
     SendPanelMessage(WM_REFRESH_PANEL_WINDOW);
 }

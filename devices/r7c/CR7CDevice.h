@@ -450,6 +450,13 @@ private:
                       bool keepUnmerged);
     // Whether the user may not change the block the address names: its edit or its view is restricted.
     bool IsChangeRestricted(const CParamAddress& address);
+    // Whether the block a user's change of the address edits locks the parameter (the output's lock records, a
+    // block's own lock byte), by the rules IsParamLocked answers with; a band change asks the selected band.
+    bool IsChangeLocked(const CParamAddress& address);
+    // The filter a band or crossover change of the address edits and the address moved onto it: the selected
+    // band for a sub-index below the channel's band count, else the crossover filter the sub-index names. Null
+    // for none.
+    CFilterObj* EditedFilter(const CParamAddress& address, CParamAddress& onFilter);
     Change SetEQValue(const CParamValue& value, bool sendToDevice);
     Change SetLimiterValue(const CParamValue& value, bool sendToDevice);
     void CoupleLimiterToHighPass(int channel, bool sendToDevice);

@@ -42,7 +42,7 @@ std::unique_ptr<CDeviceMessage> CR7CDevice::NewStorePresetMessage(int slot, std:
     m_header.WriteTo(image.data());
     std::memcpy(payload.data() + 8 + CR7CPresetHeader::kNameSize, image.data() + CR7CPresetHeader::kNameSize,
                 kStoredNameBytes);
-    return NewMessage(DEVCMD_STORE_PRESET, std::move(payload), usbWait, networkWait, false);
+    return ::NewStorePresetMessage(payload, Wait(usbWait, networkWait));
 }
 
 void CR7CDevice::StorePreset(int slot)

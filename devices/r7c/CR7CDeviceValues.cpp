@@ -145,7 +145,7 @@ CR7CDevice::Change CR7CDevice::SetChannelValue(const CParamValue& value, bool se
     const bool input = channel < kInputs;
     if (kind >= kFirstLockKind && kind <= kLastLockKind)
         return {.frame = nullptr, .taken = SetLockKind(value)};
-    if (sendToDevice && IsChangeRestricted(a))
+    if (sendToDevice && (IsChangeRestricted(a) || IsChangeLocked(a)))
         return Refused();
     switch (kind) {
     case kChannelCommandKind:
@@ -189,34 +189,59 @@ CR7CDevice::Change CR7CDevice::SetChannelValue(const CParamValue& value, bool se
     return change;
 }
 
-// The band controls edit the selected band: the sub-index only says whether a band or a crossover filter is meant.
-CR7CDevice::Change CR7CDevice::SetEQValue(const CParamValue& value, bool sendToDevice)
+bool CR7CDevice::IsChangeLocked(const CParamAddress& a)
 {
-    const CParamAddress& a = value.GetAddress();
+    // Parameter -1 asks the device for the whole block: a read, which changes nothing a lock keeps.
+    if (a.GetParamId() == CProcObj::kWholeBlock)
+        return false;
+    const std::int32_t kind = a.GetObjectType();
+    // Input bands and crossovers are never locked; an output's band controls edit the selected band.
+    if (a.GetChannel() >= kInputs && (kind == kEQKind || kind == kDynamicMeterKind)) {
+        CParamAddress onFilter = a;
+        const CFilterObj* filter = EditedFilter(a, onFilter);
+        return filter != nullptr && filter->IsParamLocked(onFilter);
+    }
+    return IsParamLocked(a);
+}
+
+// The band controls edit the selected band: the sub-index only says whether a band or a crossover filter is meant.
+CFilterObj* CR7CDevice::EditedFilter(const CParamAddress& a, CParamAddress& onFilter)
+{
     const int channel = a.GetChannel();
     const bool input = channel < kInputs;
     const int count = input ? GetInputEQBandCount(channel) : GetOutputEQBandCount(channel, 0);
     const int sub = a.GetSubIndex();
+    onFilter = a;
     if (sub < 0)
-        return Refused();
+        return nullptr;
     if (sub < count) {
         const int slot = FindBandSlot(channel, m_view.selectedEQBand, 0);
         if (slot == kNoBand)
-            return Refused();
-        CFilterDynObj& band = input ? m_settings->inputs[std::size_t(channel)].bands[std::size_t(slot)]
-                                    : m_settings->outputs[std::size_t(channel - kInputs)].bands[std::size_t(slot)];
-        const CParamAddress onSlot(a.GetDeviceKey(), channel, kEQKind, a.GetParamId(), slot, 0);
-        return SetOnBlock(band, value.WithAddress(onSlot), nullptr);
+            return nullptr;
+        onFilter = CParamAddress(a.GetDeviceKey(), channel, kEQKind, a.GetParamId(), slot, 0);
+        return input ? &m_settings->inputs[std::size_t(channel)].bands[std::size_t(slot)]
+                     : &m_settings->outputs[std::size_t(channel - kInputs)].bands[std::size_t(slot)];
     }
     if (input)
-        return sub == count ? SetOnBlock(m_settings->inputs[std::size_t(channel)].highPass, value, nullptr) : Refused();
+        return sub == count ? &m_settings->inputs[std::size_t(channel)].highPass : nullptr;
     CR7COutputChannel& out = m_settings->outputs[std::size_t(channel - kInputs)];
     if (sub == count + 1)
-        return SetOnBlock(out.lowPass, value, nullptr);
-    if (sub != count)
+        return &out.lowPass;
+    return sub == count ? &out.highPass : nullptr;
+}
+
+CR7CDevice::Change CR7CDevice::SetEQValue(const CParamValue& value, bool sendToDevice)
+{
+    const CParamAddress& a = value.GetAddress();
+    const int channel = a.GetChannel();
+    CParamAddress onFilter = a;
+    CFilterObj* filter = EditedFilter(a, onFilter);
+    if (filter == nullptr)
         return Refused();
-    Change change = SetOnBlock(out.highPass, value, nullptr);
-    if (change.taken && (a.GetParamId() == kFilterFrequency || a.GetParamId() == kFilterOff))
+    Change change = SetOnBlock(*filter, value.WithAddress(onFilter), nullptr);
+    const bool outputHighPass =
+        channel >= kInputs && filter == &m_settings->outputs[std::size_t(channel - kInputs)].highPass;
+    if (change.taken && outputHighPass && (a.GetParamId() == kFilterFrequency || a.GetParamId() == kFilterOff))
         CoupleLimiterToHighPass(channel, sendToDevice);
     return change;
 }
@@ -414,8 +439,9 @@ SetResult CR7CDevice::SetModuleSlotValue(const CParamValue& value, bool sendToDe
         if (module.identifier.IsNil())
             return SetResult::Refused;
         if (sendToDevice &&
-            (kind == kGainKind ? IsChangeRestricted(CParamAddress(GetKey(), kInputs, 0, a.GetParamId(), 0, 0))
-                               : IsChangeRestricted(CParamAddress(GetKey(), kInputs, 2, 0, 0, 0))))
+            ((kind == kGainKind ? IsChangeRestricted(CParamAddress(GetKey(), kInputs, 0, a.GetParamId(), 0, 0))
+                                : IsChangeRestricted(CParamAddress(GetKey(), kInputs, 2, 0, 0, 0))) ||
+             IsChangeLocked(a)))
             return SetResult::Refused;
         auto frame = kind == kGainKind ? SetModuleGain(value, slot) : SetModuleDelay(value, slot);
         if (!frame)

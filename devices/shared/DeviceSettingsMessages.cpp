@@ -37,6 +37,15 @@ std::unique_ptr<CDeviceMessage> NewPresetHeaderMessage(std::int32_t preset, std:
     return NewHeadedMessage(DEVCMD_SET_PRESET_HEADER, {preset, std::int32_t(header.size())}, header);
 }
 
+std::unique_ptr<CDeviceMessage> NewStorePresetMessage(std::span<const std::uint8_t> payload, std::int32_t timeout)
+{
+    auto message = std::make_unique<CDeviceMessage>(DEVICE_OBJECT_INDEX, 0, DEVCMD_STORE_PRESET,
+                                                    std::int32_t(payload.size()), payload.data());
+    message->SetTimeout(timeout);
+    message->SetKeepUnmerged(true);
+    return message;
+}
+
 std::string KeptDeviceName(const std::string& text)
 {
     return text.size() > kDeviceNameField ? CutUtf8(text, kDeviceNameField - 1) : text;

@@ -15,6 +15,10 @@ std::unique_ptr<CDeviceMessage> NewParameterBlockMessage(std::int32_t preset, st
                                                          std::span<const std::uint8_t> blockBytes);
 // {preset, header size, the header's bytes}.
 std::unique_ptr<CDeviceMessage> NewPresetHeaderMessage(std::int32_t preset, std::span<const std::uint8_t> header);
+// Store (DEVCMD_STORE_PRESET) of the payload the family builds, the slot first, reply awaited after `timeout`. Two
+// stores of different slots share their header and length, so a store is never merged with a waiting one: merged,
+// the first slot would be stored in the program only.
+std::unique_ptr<CDeviceMessage> NewStorePresetMessage(std::span<const std::uint8_t> payload, std::int32_t timeout);
 // The devices' name field, in bytes, its terminator included.
 constexpr std::size_t kDeviceNameField = 50;
 // The name a device keeps of a name the user gave it, in every family: whole up to the field's 50 bytes, a longer

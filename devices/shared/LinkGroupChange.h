@@ -11,6 +11,7 @@
 #include <vector>
 
 class CParamAddress;
+class CParamValue;
 class CProcObj;
 
 namespace link_group {
@@ -37,5 +38,11 @@ std::vector<int> ChannelsReached(const Change& change);
 // The whole-block read (parameter -1) meets none.
 bool IsLockedOn(const CParamAddress& address, int channel,
                 const std::function<const CProcObj*(const CParamAddress&)>& find);
+
+// Whether the block `find` gives for `value` moved onto `channel` cannot hold the value at all (a filter type no
+// device knows: CProcObj::Refuses). A link group meets it as it meets a lock: refused on the addressed channel, the
+// whole change is refused, from the user or not; refused on a linked channel, that channel keeps its value.
+bool IsValueRefusedOn(const CParamValue& value, int channel,
+                      const std::function<const CProcObj*(const CParamAddress&)>& find);
 
 } // namespace link_group

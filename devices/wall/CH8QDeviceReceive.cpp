@@ -9,6 +9,7 @@
 #include "devices/shared/ReportedWords.h"
 #include "devices/wall/CH8QPaneWire.h"
 #include "devices/wall/CH8QPanes.h"
+#include "devices/wall/WallDeviceCommands.h"
 #include "foundation/Messages.h"
 #include "foundation/types/FixedText.h"
 
@@ -108,16 +109,9 @@ void CH8QDevice::OnInfo(std::int32_t length, const std::uint8_t* payload)
         return;
     CH8QSettings received;
     received.ReadFrom(payload + 8);
-    if (GetConnectMode() == 0) {
-        m_settings = received;
+    TakeIdentityAnswer(m_settings, received, GetConnectMode() != 0);
+    if (GetConnectMode() == 0)
         SetName(m_settings.GetName());
-    } else {
-        // This session wrote the document's name and display settings to the controller; the answer that checks
-        // the controller's identity still carries the old ones, and must not take them back into the document.
-        received.name = m_settings.name;
-        received.CopyDisplayFields(m_settings);
-        m_settings = received;
-    }
     // The network editor starts from the address the program reaches the controller at.
     if (!m_ipAddress.empty()) {
         std::istringstream parts(m_ipAddress);

@@ -22,6 +22,8 @@ public:
     // The name up to its first NUL; a new name is cut at a UTF-8 boundary to 49 bytes.
     std::string GetName() const;
     void SetName(const std::string& name);
+    // Takes the name field byte for byte and nothing else.
+    void CopyName(const CH8QSettings& from) { name = from.name; }
     // Takes the fields the display message carries (time-outs, orientation, bezel, daylight saving, time zone) and
     // nothing else.
     void CopyDisplayFields(const CH8QSettings& from);

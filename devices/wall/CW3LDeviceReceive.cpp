@@ -86,8 +86,11 @@ void CW3LDevice::OnInfo(std::int32_t length, const std::uint8_t* payload)
 {
     if (!HasFrameBytes(kLogName, DEVCMD_GET_INFO, length, kW3LInfoAnswerSize))
         return;
-    m_settings.SetBytes(payload + 8);
-    SetName(m_settings.GetName());
+    CW3LSettings received;
+    received.SetBytes(payload + 8);
+    TakeIdentityAnswer(m_settings, received, GetConnectMode() != 0);
+    if (GetConnectMode() == 0)
+        SetName(m_settings.GetName());
     if (const std::string ip = GetIPAddress(); !ip.empty()) {
         if (const auto address = ParseAddress(ip))
             m_ipEdit.SetIpAddress(*address);

@@ -37,6 +37,17 @@ void CW3LSettings::SetName(const std::string& name)
     WriteFixedUtf8(m_bytes.data(), kNameSize, name);
 }
 
+void CW3LSettings::CopyName(const CW3LSettings& from)
+{
+    std::copy_n(from.m_bytes.begin(), kNameSize, m_bytes.begin());
+}
+
+void CW3LSettings::CopyDisplayFields(const CW3LSettings& from)
+{
+    SetScreensaverTimeout(from.GetScreensaverTimeout());
+    SetDisplayOffTimeout(from.GetDisplayOffTimeout());
+}
+
 CMACAddress CW3LSettings::GetMAC() const
 {
     return CMACAddress(m_bytes.data() + kMAC);

@@ -28,6 +28,10 @@ public:
     std::string GetName() const;
     // Cut to 49 bytes at a character boundary, so that the field stays terminated.
     void SetName(const std::string& name);
+    // Takes the name field byte for byte and nothing else.
+    void CopyName(const CW3LSettings& from);
+    // Takes the fields the display message carries (the two time-outs) and nothing else.
+    void CopyDisplayFields(const CW3LSettings& from);
     CMACAddress GetMAC() const;
     void SetMAC(const CMACAddress& mac);
     // A·10^7 + B·10^5 + C·10^3 + D for version A.B.C.D; 0 when not reported.

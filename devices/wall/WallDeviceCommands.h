@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 
 class CDevice;
 class CDSPDevice;
@@ -25,6 +26,20 @@ CLockCommandResult RunWallLockCommand(CDSPDevice& device, IFamilyHost* host, std
 // `firmwareVersion` the newest version found, so that the update notice goes. False when the device was removed
 // while the dialog was open (the caller must not touch it then) or nothing can ask. UI thread only.
 bool RunWallFirmwareUpgrade(CDSPDevice& device, IFamilyHost* host, FamilyId familyId, std::int32_t& firmwareVersion);
+
+// The identity answer (information request) taken into the controller's settings record, `held`. A session that
+// reads the controller (`sendingSession` false) takes it whole. A session that sends the document has just written
+// the document's name and display settings to the controller, and the answer to the connection's own identity
+// request may still carry the old ones: those stay the document's, the rest is the controller's.
+template <class Settings>
+void TakeIdentityAnswer(Settings& held, Settings received, bool sendingSession)
+{
+    if (sendingSession) {
+        received.CopyName(held);
+        received.CopyDisplayFields(held);
+    }
+    held = std::move(received);
+}
 
 // The network settings of a controller: mode 1 static with its address and prefix, 0 DHCP.
 struct CWallIpConfig {

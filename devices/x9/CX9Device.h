@@ -268,10 +268,11 @@ private:
     // Object path of SetValue.
     CProcObj* FindBlock(const CParamAddress& address);
     SetResult SetObjectValue(const CParamValue& value, bool sendToDevice, bool keepUnmerged);
-    // A user's change of the address on `channel` is refused: its block locks the parameter (a locked preset).
-    bool IsLockedAgainstUser(const CParamAddress& address, int channel);
+    // The change to `value` on `channel` is refused: its block cannot hold the value, or, for a user's change
+    // (sent to the device), the block locks the parameter (a locked preset).
+    bool IsChangeRefused(const CParamValue& value, int channel, bool sendToDevice);
     // The addressed channel and, for a change sent to the device, the linked channels that do not refuse it.
-    std::vector<int> ChannelsReached(const CParamAddress& address, bool sendToDevice);
+    std::vector<int> ChannelsReached(const CParamValue& value, bool sendToDevice);
     void CoupleLimiter(int channel, bool force, bool sendToDevice);
 
     // Files: what the shared preset-file template asks of the family.

@@ -151,20 +151,22 @@ SetResult CX9Device::SetValue(const CParamValue& value, bool sendToDevice, bool 
     return SetObjectValue(value, sendToDevice, keepUnmerged);
 }
 
-bool CX9Device::IsLockedAgainstUser(const CParamAddress& a, int channel)
+bool CX9Device::IsChangeRefused(const CParamValue& value, int channel, bool sendToDevice)
 {
-    return link_group::IsLockedOn(a, channel, [this](const CParamAddress& on) { return FindBlock(on); });
+    const auto find = [this](const CParamAddress& on) { return FindBlock(on); };
+    return link_group::IsValueRefusedOn(value, channel, find) ||
+           (sendToDevice && link_group::IsLockedOn(value.GetAddress(), channel, find));
 }
 
-std::vector<int> CX9Device::ChannelsReached(const CParamAddress& a, bool sendToDevice)
+std::vector<int> CX9Device::ChannelsReached(const CParamValue& value, bool sendToDevice)
 {
-    const int channel = a.GetChannel();
+    const int channel = value.GetAddress().GetChannel();
     return link_group::ChannelsReached({.channel = channel,
                                         .first = 0,
                                         .last = GetChannelCount(),
                                         .sendToDevice = sendToDevice,
                                         .linked = [&](int m) { return IsChannelLinked(channel, m); },
-                                        .refused = [&](int m) { return IsLockedAgainstUser(a, m); }});
+                                        .refused = [&](int m) { return IsChangeRefused(value, m, true); }});
 }
 
 SetResult CX9Device::SetObjectValue(const CParamValue& value, bool sendToDevice, bool keepUnmerged)
@@ -174,8 +176,8 @@ SetResult CX9Device::SetObjectValue(const CParamValue& value, bool sendToDevice,
     const std::int32_t type = a.GetObjectType();
     if (FindBlock(a) == nullptr)
         return SetResult::Refused; // names nothing
-    // A user's change the addressed channel refuses reaches none of its linked channels either, and marks nothing.
-    if (sendToDevice && !IsMeter(type) && IsLockedAgainstUser(a, channel))
+    // A change the addressed channel refuses reaches none of its linked channels either, and marks nothing.
+    if (!IsMeter(type) && IsChangeRefused(value, channel, sendToDevice))
         return SetResult::Refused;
     const std::int32_t param = a.GetParamId();
     const int inputs = GetInputCount();
@@ -189,7 +191,7 @@ SetResult CX9Device::SetObjectValue(const CParamValue& value, bool sendToDevice,
     };
     // Linked channels change only in this copy: the device applies its own links. Mute and phase stay per channel.
     auto setLinked = [&](const std::function<void(int)>& afterEach) {
-        for (int m : ChannelsReached(a, sendToDevice)) {
+        for (int m : ChannelsReached(value, sendToDevice)) {
             if (m != channel && type == 0 && (param == 1 || param == 2))
                 continue;
             const CParamValue copy =
@@ -229,7 +231,7 @@ SetResult CX9Device::SetObjectValue(const CParamValue& value, bool sendToDevice,
     }
     case 4:
         if (param == 5 && value.GetInt() == 1)
-            for (int m : ChannelsReached(a, sendToDevice))
+            for (int m : ChannelsReached(value, sendToDevice))
                 CoupleLimiter(m, true, false);
         setLinked({});
         break;

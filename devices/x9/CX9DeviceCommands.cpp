@@ -215,9 +215,7 @@ void CX9Device::StoreSelected()
     const auto name = header.name;
     header = m_currentHeader;
     header.name = name;
-    auto message = std::make_unique<CDeviceMessage>(-1, 0, DEVCMD_STORE_PRESET, std::int32_t(sizeof payload), payload);
-    message->SetTimeout(100);
-    QueueLocked(std::move(message));
+    QueueLocked(NewStorePresetMessage(payload, 100));
     SetCurrentPresetByte(std::uint8_t(s));
     RefreshPanelWindow();
 }

@@ -326,7 +326,10 @@ private:
     CParamValue GetDeviceValue(const CParamAddress& address);
     bool IsDeviceValueEditable(const CParamAddress& address);
     // The user may not change this address now (a restricted device and a permission of its group).
-    bool IsChangeRefused(const CParamAddress& address);
+    bool IsChangeRestricted(const CParamAddress& address);
+    // The change to `value` on `output` is refused: its block cannot hold the value, or, for a user's change (sent
+    // to the device), the permissions restrict it or the block locks the parameter (a locked preset).
+    bool IsChangeRefused(const CParamValue& value, int output, bool sendToDevice);
     SetResult SetObjectValue(const CParamValue& value, bool sendToDevice, bool keepUnmerged);
     void SetDeviceValue(const CParamValue& value, bool sendToDevice);
     void ToggleEqBypass(int output);

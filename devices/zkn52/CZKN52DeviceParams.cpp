@@ -5,6 +5,7 @@
 #include "core/IDevicePanel.h"
 #include "core/IFamilyHost.h"
 #include "core/ParamRouting.h"
+#include "devices/shared/LinkGroupChange.h"
 #include "foundation/Messages.h"
 
 #include <array>
@@ -302,7 +303,7 @@ bool CZKN52Device::IsParamLocked(const CParamAddress& a)
     return block && block->IsParamLocked(a);
 }
 
-bool CZKN52Device::IsChangeRefused(const CParamAddress& a)
+bool CZKN52Device::IsChangeRestricted(const CParamAddress& a)
 {
     const std::uint32_t bits = RefusingBits(a.GetObjectType(), a.GetParamId());
     if (bits == 0)
@@ -312,6 +313,17 @@ bool CZKN52Device::IsChangeRefused(const CParamAddress& a)
         if ((bits & bit) != 0 && Restricts(bit))
             return true;
     return false;
+}
+
+bool CZKN52Device::IsChangeRefused(const CParamValue& value, int output, bool sendToDevice)
+{
+    const auto find = [this](const CParamAddress& on) { return FindBlock(on); };
+    if (link_group::IsValueRefusedOn(value, output, find))
+        return true;
+    if (!sendToDevice)
+        return false;
+    const CParamValue onOutput = OnOutput(value, output);
+    return IsChangeRestricted(onOutput.GetAddress()) || link_group::IsLockedOn(onOutput.GetAddress(), output, find);
 }
 
 // ---- changes ----
@@ -344,31 +356,35 @@ SetResult CZKN52Device::SetObjectValue(const CParamValue& value, bool sendToDevi
     case kLimiter: {
         if (!FindBlock(a))
             return SetResult::Refused;
+        // A change the addressed output refuses reaches none of its linked outputs either.
+        if (IsChangeRefused(value, t, sendToDevice)) {
+            refused = true;
+            break;
+        }
+        const bool common = m_type == kModelWithCommonGain && type == kOutputGain && param == kGainParam;
+        // The copy mirrors what the device's links do with a change it is sent; a change not sent (the device's
+        // report of one output, which reports every output itself) sets that output alone. Outputs that share one
+        // gain hold it all the same. A linked output that refuses the change keeps its value.
+        const std::vector<int> reached =
+            link_group::ChannelsReached({.channel = t,
+                                         .first = 0,
+                                         .last = kOutputs,
+                                         .sendToDevice = sendToDevice || common,
+                                         .linked = [&](int o) { return common || IsLinked(t, o); },
+                                         .refused = [&](int o) { return IsChangeRefused(value, o, sendToDevice); }});
         if (type == kLimiter && param == kFollowHighPassParam && value.GetInt() == 1) {
             const CFilterObj& highPass = m_currentSettings.highPass[std::size_t(t)];
             const std::int32_t follow = highPass.flags & 1 ? 0 : highPass.frequency;
-            for (int o = 0; o < kOutputs; ++o)
-                if ((o == t || (sendToDevice && IsLinked(t, o))) && m_core)
+            for (int o : reached)
+                if (m_core)
                     m_core->SetParamValue(CParamValue(CParamAddress(GetKey(), o, kLimiter, kHighPassValueParam, 0, 0),
                                                       follow, PVT_FREQUENCY),
                                           CParamChange::NotSent(nullptr));
         }
-        const bool common = m_type == kModelWithCommonGain && type == kOutputGain && param == kGainParam;
         const bool ownOnly = type == kOutputGain && (param == kMuteParam || param == kPolarityParam);
         const bool couplesLimiter = type == kFilter && a.GetSubIndex() == CZKN52Settings::kHighPass &&
                                     (param == kBypassParam || param == kFrequencyParam);
-        for (int o = 0; o < kOutputs; ++o) {
-            if (!common && !IsLinked(t, o))
-                continue;
-            // The copy mirrors what the device's links do with a change it is sent; a change not sent (the
-            // device's report of one output, which reports every output itself) sets that output alone. Outputs
-            // that share one gain hold it all the same.
-            if (!common && o != t && !sendToDevice)
-                continue;
-            if (sendToDevice && IsChangeRefused(OnOutput(value, o).GetAddress())) {
-                refused = refused || o == t;
-                continue;
-            }
+        for (int o : reached) {
             const CParamValue onOutput = o == t ? value : OnOutput(value, o);
             CProcObj* block = FindBlock(onOutput.GetAddress());
             CParamChanges moved;
@@ -396,7 +412,7 @@ SetResult CZKN52Device::SetObjectValue(const CParamValue& value, bool sendToDevi
                 }
             }
         }
-        if (!refused && type == kOutputGain && param == kGainParam && sendToDevice)
+        if (type == kOutputGain && param == kGainParam && sendToDevice)
             ReportGainsToRemoteControllers();
         break;
     }
@@ -410,7 +426,7 @@ SetResult CZKN52Device::SetObjectValue(const CParamValue& value, bool sendToDevi
         CProcObj* block = FindBlock(a);
         if (!block)
             break;
-        if (sendToDevice && IsChangeRefused(a)) {
+        if (IsChangeRefused(value, t, sendToDevice)) {
             refused = true;
             break;
         }

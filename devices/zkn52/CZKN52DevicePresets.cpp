@@ -4,6 +4,7 @@
 #include "devices/zkn52/CZKN52Device.h"
 
 #include "core/IDevicePanel.h"
+#include "devices/shared/DeviceSettingsMessages.h"
 #include "devices/zkn52/ZKN52Commands.h"
 #include "foundation/Messages.h"
 
@@ -95,9 +96,7 @@ void CZKN52Device::StoreIntoSlot(int s)
         }
     }
     header.name = name;
-    auto message = SlotCommand(DEVCMD_STORE_PRESET, payload.data(), payload.size());
-    message->SetTimeout(kStoreReplyWait);
-    QueueLocked(std::move(message));
+    QueueLocked(NewStorePresetMessage(payload, kStoreReplyWait));
     m_info.currentPreset = std::uint8_t(s + 1);
     RefreshPanelWindow();
 }

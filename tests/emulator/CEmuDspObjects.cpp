@@ -259,12 +259,20 @@ std::optional<CEmuFrame> EmuApplyObjectSet(IEmuDspObjects& objects, const CEmuFr
 
 namespace {
 
-// Gives `to` the field of gain `from` that gain parameter `param` names; mute (1) and polarity (2) stay.
+// Whether a lock byte keeps the field of `bit`: bit 7 keeps every field.
+bool Keeps(uint8_t lock, unsigned bit)
+{
+    return (lock & (0x80u | bit)) != 0;
+}
+
+// Gives `to` the field of gain `from` that gain parameter `param` names; mute (1) and polarity (2) stay, and so
+// does a gain `to`'s own lock byte keeps.
 void CopyGainParam(const EmuGain& from, EmuGain& to, int32_t param)
 {
     switch (param) {
     case 0:
-        to.gain = from.gain;
+        if (!Keeps(to.lock, 0x01))
+            to.gain = from.gain;
         break;
     case 3:
         to.flags = uint8_t((to.flags & ~0x4) | (from.flags & 0x4));
@@ -287,7 +295,8 @@ void CopyDelayParam(const EmuDelay& from, EmuDelay& to, int32_t param)
 {
     switch (param) {
     case 0:
-        to.delay = from.delay;
+        if (!Keeps(to.lock, 0x01))
+            to.delay = from.delay;
         break;
     case 1:
         to.delay2 = from.delay2;
@@ -298,6 +307,50 @@ void CopyDelayParam(const EmuDelay& from, EmuDelay& to, int32_t param)
     default:
         break;
     }
+}
+
+// A filter or limiter set names no parameter: the member takes the whole object but what its own lock byte keeps,
+// and keeps the lock byte itself, which belongs to the member's own preset.
+void KeepLocked(const EmuFilter& own, EmuFilter& to)
+{
+    if (Keeps(own.lock, 0x01))
+        to.gain = own.gain;
+    if (Keeps(own.lock, 0x02))
+        to.frequency = own.frequency;
+    if (Keeps(own.lock, 0x04))
+        to.q = own.q;
+    if (Keeps(own.lock, 0x08))
+        to.type = own.type;
+    if (Keeps(own.lock, 0x10))
+        to.bypass = own.bypass;
+    to.lock = own.lock;
+}
+
+void KeepLocked(const EmuLimiter& own, EmuLimiter& to)
+{
+    if (Keeps(own.lock, 0x01))
+        to.threshold = own.threshold;
+    if (Keeps(own.lock, 0x02))
+        to.attack = own.attack;
+    if (Keeps(own.lock, 0x04))
+        to.releaseFactor = own.releaseFactor;
+    if (Keeps(own.lock, 0x08))
+        to.clipThreshold = own.clipThreshold;
+    if (Keeps(own.lock, 0x10))
+        to.clipReleaseFactor = own.clipReleaseFactor;
+    if (Keeps(own.lock, 0x20))
+        to.autoMode = own.autoMode;
+    to.lock = own.lock;
+}
+
+// The member's object a whole-object set reaches; null when the set names none.
+EmuFilter* SetFilter(IEmuDspObjects& objects, int channel, const CEmuFrame& request)
+{
+    // {gain, frequency, Q, type, band, flags, lock}
+    if (request.payload.size() < 22)
+        return nullptr;
+    bool crossover = false;
+    return objects.Filter(channel, EmuGetInt32(request.payload.data() + 16), crossover);
 }
 
 } // namespace
@@ -326,7 +379,15 @@ void EmuApplyOnLinked(IEmuDspObjects& from, int channel, IEmuDspObjects& to, int
     default: {
         CEmuFrame onMember = request;
         onMember.index = member;
+        EmuFilter* filter = request.subIndex == kTypeFilter ? SetFilter(to, member, request) : nullptr;
+        EmuLimiter* limiter = request.subIndex == kTypeLimiter ? to.Limiter(member) : nullptr;
+        const std::optional<EmuFilter> ownFilter = filter ? std::optional(*filter) : std::nullopt;
+        const std::optional<EmuLimiter> ownLimiter = limiter ? std::optional(*limiter) : std::nullopt;
         Apply(to, onMember);
+        if (ownFilter)
+            KeepLocked(*ownFilter, *filter);
+        if (ownLimiter)
+            KeepLocked(*ownLimiter, *limiter);
         break;
     }
     }

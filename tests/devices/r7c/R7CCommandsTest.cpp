@@ -94,7 +94,7 @@ TEST_F(R7CCommandsTest, StoringIntoAnEmptySlotKeepsItsNameAndSendsTheNamesOfTheC
     EXPECT_EQ(TextAt(store, 72, 12), "Kick");
     EXPECT_EQ(TextAt(store, 72 + 12 * 9, 12), "Output 2");
     EXPECT_EQ(store.payload[192], 'O') << "the first byte of channel name 10";
-    EXPECT_FALSE(store.keepUnmerged);
+    EXPECT_TRUE(store.keepUnmerged) << "a store of another slot waiting in the queue is not replaced";
 }
 
 TEST_F(R7CCommandsTest, StoringIntoAUsedSlotKeepsItsRecallFlagsAndName)

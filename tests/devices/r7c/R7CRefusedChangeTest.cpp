@@ -83,6 +83,15 @@ TEST_F(R7CRefusedChangeTest, ARefusedChangeLeavesTheModelAsItWas)
              band.bandNumber = 0;
              t.device->GetPanelState().selectedEQBand = -1;
          }},
+        {"the type of the selected band, which its output's lock record locks",
+         CParamValue(Address(kChannel, 0, 0), -800), CParamValue(Address(kChannel, 3, 4, 0), 2, PVT_INDEX),
+         [](R7CRefusedChangeTest& t) {
+             CFilterDynObj& band = t.Output(*t.device).bands[0];
+             band.bandState = 0;
+             band.bandNumber = 0;
+             t.device->GetPanelState().selectedEQBand = 0;
+             t.device->LocksOfPreset(0)[kOutput].bands[0].flags |= 0x40;
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

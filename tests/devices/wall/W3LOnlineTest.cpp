@@ -169,6 +169,34 @@ TEST_F(W3LOnlineTest, WritingLeavesTheControllerHoldingTheDocumentsPagesOnly)
     EXPECT_EQ(IntAt({held.begin(), held.end()}, 88), 90);
 }
 
+TEST_F(W3LOnlineTest, WritingKeepsTheDocumentsNameAndTimeOutsInTheModelAsOnTheController)
+{
+    // The controller holds "Foyer" and its own time-outs; the document others.
+    auto own = m_emu->Settings();
+    own[84] = 40;
+    own[88] = 50;
+    m_emu->SetSettings(own);
+    device->SetName("Document");
+    device->GetSettings().SetName("Document");
+    device->GetSettings().SetScreensaverTimeout(25);
+    device->GetSettings().SetDisplayOffTimeout(90);
+
+    m_online.Connect(core, 1);
+    ASSERT_TRUE(RunUntil([&] { return m_emulated->CountCommand(118) == 1 && m_online.Settle(); }));
+
+    const auto held = m_emu->Settings();
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(held.data())), "Document");
+    EXPECT_EQ(IntAt({held.begin(), held.end()}, 84), 25);
+    EXPECT_EQ(IntAt({held.begin(), held.end()}, 88), 90);
+    // The answer to the connection's identity request, made before the session wrote them, takes neither back.
+    EXPECT_EQ(device->GetName(), "Document");
+    EXPECT_EQ(device->GetSettings().GetName(), "Document");
+    EXPECT_EQ(device->GetSettings().GetScreensaverTimeout(), 25);
+    EXPECT_EQ(device->GetSettings().GetDisplayOffTimeout(), 90);
+    // What the controller reported of itself is taken.
+    EXPECT_EQ(device->GetSettings().GetMAC(), device->GetMACAddress());
+}
+
 // Hand to hand rather than over the connection, which writes one message per reply tick: the 256 round trips
 // would cost seconds of waiting and test nothing the other sessions do not.
 TEST_F(W3LTest, TheControllerRebuildsThePictureFromItsChunksOnePerAnswer)

@@ -140,6 +140,31 @@ TEST_F(ZKN52CommandTest, ARestrictedDeviceRefusesTheUsersChangeButTakesTheDevice
     }
 }
 
+TEST_F(ZKN52CommandTest, ALockedOutputKeepsItsGainAgainstTheUserWhicheverLinkedOutputIsChanged)
+{
+    CZKN52Device* d = Add(505);
+    Online();
+    LinkOutputs(*d, 0x38);
+    // Output 4 holds -9.00 dB under the lock of a locked preset, as the device reported it.
+    Mirror(CParamValue(At(*d, 4, CZKN52Device::kOutputGain, 0), -900));
+    Mirror(CParamValue(At(*d, 4, CZKN52Device::kOutputGain, 6), 1, PVT_INDEX));
+    auto gain = [&](int o) { return d->GetCurrentSettings().outputGains[std::size_t(o)].gain; };
+
+    Set(CParamValue(At(*d, 3, CZKN52Device::kOutputGain, 0), -450));
+    EXPECT_EQ(gain(3), -450);
+    EXPECT_EQ(gain(5), -450);
+    EXPECT_EQ(gain(4), -900) << "the locked linked output keeps its gain";
+    EXPECT_EQ(Queue(*d).size(), 1u);
+    ClearQueue(*d);
+
+    // The change of the locked output itself reaches none of its group, not even the output before it.
+    Set(CParamValue(At(*d, 4, CZKN52Device::kOutputGain, 0), -100));
+    EXPECT_EQ(gain(3), -450);
+    EXPECT_EQ(gain(4), -900);
+    EXPECT_EQ(gain(5), -450);
+    EXPECT_TRUE(Queue(*d).empty());
+}
+
 TEST_F(ZKN52CommandTest, GainChangesReportOutputAndMatrixGainsToTheWallControllers)
 {
     CZKN52Device* d = Add(505);
