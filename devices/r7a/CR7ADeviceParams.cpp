@@ -280,15 +280,18 @@ SetResult CR7ADevice::SetValue(const CParamValue& value, bool sendToDevice, bool
     return SetResult::Taken;
 }
 
-std::vector<int> CR7ADevice::ChannelsReached(const CParamAddress& a, bool sendToDevice)
+std::vector<int> CR7ADevice::ChannelsReached(const CParamValue& value, bool sendToDevice)
 {
+    const CParamAddress& a = value.GetAddress();
     const int channel = a.GetChannel();
     return link_group::ChannelsReached({.channel = channel,
                                         .first = 0,
                                         .last = kChannels,
                                         .sendToDevice = sendToDevice,
                                         .linked = [&](int c) { return AreChannelsLinked(channel, c); },
-                                        .refused = [&](int c) { return IsChangeRefused(a, c); }});
+                                        .refused = [&](int c) { return IsChangeRefused(a, c); },
+                                        .madeAtDevice = link_group::MadeAtDevice(*this, value, sendToDevice),
+                                        .find = [this](const CParamAddress& on) { return FindBlock(m_settings, on); }});
 }
 
 std::unique_ptr<CDeviceMessage> CR7ADevice::SetOnChannel(const CParamValue& value, int channel, bool addressed)
@@ -311,7 +314,7 @@ std::unique_ptr<CDeviceMessage> CR7ADevice::SetLinkedBlocks(const CParamValue& v
     const CParamAddress& a = value.GetAddress();
     const int channel = a.GetChannel();
     std::unique_ptr<CDeviceMessage> message;
-    for (int c : ChannelsReached(a, sendToDevice)) {
+    for (int c : ChannelsReached(value, sendToDevice)) {
         // Mute and polarity belong to each channel alone.
         if (c != channel && a.GetObjectType() == 0 && (a.GetParamId() == kMute || a.GetParamId() == kPolarity))
             continue;
@@ -331,7 +334,7 @@ std::unique_ptr<CDeviceMessage> CR7ADevice::SetLinkedFilters(const CParamValue& 
     const bool highPass = IsOutput(channel) && a.GetSubIndex() == kOutputHighPass;
     const bool couplesLimiter = highPass && (a.GetParamId() == kFrequency || a.GetParamId() == kBypass);
     std::unique_ptr<CDeviceMessage> message;
-    for (int c : ChannelsReached(a, sendToDevice)) {
+    for (int c : ChannelsReached(value, sendToDevice)) {
         auto built = SetOnChannel(value, c, c == channel);
         if (c == channel)
             message = std::move(built);
@@ -364,14 +367,14 @@ std::unique_ptr<CDeviceMessage> CR7ADevice::SetLinkedLimiters(const CParamValue&
         // Switching to automatic mode takes the attack from the output's high-pass filter.
         const CParamValue frequency = GetValue(CParamAddress(key, channel, 3, kFrequency, kOutputHighPass, 0));
         const bool bypassed = GetValue(CParamAddress(key, channel, 3, kBypass, kOutputHighPass, 0)).GetInt() == 1;
-        for (int m : ChannelsReached(a, sendToDevice)) {
+        for (int m : ChannelsReached(value, sendToDevice)) {
             const CParamValue attack(CParamAddress(key, m, 4, kAttackFromFrequency, 0, 0),
                                      bypassed ? 0 : frequency.GetInt(), frequency.GetType());
             ParamRouting::SetParamValue(attack, CParamChange{.sendToDevice = false});
         }
     }
     std::unique_ptr<CDeviceMessage> message;
-    for (int c : ChannelsReached(a, sendToDevice)) {
+    for (int c : ChannelsReached(value, sendToDevice)) {
         auto built = SetOnChannel(value, c, c == channel);
         if (c == channel)
             message = std::move(built);

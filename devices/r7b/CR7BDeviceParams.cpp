@@ -250,16 +250,20 @@ std::unique_ptr<CDeviceMessage> CR7BDevice::SetOnChannel(const CParamValue& valu
     return message;
 }
 
-std::vector<int> CR7BDevice::ChannelsReached(const CParamAddress& a, bool sendToDevice, int first, int last)
+std::vector<int> CR7BDevice::ChannelsReached(const CParamValue& value, bool sendToDevice, int first, int last)
 {
+    const CParamAddress& a = value.GetAddress();
     const int channel = a.GetChannel();
     // The addressed channel always takes its value, also when a header from a device or file lacks its own link bit.
-    return link_group::ChannelsReached({.channel = channel,
-                                        .first = first,
-                                        .last = last,
-                                        .sendToDevice = sendToDevice,
-                                        .linked = [&](int c) { return AreChannelsLinked(channel, c); },
-                                        .refused = [&](int c) { return IsChangeBarred(a, c); }});
+    return link_group::ChannelsReached(
+        {.channel = channel,
+         .first = first,
+         .last = last,
+         .sendToDevice = sendToDevice,
+         .linked = [&](int c) { return AreChannelsLinked(channel, c); },
+         .refused = [&](int c) { return IsChangeBarred(a, c); },
+         .madeAtDevice = link_group::MadeAtDevice(*this, value, sendToDevice),
+         .find = [this](const CParamAddress& on) { return FindBlock(m_settings, on, GetInputCount()); }});
 }
 
 std::unique_ptr<CDeviceMessage> CR7BDevice::SetLinked(const CParamValue& value, bool sendToDevice, int first, int last)
@@ -269,7 +273,7 @@ std::unique_ptr<CDeviceMessage> CR7BDevice::SetLinked(const CParamValue& value, 
     const bool highPass = a.GetObjectType() == kFilter && IsOutput(channel) && a.GetSubIndex() == kOutputHighPass;
     const bool couplesLimiter = highPass && (a.GetParamId() == kFrequencyParam || a.GetParamId() == kOffParam);
     std::unique_ptr<CDeviceMessage> message;
-    for (int c : ChannelsReached(a, sendToDevice, first, last)) {
+    for (int c : ChannelsReached(value, sendToDevice, first, last)) {
         auto built = SetOnChannel(value, c, c == channel);
         if (c == channel)
             message = std::move(built);
@@ -306,7 +310,7 @@ void CR7BDevice::TakeHighPassForLimiters(const CParamValue& value, bool sendToDe
         return;
     const CParamValue f = GetValue(CParamAddress(GetKey(), channel, kFilter, kFrequencyParam, kOutputHighPass, 0));
     const bool off = GetValue(CParamAddress(GetKey(), channel, kFilter, kOffParam, kOutputHighPass, 0)).GetInt() == 1;
-    for (int k : ChannelsReached(value.GetAddress(), sendToDevice, kInputs, kChannels)) {
+    for (int k : ChannelsReached(value, sendToDevice, kInputs, kChannels)) {
         const CParamValue attack(CParamAddress(GetKey(), k, kLimiter, kHighPassFrequencyParam, 0, 0),
                                  off ? 0 : f.GetInt(), f.GetType());
         ParamRouting::SetParamValue(attack, CParamChange{.sendToDevice = false});

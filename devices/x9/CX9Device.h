@@ -264,8 +264,8 @@ private:
     SetResult SetObjectValue(const CParamValue& value, bool sendToDevice, bool keepUnmerged);
     // A user's change of the address on `channel` is refused: its block locks the parameter (a locked preset).
     bool IsLockedAgainstUser(const CParamAddress& address, int channel);
-    // The addressed channel and, for a change sent to the device, the linked channels that do not refuse it.
-    std::vector<int> ChannelsReached(const CParamAddress& address, bool sendToDevice);
+    // The addressed channel and the linked channels the change reaches (link_group::ChannelsReached).
+    std::vector<int> ChannelsReached(const CParamValue& value, bool sendToDevice);
     void CoupleLimiter(int channel, bool force, bool sendToDevice);
 
     // Files: what the shared preset-file template asks of the family.

@@ -156,15 +156,18 @@ bool CX9Device::IsLockedAgainstUser(const CParamAddress& a, int channel)
     return link_group::IsLockedOn(a, channel, [this](const CParamAddress& on) { return FindBlock(on); });
 }
 
-std::vector<int> CX9Device::ChannelsReached(const CParamAddress& a, bool sendToDevice)
+std::vector<int> CX9Device::ChannelsReached(const CParamValue& value, bool sendToDevice)
 {
+    const CParamAddress& a = value.GetAddress();
     const int channel = a.GetChannel();
     return link_group::ChannelsReached({.channel = channel,
                                         .first = 0,
                                         .last = GetChannelCount(),
                                         .sendToDevice = sendToDevice,
                                         .linked = [&](int m) { return IsChannelLinked(channel, m); },
-                                        .refused = [&](int m) { return IsLockedAgainstUser(a, m); }});
+                                        .refused = [&](int m) { return IsLockedAgainstUser(a, m); },
+                                        .madeAtDevice = link_group::MadeAtDevice(*this, value, sendToDevice),
+                                        .find = [this](const CParamAddress& on) { return FindBlock(on); }});
 }
 
 SetResult CX9Device::SetObjectValue(const CParamValue& value, bool sendToDevice, bool keepUnmerged)
@@ -187,9 +190,10 @@ SetResult CX9Device::SetObjectValue(const CParamValue& value, bool sendToDevice,
         if (m_core)
             m_core->NotifyParamChanged(changed, nullptr, nullptr);
     };
-    // Linked channels change only in this copy: the device applies its own links. Mute and phase stay per channel.
+    // Linked channels change only in this copy: the device applies its own links, to a change it is sent and to one
+    // made at the device alike. Mute and phase stay per channel.
     auto setLinked = [&](const std::function<void(int)>& afterEach) {
-        for (int m : ChannelsReached(a, sendToDevice)) {
+        for (int m : ChannelsReached(value, sendToDevice)) {
             if (m != channel && type == 0 && (param == 1 || param == 2))
                 continue;
             const CParamValue copy =
@@ -229,7 +233,7 @@ SetResult CX9Device::SetObjectValue(const CParamValue& value, bool sendToDevice,
     }
     case 4:
         if (param == 5 && value.GetInt() == 1)
-            for (int m : ChannelsReached(a, sendToDevice))
+            for (int m : ChannelsReached(value, sendToDevice))
                 CoupleLimiter(m, true, false);
         setLinked({});
         break;

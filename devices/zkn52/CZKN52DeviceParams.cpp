@@ -5,8 +5,10 @@
 #include "core/IDevicePanel.h"
 #include "core/IFamilyHost.h"
 #include "core/ParamRouting.h"
+#include "devices/shared/LinkGroupChange.h"
 #include "foundation/Messages.h"
 
+#include <algorithm>
 #include <array>
 #include <vector>
 
@@ -357,13 +359,24 @@ SetResult CZKN52Device::SetObjectValue(const CParamValue& value, bool sendToDevi
         const bool ownOnly = type == kOutputGain && (param == kMuteParam || param == kPolarityParam);
         const bool couplesLimiter = type == kFilter && a.GetSubIndex() == CZKN52Settings::kHighPass &&
                                     (param == kBypassParam || param == kFrequencyParam);
+        // The copy mirrors what the device's links do with a change it is sent or one made at the device; any
+        // other change not sent (the answer to the program's read of one output, which reads every output itself)
+        // sets that output alone. Outputs that share one gain hold it all the same.
+        const std::vector<int> reported =
+            sendToDevice
+                ? std::vector<int>{}
+                : link_group::ChannelsReached({.channel = t,
+                                               .first = 0,
+                                               .last = kOutputs,
+                                               .sendToDevice = false,
+                                               .linked = [&](int o) { return IsLinked(t, o); },
+                                               .refused = nullptr,
+                                               .madeAtDevice = link_group::MadeAtDevice(*this, value, sendToDevice),
+                                               .find = [this](const CParamAddress& on) { return FindBlock(on); }});
         for (int o = 0; o < kOutputs; ++o) {
             if (!common && !IsLinked(t, o))
                 continue;
-            // The copy mirrors what the device's links do with a change it is sent; a change not sent (the
-            // device's report of one output, which reports every output itself) sets that output alone. Outputs
-            // that share one gain hold it all the same.
-            if (!common && o != t && !sendToDevice)
+            if (!common && o != t && !sendToDevice && std::find(reported.begin(), reported.end(), o) == reported.end())
                 continue;
             if (sendToDevice && IsChangeRefused(OnOutput(value, o).GetAddress())) {
                 refused = refused || o == t;
