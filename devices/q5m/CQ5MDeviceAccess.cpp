@@ -188,7 +188,8 @@ SetResult CQ5MDevice::SetValue(const CParamValue& value, bool sendToDevice, bool
         if (m_core)
             m_core->NotifyParamChanged(changed, nullptr, nullptr);
     };
-    // Linked channels change only in this copy: the device applies its own links.
+    // Linked channels change only in this copy: the device applies its own links, to a change it is sent and to one
+    // made at the device alike.
     auto setLinked = [&](bool outputsOnly) {
         const std::vector<int> reached =
             link_group::ChannelsReached({.channel = channel,
@@ -196,7 +197,9 @@ SetResult CQ5MDevice::SetValue(const CParamValue& value, bool sendToDevice, bool
                                          .last = CQ5MSettings::kChannels,
                                          .sendToDevice = sendToDevice,
                                          .linked = [&](int c) { return AreChannelsLinked(channel, c); },
-                                         .refused = [&](int c) { return EditRefused(value, c, true); }});
+                                         .refused = [&](int c) { return EditRefused(value, c, true); },
+                                         .madeAtDevice = link_group::MadeAtDevice(*this, value, sendToDevice),
+                                         .find = [this](const CParamAddress& on) { return FindBlock(on); }});
         for (int c : reached) {
             if (c != channel && type == 0 && (a.GetParamId() == 1 || a.GetParamId() == 2))
                 continue;

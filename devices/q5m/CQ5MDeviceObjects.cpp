@@ -1,6 +1,7 @@
 #include "devices/q5m/CQ5MDevice.h"
 
 #include "comm/dsp/CCompressorObj.h"
+#include "devices/shared/LinkGroupChange.h"
 
 namespace {
 
@@ -31,6 +32,9 @@ bool CQ5MDevice::OnObjectMessage(CDeviceMessage* message)
     const int channel = message->GetIndex();
     if (channel < 0 || channel >= GetChannelCount())
         return false;
+    // A frame that answers no request of the program's tells of a change made at the device, which the device's
+    // link carried to the linked channels as well.
+    const link_group::DeviceReport report(*this);
     const bool input = channel < GetInputCount();
     const std::int32_t type = message->GetSubIndex();
     if (type == -1) {

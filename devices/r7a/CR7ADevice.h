@@ -408,7 +408,7 @@ private:
     // (sent to the device), its section's edit or view is disabled or the parameter is locked in its block (a
     // locked preset).
     bool IsChangeRefused(const CParamValue& value, int channel, bool sendToDevice);
-    // The addressed channel and, for a change sent to the device, the linked channels that do not refuse it.
+    // The addressed channel and the linked channels the change reaches (link_group::ChannelsReached).
     std::vector<int> ChannelsReached(const CParamValue& value, bool sendToDevice);
     std::unique_ptr<CDeviceMessage> SetLinkedBlocks(const CParamValue& value, bool sendToDevice);
     std::unique_ptr<CDeviceMessage> SetLinkedFilters(const CParamValue& value, bool sendToDevice);

@@ -293,7 +293,9 @@ std::vector<int> CR7ADevice::ChannelsReached(const CParamValue& value, bool send
                                         .last = kChannels,
                                         .sendToDevice = sendToDevice,
                                         .linked = [&](int c) { return AreChannelsLinked(channel, c); },
-                                        .refused = [&](int c) { return IsChangeRefused(value, c, true); }});
+                                        .refused = [&](int c) { return IsChangeRefused(value, c, true); },
+                                        .madeAtDevice = link_group::MadeAtDevice(*this, value, sendToDevice),
+                                        .find = [this](const CParamAddress& on) { return FindBlock(m_settings, on); }});
 }
 
 std::unique_ptr<CDeviceMessage> CR7ADevice::SetOnChannel(const CParamValue& value, int channel, bool addressed)

@@ -13,6 +13,7 @@
 #include "devices/r7a/R7AParameterBlocks.h"
 #include "platform/CWindow.h"
 #include "devices/shared/DspFirmware.h"
+#include "devices/shared/LinkGroupChange.h"
 #include "comm/PresetSlotAnswers.h"
 #include "devices/shared/ReportedWords.h"
 
@@ -590,6 +591,9 @@ bool CR7ADevice::OnObjectMessage(CDeviceMessage* message)
     const int channel = message->GetIndex();
     if (channel < 0 || channel >= GetInputCount() + GetOutputCount() || channel >= kChannels)
         return false;
+    // A frame that answers no request of the program's tells of a change made at the device, which the device's
+    // link carried to the linked channels as well.
+    const link_group::DeviceReport report(*this);
     const int objectType = message->GetSubIndex();
     const std::int32_t length = message->GetLength();
     const std::uint8_t* p = message->GetPayload();

@@ -463,8 +463,8 @@ private:
     // Sets the block of `channel` to the value moved onto that channel: with a message for the addressed
     // channel; for a linked one without, and with its views told.
     std::unique_ptr<CDeviceMessage> SetOnChannel(const CParamValue& value, int channel, bool addressed);
-    // The addressed channel and, for a change sent to the device, every channel of `first`..`last` linked with
-    // it that its gates let through.
+    // The addressed channel and every channel of `first`..`last` linked with it that the change reaches
+    // (link_group::ChannelsReached): for a change sent to the device, those its gates let through.
     std::vector<int> ChannelsReached(const CParamValue& value, bool sendToDevice, int first, int last);
     // The value on the channels ChannelsReached names.
     std::unique_ptr<CDeviceMessage> SetLinked(const CParamValue& value, bool sendToDevice, int first, int last);

@@ -7,6 +7,7 @@
 #include "core/ParamRouting.h"
 #include "devices/r7b/R7BParameterBlocks.h"
 #include "devices/shared/DynamicBandRecord.h"
+#include "devices/shared/LinkGroupChange.h"
 
 #include <boost/endian/conversion.hpp>
 
@@ -94,6 +95,9 @@ bool CR7BDevice::OnObjectMessage(CDeviceMessage* frame)
     const int channel = frame->GetIndex();
     if (!IsInput(channel) && !IsOutput(channel))
         return false;
+    // A frame that answers no request of the program's tells of a change made at the device, which the device's
+    // link carried to the linked channels as well.
+    const link_group::DeviceReport report(*this);
     ChannelValues values(GetKey(), channel, *frame);
     const int kind = frame->GetSubIndex();
     if (kind == kWholeChannel) {

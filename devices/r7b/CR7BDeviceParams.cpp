@@ -259,12 +259,15 @@ std::vector<int> CR7BDevice::ChannelsReached(const CParamValue& value, bool send
 {
     const int channel = value.GetAddress().GetChannel();
     // The addressed channel always takes its value, also when a header from a device or file lacks its own link bit.
-    return link_group::ChannelsReached({.channel = channel,
-                                        .first = first,
-                                        .last = last,
-                                        .sendToDevice = sendToDevice,
-                                        .linked = [&](int c) { return AreChannelsLinked(channel, c); },
-                                        .refused = [&](int c) { return IsChangeBarred(value, c, true); }});
+    return link_group::ChannelsReached(
+        {.channel = channel,
+         .first = first,
+         .last = last,
+         .sendToDevice = sendToDevice,
+         .linked = [&](int c) { return AreChannelsLinked(channel, c); },
+         .refused = [&](int c) { return IsChangeBarred(value, c, true); },
+         .madeAtDevice = link_group::MadeAtDevice(*this, value, sendToDevice),
+         .find = [this](const CParamAddress& on) { return FindBlock(m_settings, on, GetInputCount()); }});
 }
 
 std::unique_ptr<CDeviceMessage> CR7BDevice::SetLinked(const CParamValue& value, bool sendToDevice, int first, int last)

@@ -1,23 +1,16 @@
 #include "devices/shared/LinkGroupChange.h"
 
+#include "comm/CDevice.h"
 #include "comm/dsp/CProcObj.h"
 #include "foundation/CParamAddress.h"
 #include "foundation/CParamValue.h"
 
 namespace link_group {
 
-std::vector<int> ChannelsReached(const Change& change)
-{
-    std::vector<int> reached{change.channel};
-    if (!change.sendToDevice)
-        return reached;
-    for (int c = change.first; c < change.last; ++c)
-        if (c != change.channel && change.linked(c) && !(change.refused && change.refused(c)))
-            reached.push_back(c);
-    return reached;
-}
-
 namespace {
+
+// The device whose handler applies a change made at the device; null outside such a handler.
+thread_local const CDevice* t_reportingDevice = nullptr;
 
 CParamAddress OnChannel(const CParamAddress& address, int channel)
 {
@@ -25,10 +18,39 @@ CParamAddress OnChannel(const CParamAddress& address, int channel)
                          address.GetSubIndex(), address.GetExtra());
 }
 
+// Whether the block already holds the reported number: a field the change left as it was.
+bool Holds(const CProcObj& block, const CParamValue& value)
+{
+    const CParamValue held = block.GetValue(value.GetAddress());
+    return value.GetType() == PVT_HUNDREDTHS ? held.GetHundredths() == value.GetHundredths()
+                                             : held.GetInt() == value.GetInt();
+}
+
 } // namespace
 
-bool IsLockedOn(const CParamAddress& address, int channel,
-                const std::function<const CProcObj*(const CParamAddress&)>& find)
+std::vector<int> ChannelsReached(const Change& change)
+{
+    std::vector<int> reached{change.channel};
+    const CParamValue* reported = change.madeAtDevice;
+    if (!change.sendToDevice && reported == nullptr)
+        return reached;
+    if (reported != nullptr) {
+        const CProcObj* block = change.find ? change.find(reported->GetAddress()) : nullptr;
+        if (block == nullptr || Holds(*block, *reported))
+            return reached;
+    }
+    for (int c = change.first; c < change.last; ++c) {
+        if (c == change.channel || !change.linked(c))
+            continue;
+        const bool keeps = reported != nullptr ? IsLockedOn(reported->GetAddress(), c, change.find)
+                                               : change.refused && change.refused(c);
+        if (!keeps)
+            reached.push_back(c);
+    }
+    return reached;
+}
+
+bool IsLockedOn(const CParamAddress& address, int channel, const FindBlock& find)
 {
     // Parameter -1 asks the device for the whole block: a read, which changes nothing a lock keeps.
     if (address.GetParamId() == CProcObj::kWholeBlock)
@@ -39,11 +61,26 @@ bool IsLockedOn(const CParamAddress& address, int channel,
 }
 
 bool IsValueRefusedOn(const CParamValue& value, int channel,
-                      const std::function<const CProcObj*(const CParamAddress&)>& find)
+                      const FindBlock& find)
 {
     const CParamValue onChannel = value.WithAddress(OnChannel(value.GetAddress(), channel));
     const CProcObj* block = find(onChannel.GetAddress());
     return block != nullptr && block->Refuses(onChannel);
+}
+
+DeviceReport::DeviceReport(const CDevice& device) : m_outer(t_reportingDevice)
+{
+    t_reportingDevice = device.IsAnswerToOwnRequest() ? nullptr : &device;
+}
+
+DeviceReport::~DeviceReport()
+{
+    t_reportingDevice = m_outer;
+}
+
+const CParamValue* MadeAtDevice(const CDevice& device, const CParamValue& value, bool sendToDevice)
+{
+    return !sendToDevice && t_reportingDevice == &device ? &value : nullptr;
 }
 
 } // namespace link_group

@@ -1,20 +1,26 @@
 #pragma once
 // Which channels of a device's own link group one change of a channel reaches in the program's copy, for the
 // families whose device applies its channel links itself. The program copies a change to the linked channels only
-// to mirror what the device does with a change it is sent. A change that is not sent reaches the addressed channel
-// alone: a device's report names each channel it holds, linked channels that differ on the device included, and a
-// replay of stored values sets every channel itself. The caller refuses a user's change the addressed channel
-// refuses (a permission or a lock) before asking, so that a link group is never left half changed; a linked
-// channel that refuses it keeps its value. UI thread.
+// to mirror what the device does with a change: one it is sent, and one made at the device (its own panel) that it
+// reports. A change made at the device reaches each linked channel as the device's link carries it: only a field
+// the change altered, and never onto a channel that locks the parameter. Any other change not sent reaches the
+// addressed channel alone: the answer to the program's own read names each channel it holds, linked channels that
+// differ on the device included, and a replay of stored values sets every channel itself. The caller refuses a
+// user's change the addressed channel refuses (a permission or a lock) before asking, so that a link group is never
+// left half changed; a linked channel that refuses it keeps its value. UI thread.
 
 #include <functional>
 #include <vector>
 
+class CDevice;
 class CParamAddress;
 class CParamValue;
 class CProcObj;
 
 namespace link_group {
+
+// Where a device keeps the block an address names on one of its channels; null for none.
+using FindBlock = std::function<const CProcObj*(const CParamAddress&)>;
 
 struct Change {
     // The addressed channel, first in the result.
@@ -27,6 +33,11 @@ struct Change {
     std::function<bool(int c)> linked;
     // A user's change is refused on channel c; asked only for a change that is sent.
     std::function<bool(int c)> refused;
+    // The value, when the change is the device's report of a change made at the device (MadeAtDevice); null for
+    // any other change.
+    const CParamValue* madeAtDevice = nullptr;
+    // Where the device keeps each channel's block of the value; asked only for a change made at the device.
+    FindBlock find;
 };
 
 // The channels the change reaches, the addressed channel first.
@@ -36,13 +47,29 @@ std::vector<int> ChannelsReached(const Change& change);
 // that channel locks the parameter. A parameter of a locked preset keeps its value against every user's change, also
 // one a link carries over from another channel or device; only the device itself (a change not sent) may set it.
 // The whole-block read (parameter -1) meets none.
-bool IsLockedOn(const CParamAddress& address, int channel,
-                const std::function<const CProcObj*(const CParamAddress&)>& find);
+bool IsLockedOn(const CParamAddress& address, int channel, const FindBlock& find);
+
+// While a family's handler applies the values of a frame the device sent about its channels: when the frame answers
+// no request of the program's, it tells of a change made at the device, and a value of it that is not sent back
+// is such a change (MadeAtDevice). One per handler; UI thread.
+class DeviceReport {
+public:
+    explicit DeviceReport(const CDevice& device);
+    ~DeviceReport();
+    DeviceReport(const DeviceReport&) = delete;
+    DeviceReport& operator=(const DeviceReport&) = delete;
+
+private:
+    const CDevice* m_outer;
+};
+
+// `value` when a change of the device not sent to it is a value of a change made at the device (DeviceReport);
+// null otherwise.
+const CParamValue* MadeAtDevice(const CDevice& device, const CParamValue& value, bool sendToDevice);
 
 // Whether the block `find` gives for `value` moved onto `channel` cannot hold the value at all (a filter type no
 // device knows: CProcObj::Refuses). A link group meets it as it meets a lock: refused on the addressed channel, the
 // whole change is refused, from the user or not; refused on a linked channel, that channel keeps its value.
-bool IsValueRefusedOn(const CParamValue& value, int channel,
-                      const std::function<const CProcObj*(const CParamAddress&)>& find);
+bool IsValueRefusedOn(const CParamValue& value, int channel, const FindBlock& find);
 
 } // namespace link_group

@@ -271,7 +271,7 @@ private:
     // The change to `value` on `channel` is refused: its block cannot hold the value, or, for a user's change
     // (sent to the device), the block locks the parameter (a locked preset).
     bool IsChangeRefused(const CParamValue& value, int channel, bool sendToDevice);
-    // The addressed channel and, for a change sent to the device, the linked channels that do not refuse it.
+    // The addressed channel and the linked channels the change reaches (link_group::ChannelsReached).
     std::vector<int> ChannelsReached(const CParamValue& value, bool sendToDevice);
     void CoupleLimiter(int channel, bool force, bool sendToDevice);
 

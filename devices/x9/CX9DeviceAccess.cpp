@@ -166,7 +166,9 @@ std::vector<int> CX9Device::ChannelsReached(const CParamValue& value, bool sendT
                                         .last = GetChannelCount(),
                                         .sendToDevice = sendToDevice,
                                         .linked = [&](int m) { return IsChannelLinked(channel, m); },
-                                        .refused = [&](int m) { return IsChangeRefused(value, m, true); }});
+                                        .refused = [&](int m) { return IsChangeRefused(value, m, true); },
+                                        .madeAtDevice = link_group::MadeAtDevice(*this, value, sendToDevice),
+                                        .find = [this](const CParamAddress& on) { return FindBlock(on); }});
 }
 
 SetResult CX9Device::SetObjectValue(const CParamValue& value, bool sendToDevice, bool keepUnmerged)
@@ -189,7 +191,8 @@ SetResult CX9Device::SetObjectValue(const CParamValue& value, bool sendToDevice,
         if (m_core)
             m_core->NotifyParamChanged(changed, nullptr, nullptr);
     };
-    // Linked channels change only in this copy: the device applies its own links. Mute and phase stay per channel.
+    // Linked channels change only in this copy: the device applies its own links, to a change it is sent and to one
+    // made at the device alike. Mute and phase stay per channel.
     auto setLinked = [&](const std::function<void(int)>& afterEach) {
         for (int m : ChannelsReached(value, sendToDevice)) {
             if (m != channel && type == 0 && (param == 1 || param == 2))

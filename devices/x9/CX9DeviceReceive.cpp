@@ -1,9 +1,11 @@
-// What the X9 does with the device's answers: device-level frames and the channel answers of a read.
+// What the X9 does with what the device sends: device-level frames, and the channel blocks of a read or of a
+// change made at the device.
 #include "devices/x9/CX9Device.h"
 
 #include "core/IDevicePanel.h"
 #include "comm/dsp/CCompressorObj.h"
 #include "core/IFamilyHost.h"
+#include "devices/shared/LinkGroupChange.h"
 #include "devices/shared/MeterWords.h"
 #include "devices/shared/ReportedWords.h"
 #include "devices/x9/X9Pages.h"
@@ -80,7 +82,7 @@ private:
 
 // How the log names the family in the lines of the frames it drops.
 constexpr const char* kX9LogName = "X9";
-// The sub-index of a channel answer's frame, that of the channel request it answers.
+// The sub-index of the program's channel request, which its answer repeats.
 constexpr std::int32_t kChannelAnswerKind = -1;
 // The parameter blocks a preset slot is read in.
 constexpr int kPresetBlocks = 2;
@@ -241,11 +243,14 @@ bool CX9Device::OnObjectMessage(CDeviceMessage* message)
     const int channel = message->GetIndex();
     if (channel < 0 || channel >= GetChannelCount())
         return false;
-    // Only the answer to the channel request {channel, -1, 104} carries the channel. The device acknowledges a
-    // single-object set with a frame of the set's own header, which names the object type in its sub-index and
-    // holds nothing this program reads: taken without a line.
-    if (message->GetSubIndex() != kChannelAnswerKind)
+    // The device acknowledges the program's single-object set with a frame of the set's own header, which names
+    // the object type in its sub-index and holds nothing this program reads: taken without a line. Every other
+    // frame about a channel carries the whole channel: the answer to the program's channel request {channel, -1,
+    // 104}, or the device's report of a change made at the device, whatever its header. Such a change reaches the
+    // linked channels as the device's own link carried it.
+    if (IsAnswerToOwnRequest() && message->GetSubIndex() != kChannelAnswerKind)
         return false;
+    const link_group::DeviceReport report(*this);
     const bool input = channel < GetInputCount();
     // The layout has no length of its own: a frame short of it is never applied in part.
     if (message->GetLength() < (input ? kInputAnswerSize : kOutputAnswerSize)) {

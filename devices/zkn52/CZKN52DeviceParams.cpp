@@ -8,6 +8,7 @@
 #include "devices/shared/LinkGroupChange.h"
 #include "foundation/Messages.h"
 
+#include <algorithm>
 #include <array>
 #include <vector>
 
@@ -362,8 +363,9 @@ SetResult CZKN52Device::SetObjectValue(const CParamValue& value, bool sendToDevi
             break;
         }
         const bool common = m_type == kModelWithCommonGain && type == kOutputGain && param == kGainParam;
-        // The copy mirrors what the device's links do with a change it is sent; a change not sent (the device's
-        // report of one output, which reports every output itself) sets that output alone. Outputs that share one
+        // The copy mirrors what the device's links do with a change it is sent or one made at the device; any other
+        // change not sent (the answer to the program's read of one output, which reads every output itself) sets
+        // that output alone. Outputs that share one
         // gain hold it all the same. A linked output that refuses the change keeps its value.
         const std::vector<int> reached =
             link_group::ChannelsReached({.channel = t,
@@ -371,7 +373,9 @@ SetResult CZKN52Device::SetObjectValue(const CParamValue& value, bool sendToDevi
                                          .last = kOutputs,
                                          .sendToDevice = sendToDevice || common,
                                          .linked = [&](int o) { return common || IsLinked(t, o); },
-                                         .refused = [&](int o) { return IsChangeRefused(value, o, sendToDevice); }});
+                                         .refused = [&](int o) { return IsChangeRefused(value, o, sendToDevice); },
+                                         .madeAtDevice = link_group::MadeAtDevice(*this, value, sendToDevice),
+                                         .find = [this](const CParamAddress& on) { return FindBlock(on); }});
         if (type == kLimiter && param == kFollowHighPassParam && value.GetInt() == 1) {
             const CFilterObj& highPass = m_currentSettings.highPass[std::size_t(t)];
             const std::int32_t follow = highPass.flags & 1 ? 0 : highPass.frequency;

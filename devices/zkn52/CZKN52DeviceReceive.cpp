@@ -3,6 +3,7 @@
 
 #include "core/IDevicePanel.h"
 #include "core/IFamilyHost.h"
+#include "devices/shared/LinkGroupChange.h"
 #include "devices/shared/MeterWords.h"
 #include "devices/shared/RemoteActions.h"
 #include "devices/shared/ReportedWords.h"
@@ -370,6 +371,9 @@ bool CZKN52Device::OnObjectMessage(CDeviceMessage* message)
     const int o = message->GetIndex();
     if (o < 0 || o >= GetOutputCount())
         return false;
+    // A frame that answers no request of the program's tells of a change made at the device, which the device's
+    // link carried to the linked outputs as well.
+    const link_group::DeviceReport report(*this);
     const std::int32_t kind = message->GetSubIndex();
     const std::int32_t length = message->GetLength();
     const std::uint8_t* p = message->GetPayload();

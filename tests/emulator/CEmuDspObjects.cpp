@@ -393,6 +393,52 @@ void EmuApplyOnLinked(IEmuDspObjects& from, int channel, IEmuDspObjects& to, int
     }
 }
 
+std::optional<CEmuFrame> EmuPanelSet(IEmuDspObjects& objects, int channel, int objectType, int param, int32_t value)
+{
+    if (channel < 0 || channel >= objects.Channels())
+        return std::nullopt;
+    CEmuFrame set{channel, objectType, param, {}};
+    EmuWriter w{set.payload};
+    if (objectType == kTypeGain) {
+        const EmuGain* held = objects.Gain(channel);
+        if (!held)
+            return std::nullopt;
+        EmuGain g = *held;
+        const auto bit = [&](uint8_t mask) { g.flags = uint8_t(value != 0 ? g.flags | mask : g.flags & ~mask); };
+        switch (param) {
+        case 0:
+            g.gain = value;
+            break;
+        case 1:
+            bit(0x1);
+            break;
+        case 2:
+            bit(0x2);
+            break;
+        case 6:
+            g.lock = uint8_t(value);
+            break;
+        default:
+            return std::nullopt;
+        }
+        w.Int(g.gain), w.Byte(g.flags), w.Byte(g.lock), w.Int(g.gain2), w.Int(g.gain3);
+        return set;
+    }
+    if (objectType == kTypeDelay) {
+        const EmuDelay* held = objects.Delay(channel);
+        if (!held || (param != 0 && param != 2))
+            return std::nullopt;
+        EmuDelay d = *held;
+        if (param == 0)
+            d.delay = value;
+        else
+            d.lock = uint8_t(value);
+        w.Int(d.delay), w.Int(d.delay2), w.Byte(d.lock);
+        return set;
+    }
+    return std::nullopt;
+}
+
 std::optional<CEmuFrame> EmuApplyLinkedObjectSet(IEmuDspObjects& objects, const CEmuFrame& request,
                                                  const std::function<bool(int channel)>& linked)
 {

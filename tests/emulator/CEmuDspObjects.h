@@ -312,13 +312,18 @@ std::vector<uint8_t> EmuChannelAnswer(const Settings& s, int channel)
 std::optional<CEmuFrame> EmuApplyObjectSet(IEmuDspObjects& objects, const CEmuFrame& request);
 // The same set, made by a device that applies its own channel links: the set is made on the addressed channel and
 // then on every other channel `linked` names. A gain or delay set names the parameter it changes (the frame's
-// command), and a linked channel takes that field alone; mute and polarity belong to each channel and are not
-// carried over. The other objects' sets name no parameter, so a linked channel takes the whole object; the
+// command), and a linked channel takes that field alone, unless its lock byte locks the field (bit 7 every field,
+// bit n the gain's field n, bit 0 the delay); mute and polarity belong to each channel and are not carried over. The other objects' sets name no parameter, so a linked channel takes the whole object; the
 // matrices have no links. Answered as the addressed channel's set is.
 std::optional<CEmuFrame> EmuApplyLinkedObjectSet(IEmuDspObjects& objects, const CEmuFrame& request,
                                                  const std::function<bool(int channel)>& linked);
 // What that set, made on `channel` of `from`, gives `member` of `to` linked with it, by the same rule; for a device
 // that keeps each channel's objects apart.
 void EmuApplyOnLinked(IEmuDspObjects& from, int channel, IEmuDspObjects& to, int member, const CEmuFrame& request);
+// The single-object set a device's own panel makes when one field of a channel's gain (object type 0: parameter 0
+// gain, 1 mute, 2 polarity, 6 lock byte) or delay (2: parameter 0 delay, 2 lock byte) takes `value`: the object's
+// other fields as the device holds them, in the layout the program's sets have. Nothing for another field or a
+// channel without the object.
+std::optional<CEmuFrame> EmuPanelSet(IEmuDspObjects& objects, int channel, int objectType, int param, int32_t value);
 // The device's own report of one object: gain (0), delay (2), filter band (3), limiter (4) or offset gain (13).
 std::optional<CEmuFrame> EmuObjectReport(IEmuDspObjects& objects, int channel, int objectType, int band = 0);

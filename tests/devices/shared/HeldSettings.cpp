@@ -152,6 +152,26 @@ Image X9Form(int block, Image image, bool inputBands)
 
 // ---- Linked outputs that differ ----
 
+// Outputs 0 and 1 (channels 4 and 5): twelve link-mask bytes at 228, one a channel.
+void LinkR7A(const CEmulator& emulator, const CEmulatedDevice& emulated)
+{
+    CEmuR7ADevice& r7a = PlayedOf<CEmuR7ADevice>(emulator, emulated);
+    std::vector<std::uint8_t> header = r7a.Header(0);
+    header[CEmuR7ADevice::kHeaderLinks + 4] = 0x3;
+    header[CEmuR7ADevice::kHeaderLinks + 5] = 0x3;
+    r7a.SetHeader(0, header);
+}
+
+// Outputs 0 and 1 (channels 4 and 5): the same twelve bytes at 228 as the R7A's.
+void LinkQ5M(const CEmulator& emulator, const CEmulatedDevice& emulated)
+{
+    CEmuQ5M& q5m = PlayedOf<CEmuQ5M>(emulator, emulated);
+    CEmuQ5MSettings settings = q5m.Settings(0);
+    settings.header[228 + 4] = 0x3;
+    settings.header[228 + 5] = 0x3;
+    q5m.SetSettings(0, settings);
+}
+
 // Outputs 0 and 1 (channels 8 and 9): the first of the header's three link-mask arrays, one byte a channel.
 void LinkR7B(const CEmulator& emulator, const CEmulatedDevice& emulated)
 {
@@ -207,7 +227,10 @@ const std::vector<HeldFamily>& HeldFamilies()
          [](const CEmulator& e, const CEmulatedDevice& emulated, int preset) {
              const CEmuR7ASettings s = PlayedOf<CEmuR7ADevice>(e, emulated).Settings(preset);
              return Each(CEmuR7ASettings::kBlocks, [&](int b) { return s.WriteBlock(b); });
-         }},
+         },
+         nullptr,
+         LinkR7A,
+         {0, 1}},
         {"Q5M",
          201,
          {1, 2, 3},
@@ -227,7 +250,10 @@ const std::vector<HeldFamily>& HeldFamilies()
              const CEmuQ5M& q5m = PlayedOf<CEmuQ5M>(e, emulated);
              const CEmuQ5MSettings s = q5m.Settings(preset);
              return Each(4, [&](int b) { return q5m.EncodeBlock(s, b); });
-         }},
+         },
+         nullptr,
+         LinkQ5M,
+         {0, 1}},
         {"X9",
          203,
          {1, 2},

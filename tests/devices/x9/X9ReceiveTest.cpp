@@ -304,24 +304,27 @@ TEST_F(X9ReceiveTest, ObjectFramesOutsideTheChannelsAreRefused)
     EXPECT_FALSE(FeedObject(*d, -1, answer));
 }
 
-TEST_F(X9ReceiveTest, ASetsAcknowledgementIsTakenSilentlyAndOnlyABrokenChannelAnswerIsLogged)
+TEST_F(X9ReceiveTest, ASetsAcknowledgementIsTakenSilentlyAndOnlyABrokenChannelBlockIsLogged)
 {
-    // The acknowledgement of a single-object set carries the set's header: the object type in the sub-index, the
-    // parameter in the command word. Whatever its length, it is no channel answer.
+    // The acknowledgement of the program's single-object set carries the set's header: the object type in the
+    // sub-index, the parameter in the command word. Whatever its length, it is no channel block. Any other frame
+    // about a channel is one, the device's own report of a change included, and one too short is logged.
     struct Case {
         const char* what;
         int channel;
         std::int32_t subIndex;
         std::int32_t command;
         std::size_t length;
+        bool answersOwnRequest;
         bool logged;
     } cases[] = {
-        {"output mute set", 3, 0, 1, 4, false},
-        {"input EQ band set", 0, 3, 0, 4, false},
-        {"output delay set, bare header", 2, 2, 0, 0, false},
-        {"input gain set as long as an answer", 1, 0, 0, 400, false},
-        {"input answer one byte short", 0, -1, 104, 263, true},
-        {"output answer of four bytes", 3, -1, 104, 4, true},
+        {"output mute set", 3, 0, 1, 4, true, false},
+        {"input EQ band set", 0, 3, 0, 4, true, false},
+        {"output delay set, bare header", 2, 2, 0, 0, true, false},
+        {"input gain set as long as a channel block", 1, 0, 0, 400, true, false},
+        {"input answer one byte short", 0, -1, 104, 263, true, true},
+        {"output answer of four bytes", 3, -1, 104, 4, true, true},
+        {"output report of the device under a set's header, four bytes", 3, 0, 1, 4, false, true},
     };
     CX9Device* d = Add(223);
     d->SetName("Stage");
@@ -332,18 +335,32 @@ TEST_F(X9ReceiveTest, ASetsAcknowledgementIsTakenSilentlyAndOnlyABrokenChannelAn
         const std::string before = m_core->GetLog().GetContent();
         const std::vector<std::uint8_t> payload(c.length, 0x11);
         CDeviceMessage frame(c.channel, c.subIndex, c.command, std::int32_t(payload.size()), payload.data());
-        EXPECT_FALSE(d->OnObjectMessage(&frame));
+        frame.SetAnswersOwnRequest(c.answersOwnRequest);
+        EXPECT_FALSE(d->TakeFrame(frame));
         const std::string added = m_core->GetLog().GetContent().substr(before.size());
         if (c.logged)
-            EXPECT_NE(
-                added.find("X9 Stage: frame 104 ignored, channel " + std::to_string(c.channel) + " answer too short"),
-                std::string::npos)
+            EXPECT_NE(added.find("X9 Stage: frame " + std::to_string(c.command) + " ignored, channel " +
+                                 std::to_string(c.channel) + " answer too short"),
+                      std::string::npos)
                 << added;
         else
             EXPECT_EQ(added, "");
         EXPECT_EQ(d->GetCurrentSettings().gains[1].gain, gain);
     }
     EXPECT_TRUE(m_window.Take().empty());
+}
+
+// A change made at the device's own panel comes as the whole channel under a header that names the object
+// changed, answering nothing the program sent: the model takes it.
+TEST_F(X9ReceiveTest, TheDevicesReportOfAChangeAtItsPanelIsApplied)
+{
+    CX9Device* d = Add(203);
+    std::vector<std::uint8_t> block = Answer(203, 2);
+    Poke(block, 0, -2500);
+    CDeviceMessage frame(2, 0, 104, std::int32_t(block.size()), block.data());
+    frame.SetAnswersOwnRequest(false);
+    EXPECT_TRUE(d->TakeFrame(frame));
+    EXPECT_EQ(d->GetCurrentSettings().gains[2].gain, -2500);
 }
 
 TEST_F(X9ReceiveTest, StatusAndNotifyAreHandedOn)

@@ -42,6 +42,8 @@ constexpr int32_t kTypeCompressor = 5;
 constexpr int32_t kTypeDynamic = 6;
 
 // Offsets in the information record and in a preset header.
+// The twelve link-mask bytes, one a channel: inputs 0-3, then outputs.
+constexpr size_t kHeaderLinks = 228;
 constexpr size_t kInfoSystemFlag = 68;
 constexpr size_t kInfoInputMode = 81;
 constexpr size_t kHeaderRecallFlags = 216;
@@ -299,7 +301,7 @@ CEmuQ5MSettings SeededSettings(int seed)
         text(64 + 12 * size_t(c), (c < 4 ? "In " : "Out ") + std::to_string(c < 4 ? c + 1 : c - 3), 12);
     PutAt(s.header.data() + 208, 96000);
     for (int c = 0; c < 12; ++c)
-        s.header[228 + size_t(c)] = uint8_t(1 << (c < 4 ? c : c - 4));
+        s.header[kHeaderLinks + size_t(c)] = uint8_t(1 << (c < 4 ? c : c - 4));
     return s;
 }
 
@@ -427,6 +429,7 @@ CEmuDeviceConfig CEmuQ5M::Config(const std::string& address) const
 
 void CEmuQ5M::Attach(CEmulatedDevice& device)
 {
+    m_device = &device;
     device.SetRequestHandler(Handler());
     InstallLevelReport(device);
 }
@@ -539,7 +542,7 @@ std::optional<std::vector<CEmuFrame>> CEmuQ5M::Answer(const CEmuFrame& request)
         if (request.subIndex == -1 && request.command == kGetInfo)
             return std::vector<CEmuFrame>{{request.index, -1, kGetInfo, ChannelInfo(request.index)}};
         std::lock_guard guard(m_lock);
-        if (std::optional<CEmuFrame> answer = ApplyObjectSet(request))
+        if (std::optional<CEmuFrame> answer = ApplyLinkedObjectSet(request))
             return std::vector<CEmuFrame>{*answer};
         return std::nullopt;
     }
@@ -616,7 +619,7 @@ std::optional<std::vector<CEmuFrame>> CEmuQ5M::Answer(const CEmuFrame& request)
         return std::nullopt;
     case kSetLinks:
         if (p.size() >= 12)
-            std::copy_n(p.begin(), 12, m_settings[0].header.begin() + 228);
+            std::copy_n(p.begin(), 12, m_settings[0].header.begin() + kHeaderLinks);
         return std::nullopt;
     case kSetName:
         if (p.size() >= 54) {
@@ -632,7 +635,7 @@ std::optional<std::vector<CEmuFrame>> CEmuQ5M::Answer(const CEmuFrame& request)
             CEmuQ5MSettings& stored = m_settings[size_t(slot + 1)];
             stored = m_settings[0];
             std::copy_n(p.begin() + 8, 64 + 144, stored.header.begin());
-            std::copy_n(p.begin() + 216, 12, stored.header.begin() + 228);
+            std::copy_n(p.begin() + 216, 12, stored.header.begin() + kHeaderLinks);
             stored.header[225] = p[228];
             m_stored[size_t(slot)] = 1;
             m_info[83] = uint8_t(slot + 1);
@@ -712,6 +715,105 @@ void CEmuQ5M::Recall(int slot)
     }
     EmuRecallHeader(current.header.data(), stored.header.data());
     m_info[83] = uint8_t(slot + 1);
+}
+
+std::optional<CEmuFrame> CEmuQ5M::ApplyLinkedObjectSet(const CEmuFrame& request)
+{
+    std::optional<CEmuFrame> answer = ApplyObjectSet(request);
+    if (!answer || request.subIndex == kTypeMatrix)
+        return answer;
+    CEmuQ5MSettings& s = m_settings[0];
+    const int channel = request.index;
+    const bool input = channel < m_inputs;
+    const int side = input ? 0 : m_inputs;
+    const int count = input ? m_inputs : OutputCount(m_model);
+    // Channel c's mask byte has bit k set for the channel k of its own side it is linked with.
+    const uint8_t mask = s.header[kHeaderLinks + size_t(channel)];
+    auto gainOf = [&](int c) -> CEmuQ5MGain& {
+        return c < m_inputs ? s.inputs[size_t(c)].gain : s.outputs[size_t(c - m_inputs)].gain;
+    };
+    auto delayOf = [&](int c) -> std::pair<int32_t&, uint8_t&> {
+        if (c < m_inputs)
+            return {s.inputs[size_t(c)].delay, s.inputs[size_t(c)].delayLock};
+        CEmuQ5MOutput& out = s.outputs[size_t(c - m_inputs)];
+        return {out.delay, out.delayLock};
+    };
+    for (int member = side; member < side + count; ++member) {
+        if (member == channel || (mask >> (member - side) & 1) == 0)
+            continue;
+        switch (request.subIndex) {
+        case kTypeGain: {
+            // The field the set names alone (its command); mute and polarity stay, and a locked gain keeps its own.
+            const CEmuQ5MGain& from = gainOf(channel);
+            CEmuQ5MGain& to = gainOf(member);
+            if (request.command == 0 && (to.lock & 0x81) == 0)
+                to.gain = from.gain;
+            else if (request.command == 6)
+                to.lock = from.lock;
+            break;
+        }
+        case kTypeDelay: {
+            const auto [fromDelay, fromLock] = delayOf(channel);
+            auto [toDelay, toLock] = delayOf(member);
+            if (request.command == 0 && (toLock & 0x81) == 0)
+                toDelay = fromDelay;
+            else if (request.command == 2)
+                toLock = fromLock;
+            break;
+        }
+        default: {
+            CEmuFrame onMember = request;
+            onMember.index = member;
+            ApplyObjectSet(onMember);
+            break;
+        }
+        }
+    }
+    return answer;
+}
+
+bool CEmuQ5M::ChangeAtPanel(int channel, int objectType, int param, int32_t value)
+{
+    if (m_device == nullptr || channel < 0 || channel >= m_inputs + OutputCount(m_model))
+        return false;
+    const bool input = channel < m_inputs;
+    CEmuFrame set{channel, objectType, param, {}};
+    {
+        std::lock_guard guard(m_lock);
+        const CEmuQ5MSettings& s = m_settings[0];
+        if (objectType == kTypeGain && (param <= 2 || param == 6)) {
+            CEmuQ5MGain g = input ? s.inputs[size_t(channel)].gain : s.outputs[size_t(channel - m_inputs)].gain;
+            const uint8_t bit = param == 1 ? 0x1 : 0x2;
+            if (param == 0)
+                g.gain = value;
+            else if (param == 6)
+                g.lock = uint8_t(value);
+            else
+                g.flags = uint8_t(value != 0 ? g.flags | bit : g.flags & ~bit);
+            EmuPutInt32(set.payload, g.gain);
+            set.payload.push_back(g.flags);
+            set.payload.push_back(g.lock);
+            EmuPutInt32(set.payload, 0);
+            EmuPutInt32(set.payload, 0);
+        } else if (objectType == kTypeDelay && (param == 0 || param == 2)) {
+            int32_t delay = input ? s.inputs[size_t(channel)].delay : s.outputs[size_t(channel - m_inputs)].delay;
+            uint8_t lock =
+                input ? s.inputs[size_t(channel)].delayLock : s.outputs[size_t(channel - m_inputs)].delayLock;
+            if (param == 0)
+                delay = value;
+            else
+                lock = uint8_t(value);
+            EmuPutInt32(set.payload, delay);
+            EmuPutInt32(set.payload, 0);
+            set.payload.push_back(lock);
+        } else {
+            return false;
+        }
+    }
+    // The Q5M makes a change at its panel as it makes the set, and tells of it with the object's report it answers
+    // the set with.
+    m_device->ActByItself(set);
+    return true;
 }
 
 std::optional<CEmuFrame> CEmuQ5M::ApplyObjectSet(const CEmuFrame& request)

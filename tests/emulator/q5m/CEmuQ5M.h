@@ -105,6 +105,8 @@ public:
     CEmuDeviceConfig Config(const std::string& address) const;
     // Installs the answers on the device (and keeps the device's default answers for everything else).
     void Attach(CEmulatedDevice& device);
+    // IEmuPlayedDevice
+    bool ChangeAtPanel(int channel, int objectType, int param, int32_t value) override;
     // The answers, for a test that chains them with others; this object must outlive the device's network work.
     CEmulatedDevice::RequestHandler Handler();
 
@@ -143,9 +145,16 @@ private:
     // settings, and the device's answer under the set's header: the object's report for a gain, delay, filter or
     // limiter, the set itself otherwise; nothing when it names no object of the device.
     std::optional<CEmuFrame> ApplyObjectSet(const CEmuFrame& request);
+    // Lock held: the same set made as the device applies its own links, then on every channel of the addressed
+    // one's side that its link-mask byte in the current header names. A gain or delay set names the field it
+    // changes (its command), and a linked channel takes that field alone unless its lock byte locks it (bit 7 or
+    // bit 0); mute and polarity stay per channel. Other objects are set whole; the matrix has no links. Answered as
+    // the addressed channel's set.
+    std::optional<CEmuFrame> ApplyLinkedObjectSet(const CEmuFrame& request);
 
     int32_t m_model;
     int m_inputs;
+    CEmulatedDevice* m_device = nullptr;
     mutable std::mutex m_lock;
     std::array<uint8_t, 84> m_info{};
     std::array<CEmuQ5MSettings, kSlots + 1> m_settings;

@@ -1,5 +1,6 @@
 #include "tests/emulator/r7a/CEmuR7ADevice.h"
 
+#include "tests/emulator/CEmuDspObjects.h"
 #include "tests/emulator/CEmulator.h"
 #include "tests/emulator/EmuLevelReports.h"
 #include "tests/emulator/EmuPresetRecall.h"
@@ -141,6 +142,24 @@ std::vector<uint8_t> CEmuR7ADevice::FactoryHeader(const std::string& name)
     return header;
 }
 
+bool CEmuR7ADevice::ChangeAtPanel(int channel, int objectType, int param, int32_t value)
+{
+    if (m_device == nullptr)
+        return false;
+    std::optional<CEmuFrame> set;
+    {
+        std::lock_guard guard(m_state->lock);
+        EmuDspObjectsOf<CEmuR7ASettings> objects(m_state->settings[0]);
+        set = EmuPanelSet(objects, channel, objectType, param, value);
+    }
+    if (!set)
+        return false;
+    // The R7A makes a change at its panel as it makes the set, and tells of it with the object's report it answers
+    // the set with.
+    m_device->ActByItself(*set);
+    return true;
+}
+
 void CEmuR7ADevice::Attach(CEmulatedDevice& device)
 {
     m_device = &device;
@@ -162,7 +181,10 @@ std::optional<std::vector<CEmuFrame>> CEmuR7ADevice::State::Answer(const CEmuFra
         return std::nullopt;
     if (request.subIndex == -1 && request.command == kGetInfo)
         return std::vector<CEmuFrame>{{request.index, -1, kGetInfo, settings[0].ChannelAnswer(request.index)}};
-    if (auto answer = settings[0].ApplyObjectSet(request))
+    const std::vector<uint8_t>& header = headers[0];
+    const uint8_t* links =
+        header.size() >= kHeaderLinks + CEmuR7ASettings::kChannels ? header.data() + kHeaderLinks : nullptr;
+    if (auto answer = settings[0].ApplyObjectSet(request, links))
         return std::vector<CEmuFrame>{*answer};
     return std::nullopt;
 }

@@ -76,6 +76,8 @@ public:
     // The device must outlive this object's reports; the installed handler shares the state and may outlive it.
     void Attach(CEmulatedDevice& device);
     CEmulatedDevice::RequestHandler Handler() const;
+    // IEmuPlayedDevice
+    bool ChangeAtPanel(int channel, int objectType, int param, int32_t value) override;
 
     // --- State. Preset number 0 is the current settings, 1-100 the stored slots 0-99.
     int32_t ModelCode() const;

@@ -194,8 +194,16 @@ std::optional<CEmuFrame> CEmuR7ASettings::ObjectReport(int channel, int objectTy
     return EmuObjectReport(objects, channel, objectType, band);
 }
 
-std::optional<CEmuFrame> CEmuR7ASettings::ApplyObjectSet(const CEmuFrame& request)
+std::optional<CEmuFrame> CEmuR7ASettings::ApplyObjectSet(const CEmuFrame& request, const uint8_t* linkMasks)
 {
     EmuDspObjectsOf<CEmuR7ASettings> objects(*this);
-    return EmuApplyObjectSet(objects, request);
+    // Channel c's mask byte has bit k set for the channel k of its own side (inputs, or outputs from 4) it is linked
+    // with.
+    const int channel = request.index;
+    const int side = channel < kInputs ? 0 : kInputs;
+    const int count = channel < kInputs ? kInputs : kOutputs;
+    return EmuApplyLinkedObjectSet(objects, request, [&](int member) {
+        return linkMasks != nullptr && member >= side && member < side + count &&
+               (linkMasks[channel] >> (member - side) & 1) != 0;
+    });
 }

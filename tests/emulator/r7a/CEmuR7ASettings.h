@@ -56,10 +56,11 @@ struct CEmuR7ASettings {
     // The answer to the object-level information request of a channel (464 bytes).
     std::vector<uint8_t> ChannelAnswer(int channel) const;
 
-    // Applies a single-object set the program sends (object index = channel, sub-index = object type) and
-    // returns the device's answer to it: the object's report as the device sends it on its own, or nothing
-    // when the frame names no object of the device.
-    std::optional<CEmuFrame> ApplyObjectSet(const CEmuFrame& request);
+    // Applies a single-object set the program sends (object index = channel, sub-index = object type), and as
+    // the device applies its own links, on the channels the twelve link-mask bytes of the current header link
+    // with it (none without the bytes); returns the device's answer to it: the object's report as the device sends it on its own, or
+    // nothing when the frame names no object of the device.
+    std::optional<CEmuFrame> ApplyObjectSet(const CEmuFrame& request, const uint8_t* linkMasks);
     // The device's own report of one object: gain (0), delay (2), filter band (3) or limiter (4).
     std::optional<CEmuFrame> ObjectReport(int channel, int objectType, int band = 0) const;
 };

@@ -1,10 +1,12 @@
 #include "tests/emulator/r7b/CEmuR7BDevice.h"
 
 #include "tests/emulator/CEmuDspBlocks.h"
+#include "tests/emulator/CEmuDspObjects.h"
 #include "tests/emulator/EmuLevelReports.h"
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 
 namespace {
 
@@ -63,6 +65,25 @@ CEmuR7BDevice::CEmuR7BDevice(std::vector<uint8_t> infoAnswer) : m_state(std::mak
         m_state->inputNames[size_t(n)] = "Emu In " + std::to_string(n + 1);
         m_state->outputNames[size_t(n)] = "Emu Out " + std::to_string(n + 1);
     }
+}
+
+bool CEmuR7BDevice::ChangeAtPanel(int channel, int objectType, int param, int32_t value)
+{
+    if (m_device == nullptr)
+        return false;
+    std::optional<CEmuFrame> set;
+    {
+        std::lock_guard guard(m_state->lock);
+        CEmuR7BSettings current = m_state->Decode(0);
+        EmuDspObjectsOf<CEmuR7BSettings> objects(current);
+        set = EmuPanelSet(objects, channel, objectType, param, value);
+    }
+    if (!set)
+        return false;
+    // The R7B makes a change at its panel as it makes the set, and tells of it with the object's report it answers
+    // the set with.
+    m_device->ActByItself(*set);
+    return true;
 }
 
 void CEmuR7BDevice::Attach(CEmulatedDevice& device)

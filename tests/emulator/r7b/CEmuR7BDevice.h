@@ -38,6 +38,8 @@ public:
     // object's reports; the installed handler shares the state and may outlive it.
     void Attach(CEmulatedDevice& device);
     CEmulatedDevice::RequestHandler Handler() const;
+    // IEmuPlayedDevice
+    bool ChangeAtPanel(int channel, int objectType, int param, int32_t value) override;
     CEmuRemoteStorage& Storage() { return m_storage; }
     CEmuFirmwareTransfer& Firmware() { return m_firmware; }
 

@@ -318,6 +318,7 @@ CEmuDeviceConfig CEmuX9::Config(const std::string& address) const
 
 void CEmuX9::Attach(CEmulatedDevice& device)
 {
+    m_device = &device;
     device.SetRequestHandler(Handler());
     InstallLevelReport(device);
 }
@@ -416,16 +417,7 @@ std::optional<std::vector<CEmuFrame>> CEmuX9::Answer(const CEmuFrame& request)
         if (request.subIndex != -1) {
             // A single-object set changes the current settings. The X9 sends no report of the object back: it
             // acknowledges the set with the set's header and a zero word.
-            std::lock_guard guard(m_lock);
-            X9Objects objects(m_settings[0], m_outputs);
-            // The device applies its own links: the output masks follow the four input masks, bit k naming
-            // channel k of the same side.
-            const int side = request.index < 2 ? 0 : 2;
-            const uint8_t mask =
-                m_settings[0].header[kLinksAt + size_t(request.index < 2 ? request.index : 4 + request.index - 2)];
-            EmuApplyLinkedObjectSet(objects, request, [&](int member) {
-                return (member < 2) == (side == 0) && (mask >> (member - side) & 1) != 0;
-            });
+            ApplySet(request);
             CEmuFrame acknowledgement{request.index, request.subIndex, request.command, {}};
             EmuPutInt32(acknowledgement.payload, 0);
             return std::vector<CEmuFrame>{std::move(acknowledgement)};
@@ -583,6 +575,39 @@ void CEmuX9::Recall(int slot)
     std::copy_n(from.header.begin() + kNamesAt, 8 * 12, current.header.begin() + kNamesAt);
     std::copy_n(from.header.begin() + kLinksAt, 8, current.header.begin() + kLinksAt);
     m_info[81] = uint8_t(slot);
+}
+
+void CEmuX9::ApplySet(const CEmuFrame& request)
+{
+    std::lock_guard guard(m_lock);
+    X9Objects objects(m_settings[0], m_outputs);
+    // The device applies its own links: the output masks follow the four input masks, bit k naming channel k of
+    // the same side.
+    const int side = request.index < 2 ? 0 : 2;
+    const uint8_t mask =
+        m_settings[0].header[kLinksAt + size_t(request.index < 2 ? request.index : 4 + request.index - 2)];
+    EmuApplyLinkedObjectSet(objects, request, [&](int member) {
+        return (member < 2) == (side == 0) && (mask >> (member - side) & 1) != 0;
+    });
+}
+
+bool CEmuX9::ChangeAtPanel(int channel, int objectType, int param, int32_t value)
+{
+    if (m_device == nullptr || channel < 0 || channel >= 2 + m_outputs)
+        return false;
+    std::optional<CEmuFrame> set;
+    {
+        std::lock_guard guard(m_lock);
+        X9Objects objects(m_settings[0], m_outputs);
+        set = EmuPanelSet(objects, channel, objectType, param, value);
+    }
+    if (!set)
+        return false;
+    ApplySet(*set);
+    // The X9 tells of a change made at its panel with the whole channel, in the layout of its channel answer,
+    // under a header that names the object changed.
+    m_device->SendFrame({channel, objectType, kGetInfo, ChannelAnswer(channel)});
+    return true;
 }
 
 void CEmuX9::InstallLevelReport(CEmulatedDevice& device)

@@ -1,9 +1,9 @@
 #pragma once
 // An emulated X9 device: the information record, the current settings and 25 preset slots with their headers,
 // the channel answers of a read, the slot list, the two parameter blocks per preset, the meter report in the
-// family's word order, the answers to writes and the single-object sets that edit the current settings. Its bytes
-// come from its own knowledge of the wire layouts, never from the program's classes. Install it on a
-// CEmulatedDevice with Attach; safe from any thread.
+// family's word order, the answers to writes, the single-object sets that edit the current settings and the reports
+// of changes made at its panel. Its bytes come from its own knowledge of the wire layouts, never from the program's
+// classes. Install it on a CEmulatedDevice with Attach; safe from any thread.
 
 #include "tests/emulator/CEmuDspObjects.h"
 #include "tests/emulator/CEmulatedDevice.h"
@@ -71,9 +71,12 @@ public:
     static int32_t LimiterMaxLevel(int32_t model);
 
     CEmuDeviceConfig Config(const std::string& address) const;
+    // Installs the answers on the device and sends the own reports through it; the device must outlive them.
     void Attach(CEmulatedDevice& device);
     // The answers, for a caller that hands the requests over itself; this object must outlive the handler's use.
     CEmulatedDevice::RequestHandler Handler();
+    // IEmuPlayedDevice: the X9 reports the change with the whole channel, as its channel answer lays it out.
+    bool ChangeAtPanel(int channel, int objectType, int param, int32_t value) override;
 
     // --- State (copies; `preset` 0 = current settings, 1-25 = slot + 1)
     CEmuX9Settings Settings(int preset) const;
@@ -99,9 +102,12 @@ private:
     std::optional<std::vector<CEmuFrame>> Answer(const CEmuFrame& request);
     // A stored slot into the current settings as its recall flags say; the caller holds the lock.
     void Recall(int slot);
+    // A single-object set into the current settings and onto the channels linked with the one it names.
+    void ApplySet(const CEmuFrame& request);
 
     int32_t m_model;
     int m_outputs;
+    CEmulatedDevice* m_device = nullptr;
     mutable std::mutex m_lock;
     std::array<uint8_t, 84> m_info{};
     std::array<CEmuX9Settings, kSlots + 1> m_settings;

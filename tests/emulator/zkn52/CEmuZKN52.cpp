@@ -228,8 +228,27 @@ CEmuZKN52::CEmuZKN52(int32_t modelCode, std::array<uint8_t, 6> mac, std::string 
 
 void CEmuZKN52::Attach(CEmulatedDevice& device)
 {
+    m_device = &device;
     device.SetRequestHandler([this](const CEmuFrame& request) { return Answer(request); });
     InstallLevelReport(device);
+}
+
+bool CEmuZKN52::ChangeAtPanel(int channel, int objectType, int param, int32_t value)
+{
+    if (m_device == nullptr || channel < 0 || channel >= ZKN52Output::kOutputs)
+        return false;
+    std::optional<CEmuFrame> set;
+    {
+        std::lock_guard guard(m_lock);
+        ZKN52Output output(m_presets[0].blocks, channel);
+        set = EmuPanelSet(output, channel, objectType, param, value);
+    }
+    if (!set)
+        return false;
+    // The ZKN52 makes a change at its panel as it makes the set, and tells of it with the output's report it
+    // answers the set with.
+    m_device->ActByItself(*set);
+    return true;
 }
 
 CEmuZKN52Preset CEmuZKN52::Preset(int preset) const

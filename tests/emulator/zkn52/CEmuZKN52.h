@@ -42,7 +42,10 @@ public:
     static bool IsZKN52Model(int32_t model) { return model == 502 || model == 505 || model == 507; }
     static size_t BlockSize(int block);
 
+    // Installs the answers on the device and sends the own reports through it; the device must outlive them.
     void Attach(CEmulatedDevice& device);
+    // IEmuPlayedDevice
+    bool ChangeAtPanel(int channel, int objectType, int param, int32_t value) override;
 
     // --- State (copies; `preset` 0 = current settings, p = slot p - 1)
     CEmuZKN52Preset Preset(int preset) const;
@@ -72,6 +75,7 @@ private:
     void RecallSlot(int slot);
 
     int32_t m_model;
+    CEmulatedDevice* m_device = nullptr;
     mutable std::mutex m_lock;
     std::array<uint8_t, kInfoSize> m_info{};
     std::array<CEmuZKN52Preset, kSlots + 1> m_presets;

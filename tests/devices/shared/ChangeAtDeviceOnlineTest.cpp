@@ -1,0 +1,144 @@
+// A change made at the device itself (its own panel), while the program is online and idle, reaches the model as
+// the device made it. The device reports the channel it changed, on its own; it has already carried the change
+// over its own channel links, only the field that changed and never onto a channel that locks it, and the model
+// follows it there, so that it ends holding what the device holds, every linked channel included.
+
+#include "comm/CDevice.h"
+#include "core/CCore.h"
+#include "core/ParamRouting.h"
+#include "tests/devices/shared/FamilyOnline.h"
+#include "tests/devices/shared/HeldSettings.h"
+#include "tests/devices/shared/PresetListSteps.h"
+#include "tests/devices/shared/RecordingWindow.h"
+#include "tests/emulator/IEmuFamily.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+namespace change_at_device {
+
+using namespace held_settings;
+
+// The families whose device applies links of its own channels.
+std::vector<HeldFamily> LinkingFamilies()
+{
+    std::vector<HeldFamily> families;
+    for (const HeldFamily& family : HeldFamilies())
+        if (family.linkDiffering != nullptr)
+            families.push_back(family);
+    return families;
+}
+
+// Which channel a change names: the first of the two linked outputs, or channel 0, which no link holds.
+enum class Where { LinkedOutput, Unlinked };
+
+struct PanelChange {
+    const char* what;
+    Where where;
+    int objectType;
+    int param;
+    ParamValueType valueType;
+    std::int32_t value;
+};
+
+const PanelChange kPanelChanges[] = {
+    {"gain of a linked output", Where::LinkedOutput, 0, 0, PVT_HUNDREDTHS, -2500},
+    {"delay of a linked output", Where::LinkedOutput, 2, 0, PVT_DELAY, 3210},
+    {"mute of a linked output", Where::LinkedOutput, 0, 1, PVT_BOOL, 1},
+    {"gain of a channel without links", Where::Unlinked, 0, 0, PVT_HUNDREDTHS, -2500},
+    {"delay of a channel without links", Where::Unlinked, 2, 0, PVT_DELAY, 3210},
+};
+
+class ChangeAtDeviceOnlineTest : public ::testing::TestWithParam<HeldFamily> {
+protected:
+    ChangeAtDeviceOnlineTest() : family(GetParam())
+    {
+        emulated = &online.emulator.AddFamilyDevice(HeldDeviceConfig(family));
+        family.hold(online.emulator, *emulated);
+        family.linkDiffering(online.emulator, *emulated);
+        played = online.emulator.PlayedAs<IEmuPlayedDevice>(*emulated);
+        online.FindThroughDiscovery();
+        core.SetMainWindow(&window);
+        core.NewSystem(false);
+    }
+    ~ChangeAtDeviceOnlineTest() override
+    {
+        online.GoOffline(core);
+        window.Take();
+        core.SetMainWindow(nullptr);
+    }
+
+    // Online, the device read and nothing left to send.
+    CDevice* ReadDevice()
+    {
+        CDevice* device = online.GoOnline(core, HeldDeviceMac(*emulated));
+        if (device == nullptr || !online.Settle())
+            return nullptr;
+        return device;
+    }
+    int LinkedOutput(const CDevice& device, int k) const
+    {
+        const int firstOutput = preset_list_steps::CommandsOf(family.name).outputsFromZero ? 0 : device.GetInputCount();
+        return firstOutput + family.linkedOutputs[k];
+    }
+    static std::int32_t Number(const CParamValue& value, ParamValueType type)
+    {
+        return type == PVT_HUNDREDTHS ? value.GetHundredths() : value.GetInt();
+    }
+    // Makes the change at the device's panel and waits until the model shows it on the channel.
+    void ChangeAtPanel(CDevice& device, int channel, const PanelChange& change)
+    {
+        ASSERT_TRUE(played != nullptr && played->ChangeAtPanel(channel, change.objectType, change.param, change.value))
+            << "the emulated device makes no such change at its panel";
+        const CParamAddress address(device.GetKey(), channel, change.objectType, change.param, 0, 0);
+        ASSERT_TRUE(FamilyOnline::RunUntil([&] {
+            return Number(ParamRouting::GetParamValue(address), change.valueType) == change.value;
+        })) << "the model never took the change the device reported";
+        ASSERT_TRUE(online.Settle());
+    }
+
+    const HeldFamily family;
+    FamilyOnline online;
+    CEmulatedDevice* emulated = nullptr;
+    IEmuPlayedDevice* played = nullptr;
+    CCore core;
+    RecordingWindow window;
+};
+
+TEST_P(ChangeAtDeviceOnlineTest, TheModelHoldsWhatTheDeviceMadeOfIt)
+{
+    CDevice* device = ReadDevice();
+    ASSERT_NE(device, nullptr) << "the device was never found and read";
+    for (const PanelChange& change : kPanelChanges) {
+        SCOPED_TRACE(change.what);
+        const int channel = change.where == Where::LinkedOutput ? LinkedOutput(*device, 0) : 0;
+        ChangeAtPanel(*device, channel, change);
+        ExpectModelHoldsDevice(family, *device, online.emulator, *emulated, Compared::Current);
+    }
+}
+
+TEST_P(ChangeAtDeviceOnlineTest, ALinkedOutputThatLocksTheGainKeepsIt)
+{
+    CDevice* device = ReadDevice();
+    ASSERT_NE(device, nullptr) << "the device was never found and read";
+    const int changed = LinkedOutput(*device, 0);
+    const int partner = LinkedOutput(*device, 1);
+    // The lock byte's bit 0 locks the gain; the links carry the lock byte to the changed output too, which the
+    // device's own panel changes all the same.
+    ParamRouting::SetParamValue(CParamValue(CParamAddress(device->GetKey(), partner, 0, 6, 0, 0), 1, PVT_INDEX),
+                                CParamChange{.sendToDevice = true});
+    ASSERT_TRUE(online.Settle());
+    const CParamAddress partnerGain(device->GetKey(), partner, 0, 0, 0, 0);
+    const std::int32_t kept = ParamRouting::GetParamValue(partnerGain).GetHundredths();
+    ASSERT_NE(kept, -2500);
+    ChangeAtPanel(*device, changed, kPanelChanges[0]);
+    EXPECT_EQ(ParamRouting::GetParamValue(partnerGain).GetHundredths(), kept);
+    ExpectModelHoldsDevice(family, *device, online.emulator, *emulated, Compared::Current);
+}
+
+INSTANTIATE_TEST_SUITE_P(Families, ChangeAtDeviceOnlineTest, ::testing::ValuesIn(LinkingFamilies()),
+                         [](const ::testing::TestParamInfo<HeldFamily>& info) { return info.param.name; });
+
+} // namespace change_at_device
