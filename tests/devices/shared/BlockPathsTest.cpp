@@ -846,6 +846,8 @@ protected:
     {
         core = std::make_unique<CCore>();
         SetErrorLogWriter([this](const std::string& line) { lines.push_back(line); });
+        // The model's log file holds what the process's earlier cases wrote.
+        ClearLines();
         device = CCoreTestAccess::AddDevice(*core, GetParam().make(*core, kKey, CMACAddress(0x02, 0x50, 0, 0, 0, 12)));
         const Blocks current = GetParam().current(*device);
         FillAll(current, 0, false);
@@ -946,7 +948,7 @@ TEST_P(UnknownBandTest, AFileRoadMendsTheBandAndKeepsEveryOtherBlock)
         SCOPED_TRACE(road.name);
         if (road.name == std::string("settings image") && device->CreateSettingsImage() == nullptr)
             continue; // the family keeps no settings images
-        lines.clear();
+        ClearLines();
         CDevice& other = Fresh();
         ASSERT_TRUE(road.travel(*device, other)) << "the road refused the settings";
         if (road.slot) {
@@ -969,7 +971,7 @@ TEST_P(UnknownBandTest, TheSystemFileMendsTheBandsAndKeepsTheDevice)
     const FamilyPaths& family = GetParam();
     for (int round = 0; round < 2; ++round) {
         SCOPED_TRACE(round == 0 ? "first open" : "saved and opened again");
-        lines.clear();
+        ClearLines();
         ASSERT_TRUE(core->SaveSystemFile(path));
         ASSERT_TRUE(core->OpenSystemFile(path));
         device = core->FindDevice(kKey);
