@@ -202,8 +202,9 @@ protected:
     // The current settings' header in its wire image; true when the panel must show its page again.
     virtual bool TakeCurrentHeader(const std::uint8_t* image);
     virtual void TakeSlotHeader(int slot, const std::uint8_t* image);
-    // Block `block` of slot `slot`'s settings; false, with nothing changed, for bytes shorter than its layout.
-    virtual bool TakeSlotBlock(int slot, int block, const std::uint8_t* bytes, std::int32_t length);
+    // Block `block` of slot `slot`'s settings; false, with nothing changed, for bytes shorter than its layout. What
+    // its values needed mended is noted in `mended`, which the caller logs.
+    virtual bool TakeSlotBlock(int slot, int block, const std::uint8_t* bytes, std::int32_t length, CMendTally& mended);
 
     // Sends slots 0 .. count - 1 of a library just loaded into the records: each stored one (its flag non-zero)
     // through `queueSlot`, which queues it under the held mutex and returns the replies it adds to

@@ -3,6 +3,8 @@
 
 #include "comm/CDSPDevice.h"
 
+#include "foundation/types/CMendTally.h"
+
 #include <boost/endian/conversion.hpp>
 
 #include <algorithm>
@@ -187,8 +189,12 @@ void CDSPDevice::OnPresetBlockAnswer(const PresetSlotTable& table, std::int32_t 
         return;
     }
     // A block shorter than its layout is left unread but still counts as answered, so that the read ends.
-    if (!TakeSlotBlock(PresetSlotWord(payload), block, payload + 12, length - 12))
+    const std::int32_t slot = PresetSlotWord(payload);
+    CMendTally mended;
+    if (!TakeSlotBlock(slot, block, payload + 12, length - 12, mended))
         LogIgnoredFrame(table.logName, DEVCMD_GET_PRESET_DATA, "block shorter than its layout");
+    LogMendedBlock(table.logName, mended,
+                   [&] { return "stored preset " + std::to_string(slot + 1) + " block " + std::to_string(block); });
     OnBulkReply();
 }
 
@@ -260,7 +266,7 @@ bool CDSPDevice::TakeCurrentHeader(const std::uint8_t*)
 
 void CDSPDevice::TakeSlotHeader(int, const std::uint8_t*) {}
 
-bool CDSPDevice::TakeSlotBlock(int, int, const std::uint8_t*, std::int32_t)
+bool CDSPDevice::TakeSlotBlock(int, int, const std::uint8_t*, std::int32_t, CMendTally&)
 {
     return false;
 }

@@ -33,6 +33,8 @@ void CDevice::SetAddresses(const std::string& ip, const std::string& localIp)
 
 void CDevice::BeginBulkRead(std::int32_t repliesExpected)
 {
+    // A read begun again before its end was seen has ended.
+    WriteReadMended();
     m_repliesExpected = repliesExpected;
     m_repliesReceived = 0;
     m_bulkReadBusy = true;
@@ -40,6 +42,7 @@ void CDevice::BeginBulkRead(std::int32_t repliesExpected)
 
 void CDevice::EndBulkRead()
 {
+    WriteReadMended();
     m_repliesExpected = 0;
     m_repliesReceived = 0;
     m_bulkReadBusy = false;
@@ -280,6 +283,30 @@ std::string CDevice::LeftOutText(const std::string& who, const CFrameLogBudget::
            " were left out; they stood for " + std::to_string(leftOut.frames) + " frame(s)";
 }
 
+void CDevice::LogMendedBlock(const char* family, CMendTally& mended, const std::function<std::string()>& what)
+{
+    if (mended.IsEmpty())
+        return;
+    if (m_bulkReadBusy) {
+        m_readMended.Add(mended);
+        ++m_readMendedBlocks;
+        m_readMendedFamily = family;
+        mended.Clear();
+        return;
+    }
+    WriteFrameLine(1, m_name, [&] { return mended.TakeLine(std::string(family) + " " + m_name + ": " + what()); });
+    mended.Clear();
+}
+
+void CDevice::WriteReadMended()
+{
+    const int blocks = std::exchange(m_readMendedBlocks, 0);
+    const std::string line = m_readMended.TakeLine(m_readMendedFamily + " " + m_name + ": " + std::to_string(blocks) +
+                                                   " block(s) read from the device needed mending");
+    if (!line.empty() && m_owner != nullptr)
+        m_owner->WriteLogLine(line);
+}
+
 bool CDevice::HasFrameBytes(const char* family, std::int32_t command, std::int64_t length, std::int64_t needed) const
 {
     if (length >= needed)
@@ -453,6 +480,7 @@ void CDevice::OnBulkReply()
     ++m_repliesReceived;
     if (m_repliesReceived == m_repliesExpected) {
         m_bulkReadBusy = false;
+        WriteReadMended();
         PostToMainWindow(WM_REFRESH_REMOTE_EDITORS, 0, 0);
     }
 }

@@ -9,6 +9,7 @@
 #include "foundation/CParamValue.h"
 #include "foundation/types/CIntRect.h"
 #include "foundation/types/CMACAddress.h"
+#include "foundation/types/CMendTally.h"
 
 #include <array>
 #include <atomic>
@@ -102,6 +103,11 @@ public:
     void WriteFrameLinesLeftOut() const;
     // The text of that line.
     static std::string LeftOutText(const std::string& who, const CFrameLogBudget::LeftOut& leftOut);
+    // Says what a reader mended in a block the device answered, and empties `mended`; nothing when it is empty.
+    // While a bulk read runs it is added up and said in one line, naming how many blocks were mended, when the read
+    // ends, so that a read of many stored presets says it once; otherwise it is a line about the device's frames
+    // (WriteFrameLine), `what()` naming the block. `family` names the family in the line. UI thread only.
+    void LogMendedBlock(const char* family, CMendTally& mended, const std::function<std::string()>& what);
     void SetUsbHandle(UsbBridgeHandle handle) { m_usbHandle = handle; }
     std::int32_t GetConnectMode() const { return m_connectMode; }
 
@@ -444,4 +450,11 @@ private:
     std::atomic<std::thread::id> m_reapplyingThread{};
     // Cleared when the device is deleted, so that code that outlives a handler can tell.
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+
+    // Writes the line of what the bulk read's blocks needed mended, if any, and starts the count again.
+    void WriteReadMended();
+
+    CMendTally m_readMended;
+    std::int32_t m_readMendedBlocks = 0;
+    std::string m_readMendedFamily;
 };

@@ -46,42 +46,11 @@ public:
         }
     }
 
-    // Delivers the items waiting now, oldest first; items posted meanwhile are left to the next wake-up. UI
-    // thread only.
-    void DeliverAll()
-    {
-        const auto deadline = std::chrono::steady_clock::now() + kRoundBudget;
-        size_t count = 0;
-        {
-            std::lock_guard guard(m_lock);
-            count = m_items.size();
-            // From here on a new item asks for a round of its own.
-            m_wakePosted = false;
-        }
-        bool deliveredWaiting = false;
-        for (; count > 0; --count) {
-            Entry entry;
-            {
-                std::lock_guard guard(m_lock);
-                // A delivery that ran the event loop may have delivered the rest already.
-                if (m_items.empty())
-                    break;
-                entry = std::move(m_items.front());
-                m_items.pop_front();
-            }
-            deliveredWaiting = deliveredWaiting || entry.mayWait;
-            Deliver(entry.item);
-            if (count > 1 && std::chrono::steady_clock::now() >= deadline) {
-                // Out of time: the rest goes in the next round, after the event loop has had its turn.
-                std::lock_guard guard(m_lock);
-                if (!m_items.empty() && !m_wakePosted)
-                    m_wakePosted = PostMessage(WM_ITEMS_WAITING);
-                break;
-            }
-        }
-        if (deliveredWaiting)
-            StartPacing();
-    }
+    // Delivers every item waiting now, oldest first, however long they take; items posted meanwhile are left to
+    // the next wake-up. For a caller that must know them handled (the network's stop, which drops the frames of
+    // its closed connections; a wait for a device's answers to be taken). The event loop's own rounds yield
+    // instead. UI thread only.
+    void DeliverAll() { DeliverWaiting(Budget::None); }
 
     // Items not yet delivered. Any thread.
     size_t WaitingCount() const
@@ -105,14 +74,14 @@ protected:
     {
         if (message != WM_ITEMS_WAITING)
             return CWindow::WindowProc(message, wParam, lParam);
-        DeliverAll();
+        DeliverWaiting(Budget::Round);
         return 0;
     }
     void OnTimer(UINT id) override
     {
         if (id != kPaceTimer)
             return;
-        DeliverAll();
+        DeliverWaiting(Budget::Round);
         std::lock_guard guard(m_lock);
         // The tick stops once a whole period brought nothing; an item that comes later wakes the thread again.
         if (m_pacing && m_items.empty() && !m_deliveredSinceTick) {
@@ -127,10 +96,50 @@ private:
     static constexpr UINT kPaceTimer = 1;
     static constexpr std::chrono::milliseconds kRoundBudget{20};
 
+    // A round of the event loop stops after kRoundBudget and leaves the rest to the next round; a caller that
+    // must see the items handled takes them all.
+    enum class Budget { Round, None };
+
     struct Entry {
         Item item;
         bool mayWait = false;
     };
+
+    // Delivers the items waiting when it starts, oldest first, within `budget`.
+    void DeliverWaiting(Budget budget)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + kRoundBudget;
+        size_t count = 0;
+        {
+            std::lock_guard guard(m_lock);
+            count = m_items.size();
+            // From here on a new item asks for a round of its own.
+            m_wakePosted = false;
+        }
+        bool deliveredWaiting = false;
+        for (; count > 0; --count) {
+            Entry entry;
+            {
+                std::lock_guard guard(m_lock);
+                // A delivery that ran the event loop may have delivered the rest already.
+                if (m_items.empty())
+                    break;
+                entry = std::move(m_items.front());
+                m_items.pop_front();
+            }
+            deliveredWaiting = deliveredWaiting || entry.mayWait;
+            Deliver(entry.item);
+            if (budget == Budget::Round && count > 1 && std::chrono::steady_clock::now() >= deadline) {
+                // Out of time: the rest goes in the next round, after the event loop has had its turn.
+                std::lock_guard guard(m_lock);
+                if (!m_items.empty() && !m_wakePosted)
+                    m_wakePosted = PostMessage(WM_ITEMS_WAITING);
+                break;
+            }
+        }
+        if (deliveredWaiting)
+            StartPacing();
+    }
 
     void StartPacing()
     {

@@ -102,8 +102,9 @@ public:
     // preset 1-30; null for anything else. Awaits its reply and is never merged in the queue.
     std::unique_ptr<CDeviceMessage> NewPresetMessage(int preset, int blockId) const;
     // Reads one parameter block's data into a settings record, in the order NewPresetMessage writes it; false,
-    // reading nothing, when `length` is short of the block's size.
-    bool ReadPresetBlock(CQ5MSettings& settings, int blockId, const std::uint8_t* data, std::int32_t length) const;
+    // reading nothing, when `length` is short of the block's size. What was mended is noted in `mended`.
+    bool ReadPresetBlock(CQ5MSettings& settings, int blockId, const std::uint8_t* data, std::int32_t length,
+                         CMendTally& mended) const;
     // The bytes a block's data spans on this model.
     int PresetBlockSize(int blockId) const;
 
@@ -259,7 +260,8 @@ protected:
     bool TakeCurrentHeader(const std::uint8_t* image) override;
     void TakeSlotHeader(int slot, const std::uint8_t* image) override;
     // A slot's last block also drops its locks when the firmware takes no locked settings.
-    bool TakeSlotBlock(int slot, int block, const std::uint8_t* bytes, std::int32_t length) override;
+    bool TakeSlotBlock(int slot, int block, const std::uint8_t* bytes, std::int32_t length,
+                       CMendTally& mended) override;
 
 private:
     struct BlockVisitor;

@@ -101,12 +101,12 @@ std::unique_ptr<CDeviceMessage> CQ5MDevice::NewPresetMessage(int preset, int blo
     return message;
 }
 
-bool CQ5MDevice::ReadPresetBlock(CQ5MSettings& settings, int blockId, const std::uint8_t* data,
-                                 std::int32_t length) const
+bool CQ5MDevice::ReadPresetBlock(CQ5MSettings& settings, int blockId, const std::uint8_t* data, std::int32_t length,
+                                 CMendTally& mended) const
 {
     if (blockId < 0 || blockId > 3 || length < PresetBlockSize(blockId))
         return false;
-    CBlockObjectReader reader("Q5M parameter block " + std::to_string(blockId), data);
+    CBlockObjectReader reader(mended, data);
     VisitBlock(settings, blockId, [&](CProcObj& block, bool isShort) { reader.Read(block, isShort); });
     return true;
 }

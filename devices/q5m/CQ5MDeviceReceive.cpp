@@ -243,10 +243,10 @@ void CQ5MDevice::TakeSlotHeader(int slot, const std::uint8_t* image)
     m_presetHeaders[std::size_t(slot)].ReadFrom(image);
 }
 
-bool CQ5MDevice::TakeSlotBlock(int slot, int block, const std::uint8_t* bytes, std::int32_t length)
+bool CQ5MDevice::TakeSlotBlock(int slot, int block, const std::uint8_t* bytes, std::int32_t length, CMendTally& mended)
 {
     CQ5MSettings& settings = m_presetSettings.Edit(std::size_t(slot));
-    const bool read = ReadPresetBlock(settings, block, bytes, length);
+    const bool read = ReadPresetBlock(settings, block, bytes, length, mended);
     if (block == kPresetBlocks - 1 && !IsLockedSettingsSupported())
         settings.ClearLocks();
     return read;

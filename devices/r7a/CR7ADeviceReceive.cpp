@@ -16,6 +16,7 @@
 #include "devices/shared/LinkGroupChange.h"
 #include "comm/PresetSlotAnswers.h"
 #include "devices/shared/ReportedWords.h"
+#include "foundation/types/CMendTally.h"
 
 #include <boost/endian/conversion.hpp>
 #include <boost/format.hpp>
@@ -447,7 +448,11 @@ void CR7ADevice::OnPresetData(std::int32_t length, const std::uint8_t* payload)
         const std::int32_t needed = 12 + ParameterBlockSize(block);
         if (HasBytes(DEVCMD_GET_PRESET_DATA, length, needed)) {
             CR7ASettings& preset = m_presets.Edit(std::size_t(slot));
-            ReadParameterBlock(preset, block, payload + 12, length - 12);
+            CMendTally mended;
+            ReadParameterBlock(preset, block, payload + 12, length - 12, mended);
+            LogMendedBlock(kR7ASlots.logName, mended, [&] {
+                return "stored preset " + std::to_string(slot + 1) + " block " + std::to_string(block);
+            });
             if (block == 2 && !IsLockedSettingsSupported())
                 preset.ClearLocks();
         }

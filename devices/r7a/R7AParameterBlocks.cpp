@@ -126,12 +126,12 @@ int ParameterBlockSize(int block)
     return block >= 0 && block < kParameterBlocks ? sizes[std::size_t(block)] : 0;
 }
 
-bool ReadParameterBlock(CR7ASettings& settings, int block, const std::uint8_t* data, int length)
+bool ReadParameterBlock(CR7ASettings& settings, int block, const std::uint8_t* data, int length, CMendTally& mended)
 {
     const int size = ParameterBlockSize(block);
     if (size == 0 || length < size)
         return false;
-    block_images::Read(settings, block, data, kWalk, "R7A");
+    block_images::Read(settings, block, data, kWalk, mended);
     return true;
 }
 

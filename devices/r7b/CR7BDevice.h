@@ -380,7 +380,8 @@ protected:
     void TakeLockWord(std::uint32_t lockWord) override;
     bool TakeCurrentHeader(const std::uint8_t* image) override;
     void TakeSlotHeader(int slot, const std::uint8_t* image) override;
-    bool TakeSlotBlock(int slot, int block, const std::uint8_t* bytes, std::int32_t length) override;
+    bool TakeSlotBlock(int slot, int block, const std::uint8_t* bytes, std::int32_t length,
+                       CMendTally& mended) override;
 
 private:
     // Which answer a store waits for. Each step is taken by the answer to the

@@ -442,9 +442,9 @@ void CR7BDevice::TakeSlotHeader(int slot, const std::uint8_t* image)
     m_presetHeaders[std::size_t(slot)].ReadFrom(image);
 }
 
-bool CR7BDevice::TakeSlotBlock(int slot, int block, const std::uint8_t* bytes, std::int32_t length)
+bool CR7BDevice::TakeSlotBlock(int slot, int block, const std::uint8_t* bytes, std::int32_t length, CMendTally& mended)
 {
-    return ReadParameterBlock(m_presets.Edit(std::size_t(slot)), block, bytes, length);
+    return ReadParameterBlock(m_presets.Edit(std::size_t(slot)), block, bytes, length, mended);
 }
 
 void CR7BDevice::OnNetworkNames(std::int32_t command, std::int32_t length, const std::uint8_t* payload)

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+class CMendTally;
 class CParamAddress;
 class CProcObj;
 class CFilterObj;
@@ -68,7 +69,7 @@ int WriteParameterBlock(const CR7BSettings& settings, int block, std::uint8_t* o
 // The size of parameter block `block` in bytes; 0 for an unknown block.
 int ParameterBlockSize(int block);
 // Unpacks parameter block `block` from `length` bytes. False, with the settings untouched, when the block is
-// unknown or the bytes are fewer than the block needs.
-bool ReadParameterBlock(CR7BSettings& settings, int block, const std::uint8_t* data, int length);
+// unknown or the bytes are fewer than the block needs. What was mended is noted in `mended`.
+bool ReadParameterBlock(CR7BSettings& settings, int block, const std::uint8_t* data, int length, CMendTally& mended);
 
 } // namespace r7b

@@ -106,9 +106,10 @@ void ReceiveOutputBlocks(Output& out, Full full, Short shortForm)
     }
 }
 
-// Reads a channel's blocks from `data` when `size` bytes hold them all; false, and nothing changed, otherwise.
+// Reads a channel's blocks from `data` when `size` bytes hold them all, noting in `mended` what they needed mended;
+// false, and nothing changed, otherwise.
 template <typename Channel, typename Walk>
-bool ReceiveChannelBlocks(Channel& channel, const std::uint8_t* data, std::int32_t size, Walk walk)
+bool ReceiveChannelBlocks(Channel& channel, const std::uint8_t* data, std::int32_t size, CMendTally& mended, Walk walk)
 {
     // The size the blocks span in their present forms, measured by writing them to scratch.
     std::array<std::uint8_t, 64> scratch{};
@@ -118,7 +119,7 @@ bool ReceiveChannelBlocks(Channel& channel, const std::uint8_t* data, std::int32
         [&](const CFilterObj& f) { needed += f.WriteShortBlock(scratch.data()); });
     if (size < needed)
         return false;
-    CBlockObjectReader reader("R7C channel blocks", data);
+    CBlockObjectReader reader(mended, data);
     walk(
         channel, [&](CProcObj& b) { reader.Read(b, false); }, [&](CFilterObj& f) { reader.Read(f, true); });
     return true;
@@ -472,13 +473,16 @@ void CR7CDevice::OnPresetChannel(std::int32_t length, const std::uint8_t* payloa
     const int slot = ReceiveInt(payload);
     const int channel = ReceiveInt(payload + 4);
     CR7CSettings& settings = m_presets.Edit(std::size_t(slot)).settings;
+    CMendTally mended;
     const bool read =
         channel < kInputs
-            ? ReceiveChannelBlocks(settings.inputs[std::size_t(channel)], payload + 12, length - 12,
+            ? ReceiveChannelBlocks(settings.inputs[std::size_t(channel)], payload + 12, length - 12, mended,
                                    [](auto& in, auto full, auto shortForm) { ReceiveInputBlocks(in, full, shortForm); })
             : ReceiveChannelBlocks(
-                  settings.outputs[std::size_t(channel - kInputs)], payload + 12, length - 12,
+                  settings.outputs[std::size_t(channel - kInputs)], payload + 12, length - 12, mended,
                   [](auto& out, auto full, auto shortForm) { ReceiveOutputBlocks(out, full, shortForm); });
+    LogMendedBlock(kReceiveFamily, mended,
+                   [&] { return "stored preset " + std::to_string(slot + 1) + " channel " + std::to_string(channel); });
     if (!read) {
         LogIgnoredFrame(kReceiveFamily, DEVCMD_GET_PRESET_DATA, "blocks shorter than the channel's layout");
         return;

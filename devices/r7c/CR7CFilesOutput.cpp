@@ -83,24 +83,13 @@ bool CR7CDevice::LoadOutputChannelFile(int channel, const std::filesystem::path&
     auto loaded = std::make_unique<CR7COutputChannel>(target);
     auto taps = std::make_unique<std::array<std::int32_t, CR7COutputChannel::kFirTaps>>();
     CUTF8String firName;
-    std::int32_t version = 0;
-    {
-        CXPArchive archive(path, CXPArchive::ModeLoad);
-        archive.ReadInt(&version);
-        if (!archive.IsGood()) {
-            preset_files::Warn(preset_files::kSettingsCorrupt);
-            return false;
-        }
-        if (version < 0 || version > kR7COutputFileVersion) {
-            preset_files::Warn(preset_files::kUnknownVersion);
-            return false;
-        }
-        SerializeR7COutputFile(archive, *loaded, version, *taps, firName);
-        if (!preset_files::IsReadWhole(archive) || !R7COutputBlocksValid(*loaded)) {
-            preset_files::Warn(preset_files::kSettingsCorrupt);
-            return false;
-        }
-    }
+    if (!preset_files::ReadVersioned(
+            path, [](std::int32_t version) { return version >= 0 && version <= kR7COutputFileVersion; },
+            [&](CXPArchive& archive, std::int32_t version) {
+                SerializeR7COutputFile(archive, *loaded, version, *taps, firName);
+            },
+            [&] { return R7COutputBlocksValid(*loaded); }))
+        return false;
     const CChangedSettingsMessages sent = WatchCurrentSettings();
     target.gain = loaded->gain;
     target.delay = loaded->delay;
@@ -127,18 +116,7 @@ bool CR7CDevice::ImportQ5MOutputChannelFile(int channel, const std::filesystem::
     CGainObj& gain = q5m->gains[CQ5MSettings::kInputs];
     CDelayObj& delay = q5m->delays[CQ5MSettings::kInputs];
     CLimiterObj& limiter = q5m->limiters[0];
-    {
-        CXPArchive archive(path, CXPArchive::ModeLoad);
-        std::int32_t version = 0;
-        archive.ReadInt(&version);
-        if (!archive.IsGood()) {
-            preset_files::Warn(preset_files::kSettingsCorrupt);
-            return false;
-        }
-        if (version != kR7CQ5MOutputFileVersion) {
-            preset_files::Warn(preset_files::kUnknownVersion);
-            return false;
-        }
+    const auto read = [&](CXPArchive& archive, std::int32_t) {
         gain.Serialize(archive);
         delay.Serialize(archive);
         limiter.Serialize(archive);
@@ -149,15 +127,17 @@ bool CR7CDevice::ImportQ5MOutputChannelFile(int channel, const std::filesystem::
         // Read to know the file is whole; the R7C output has no dynamic EQ to take them.
         q5m->OutputDynamicBand(0, 0).Serialize(archive);
         q5m->OutputDynamicBand(0, 1).Serialize(archive);
-        bool valid = preset_files::IsReadWhole(archive) && gain.IsValid() && delay.IsValid() && limiter.IsValid() &&
-                     q5m->outputHighPass[0].IsValid() && q5m->outputLowPass[0].IsValid();
+    };
+    const auto valid = [&] {
+        bool blocksValid = gain.IsValid() && delay.IsValid() && limiter.IsValid() && q5m->outputHighPass[0].IsValid() &&
+                           q5m->outputLowPass[0].IsValid();
         for (int b = 0; b < CQ5MSettings::kOutputBands; ++b)
-            valid = valid && q5m->OutputBand(0, b).IsValid();
-        if (!valid) {
-            preset_files::Warn(preset_files::kSettingsCorrupt);
-            return false;
-        }
-    }
+            blocksValid = blocksValid && q5m->OutputBand(0, b).IsValid();
+        return blocksValid;
+    };
+    if (!preset_files::ReadVersioned(
+            path, [](std::int32_t version) { return version == kR7CQ5MOutputFileVersion; }, read, valid))
+        return false;
     const CChangedSettingsMessages sent = WatchCurrentSettings();
     CR7COutputChannel& out = m_settings->outputs[std::size_t(channel - kInputs)];
     R7CTakeGainValues(out.gain, gain);

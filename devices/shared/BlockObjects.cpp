@@ -1,7 +1,6 @@
 #include "devices/shared/BlockObjects.h"
 
 #include "comm/dsp/CFilterObj.h"
-#include "foundation/types/ErrorLog.h"
 
 namespace {
 
@@ -15,13 +14,6 @@ int ReadImage(CProcObj& object, bool isShort, const std::uint8_t* at)
 int WriteBlockObject(CProcObj& object, bool isShort, std::uint8_t* at)
 {
     return isShort ? static_cast<CFilterObj&>(object).WriteShortBlock(at) : object.WriteBlock(at);
-}
-
-CBlockObjectReader::~CBlockObjectReader()
-{
-    const std::string line = m_mended.TakeLine(m_what);
-    if (!line.empty())
-        LogError(line);
 }
 
 void CBlockObjectReader::Read(CProcObj& object, bool isShort)

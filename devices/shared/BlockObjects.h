@@ -5,8 +5,6 @@
 #include "foundation/types/CMendTally.h"
 
 #include <cstdint>
-#include <string>
-#include <utility>
 
 class CProcObj;
 
@@ -15,22 +13,19 @@ int WriteBlockObject(CProcObj& object, bool isShort, std::uint8_t* at);
 // Reads the object images of one parameter block from a device, one after another from `data`. A device's block
 // is taken as the device holds it: an image with a value out of the program's range keeps every other value, and
 // only the values out of range are limited as the object's own set rule limits them; a band of a filter type no
-// device knows becomes a flat, bypassed band (CProcObj::MendRead). Logs once, when it ends, what it did to how
-// many objects. The caller has checked that `data` holds the whole block.
+// device knows becomes a flat, bypassed band (CProcObj::MendRead). What it mended is noted in the caller's tally,
+// and nothing is logged here: the device says it, once for a whole read of its presets (CDevice::LogMendedBlock).
+// The caller has checked that `data` holds the whole block.
 class CBlockObjectReader {
 public:
-    CBlockObjectReader(std::string what, const std::uint8_t* data) : m_what(std::move(what)), m_at(data) {}
-    ~CBlockObjectReader();
+    CBlockObjectReader(CMendTally& mended, const std::uint8_t* data) : m_mended(mended), m_at(data) {}
     CBlockObjectReader(const CBlockObjectReader&) = delete;
     CBlockObjectReader& operator=(const CBlockObjectReader&) = delete;
 
     // Reads the next object's image and moves past it.
     void Read(CProcObj& object, bool isShort);
-    // How many objects were mended so far.
-    int GetMended() const { return m_mended.Count(); }
 
 private:
-    std::string m_what;
+    CMendTally& m_mended;
     const std::uint8_t* m_at;
-    CMendTally m_mended;
 };

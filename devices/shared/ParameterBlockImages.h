@@ -11,7 +11,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <string>
 #include <type_traits>
 
 namespace block_images {
@@ -36,12 +35,13 @@ int Write(const Settings& settings, int block, std::uint8_t* out, ForEach&& forE
     return n;
 }
 
-// Unpacks block `block` as a device sent it (`what` names it in the log), which the caller has checked is `size`
-// bytes and that `data` holds them; values out of range are limited, the rest taken as read (CBlockObjectReader).
+// Unpacks block `block` as a device sent it, which the caller has checked is `size` bytes and that `data` holds
+// them; values out of range are limited, the rest taken as read, and what was mended is noted in `mended`
+// (CBlockObjectReader).
 template <class Settings, class ForEach>
-void Read(Settings& settings, int block, const std::uint8_t* data, ForEach&& forEach, const char* what)
+void Read(Settings& settings, int block, const std::uint8_t* data, ForEach&& forEach, CMendTally& mended)
 {
-    CBlockObjectReader reader(std::string(what) + " parameter block " + std::to_string(block), data);
+    CBlockObjectReader reader(mended, data);
     forEach(settings, block, [&](auto& object, bool shortForm) {
         reader.Read(object, std::is_base_of_v<CFilterObj, std::remove_cvref_t<decltype(object)>> && shortForm);
     });

@@ -1,6 +1,9 @@
 #include "devices/shared/PresetFiles.h"
 
+#include "foundation/types/ErrorLog.h"
 #include "platform/CModalService.h"
+
+#include <string>
 
 namespace preset_files {
 
@@ -90,11 +93,16 @@ bool ReadVersioned(const std::filesystem::path& path, const std::function<bool(s
 
 bool Accepted(CXPArchive& archive, bool accepted, const char* subject)
 {
-    if (accepted)
+    if (accepted) {
         archive.LogMended(subject);
-    else
-        archive.ForgetMended();
-    return accepted;
+        return true;
+    }
+    // Nothing of a refused read is kept, so what its records mended is not told; a file tells its refusal.
+    archive.ForgetMended();
+    if (!archive.GetSourceName().empty())
+        LogError(std::string(subject) + " \"" + archive.GetSourceName() +
+                 "\" refused: not read whole, or holding settings the device does not take");
+    return false;
 }
 
 void ForEachOutputTakingFile(std::uint32_t linkMask, int output, int outputs, const std::function<void(int)>& take)

@@ -49,7 +49,8 @@ struct Entry {
 // only its version word, so its body is left over).
 bool IsReadWhole(const CXPArchive& archive);
 // Whether the reader takes what `archive` read (`accepted`): the blocks its records mended are then logged in one
-// line naming `subject`; a refused read forgets them, as nothing of it is kept. Answers `accepted`.
+// line naming `subject`; a refused read forgets them, as nothing of it is kept, and a refused file (an archive
+// with a source name) logs only its refusal. Answers `accepted`.
 bool Accepted(CXPArchive& archive, bool accepted, const char* subject);
 // The typed password is the one stored (Base64 in the file): the same bytes, case and spaces included.
 bool PasswordMatches(const CUTF8String& stored, const std::string& typed);

@@ -143,8 +143,10 @@ public:
     // is never merged in the queue.
     std::unique_ptr<CDeviceMessage> BuildPresetMessage(int preset, int kind) const;
     // Reads one parameter block's data into a settings record in the order BuildPresetMessage writes it; false,
-    // reading nothing, when `length` is short of the block or the block id is not 0 or 1.
-    bool ReadPresetBlock(CX9Settings& settings, int blockId, const std::uint8_t* data, std::int32_t length) const;
+    // reading nothing, when `length` is short of the block or the block id is not 0 or 1. What was mended is noted
+    // in `mended`.
+    bool ReadPresetBlock(CX9Settings& settings, int blockId, const std::uint8_t* data, std::int32_t length,
+                         CMendTally& mended) const;
     // Takes the eight link masks (inputs 0-3, then outputs 0-3), sends them, copies the lowest channel of each new
     // group onto the others and sends the whole current settings again. Takes the device mutex.
     void SetLinkMasks(const std::array<std::uint8_t, 8>& masks);
@@ -238,7 +240,8 @@ protected:
     void ApplyRecalledSlot(int slot) override;
     bool TakeCurrentHeader(const std::uint8_t* image) override;
     void TakeSlotHeader(int slot, const std::uint8_t* image) override;
-    bool TakeSlotBlock(int slot, int block, const std::uint8_t* bytes, std::int32_t length) override;
+    bool TakeSlotBlock(int slot, int block, const std::uint8_t* bytes, std::int32_t length,
+                       CMendTally& mended) override;
 
 private:
     // Receive handlers, each checking its payload before reading it.

@@ -98,11 +98,12 @@ std::unique_ptr<CDeviceMessage> CX9Device::BuildPresetMessage(int preset, int ki
     return message;
 }
 
-bool CX9Device::ReadPresetBlock(CX9Settings& settings, int blockId, const std::uint8_t* data, std::int32_t length) const
+bool CX9Device::ReadPresetBlock(CX9Settings& settings, int blockId, const std::uint8_t* data, std::int32_t length,
+                                CMendTally& mended) const
 {
     if ((blockId != 0 && blockId != 1) || length < (blockId == 0 ? kInputBlockSize : kOutputBlockSize))
         return false;
-    CBlockObjectReader reader("X9 parameter block " + std::to_string(blockId), data);
+    CBlockObjectReader reader(mended, data);
     VisitBlock(settings, blockId, [&](CProcObj& block, bool isShort) { reader.Read(block, isShort); });
     return true;
 }

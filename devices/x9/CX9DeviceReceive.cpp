@@ -225,9 +225,9 @@ void CX9Device::TakeSlotHeader(int slot, const std::uint8_t* image)
     m_presetHeaders[std::size_t(slot)].ReadFrom(image);
 }
 
-bool CX9Device::TakeSlotBlock(int slot, int block, const std::uint8_t* bytes, std::int32_t length)
+bool CX9Device::TakeSlotBlock(int slot, int block, const std::uint8_t* bytes, std::int32_t length, CMendTally& mended)
 {
-    return ReadPresetBlock(EditSlotSettings(slot), block, bytes, length);
+    return ReadPresetBlock(EditSlotSettings(slot), block, bytes, length, mended);
 }
 
 void CX9Device::ApplyFromDevice(const CParamValue& value)

@@ -287,7 +287,8 @@ protected:
     void TakeLockWord(std::uint32_t lockWord) override;
     bool TakeCurrentHeader(const std::uint8_t* image) override;
     void TakeSlotHeader(int slot, const std::uint8_t* image) override;
-    bool TakeSlotBlock(int slot, int block, const std::uint8_t* bytes, std::int32_t length) override;
+    bool TakeSlotBlock(int slot, int block, const std::uint8_t* bytes, std::int32_t length,
+                       CMendTally& mended) override;
 
 private:
     // ---- files: what the shared preset-file template asks of the family ----

@@ -250,9 +250,10 @@ void CZKN52Device::TakeSlotHeader(int slot, const std::uint8_t* image)
     m_presetHeaders[std::size_t(slot)].ReadFrom(image);
 }
 
-bool CZKN52Device::TakeSlotBlock(int slot, int block, const std::uint8_t* bytes, std::int32_t length)
+bool CZKN52Device::TakeSlotBlock(int slot, int block, const std::uint8_t* bytes, std::int32_t length,
+                                 CMendTally& mended)
 {
-    return zkn52::ReadBlock(m_presetSettings.Edit(std::size_t(slot)), block, bytes, length);
+    return zkn52::ReadBlock(m_presetSettings.Edit(std::size_t(slot)), block, bytes, length, mended);
 }
 
 void CZKN52Device::OnGpioConfig(const std::uint8_t* payload)

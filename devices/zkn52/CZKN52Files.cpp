@@ -5,6 +5,7 @@
 
 #include "core/IUserInterface.h"
 #include "devices/shared/PresetFiles.h"
+#include "foundation/archive/CXPArchive.h"
 #include "platform/CModalService.h"
 
 #include <memory>
@@ -127,23 +128,14 @@ bool CZKN52Device::LoadOutputChannelFile(int output, const std::filesystem::path
     // Read into a copy, so that a refused file leaves the device as it was.
     auto loaded = std::make_unique<CZKN52Settings>(m_currentSettings);
     std::int32_t version = 0;
-    {
-        CXPArchive archive(path, CXPArchive::ModeLoad);
-        archive.ReadInt(&version);
-        if (!archive.IsGood()) {
-            preset_files::Warn(preset_files::kSettingsCorrupt);
-            return false;
-        }
-        if (version != kOutputFileVersion && version != kOutputFileVersionWithoutOffset) {
-            preset_files::Warn(preset_files::kUnknownVersion);
-            return false;
-        }
-        SerializeOutputChannel(archive, *loaded, output, version == kOutputFileVersion);
-        if (!preset_files::IsReadWhole(archive) || !loaded->IsOutputValid(output)) {
-            preset_files::Warn(preset_files::kSettingsCorrupt);
-            return false;
-        }
-    }
+    if (!preset_files::ReadVersioned(
+            path, [](std::int32_t v) { return v == kOutputFileVersion || v == kOutputFileVersionWithoutOffset; },
+            [&](CXPArchive& archive, std::int32_t v) {
+                version = v;
+                SerializeOutputChannel(archive, *loaded, output, version == kOutputFileVersion);
+            },
+            [&] { return loaded->IsOutputValid(output); }))
+        return false;
     const auto from = std::size_t(output);
     // The output itself always takes the file, also when its link mask lacks its own bit.
     const auto mask = std::uint32_t(m_currentHeader.linkMasks[from]) | (1u << output);

@@ -64,12 +64,12 @@ int WriteBlock(const CZKN52Settings& settings, int block, std::uint8_t* out)
     return used;
 }
 
-bool ReadBlock(CZKN52Settings& settings, int block, const std::uint8_t* data, std::int64_t length)
+bool ReadBlock(CZKN52Settings& settings, int block, const std::uint8_t* data, std::int64_t length, CMendTally& mended)
 {
     const int size = BlockSize(block);
     if (size == 0 || !data || length < size)
         return false;
-    CBlockObjectReader reader("ZKN52 parameter block " + std::to_string(block), data);
+    CBlockObjectReader reader(mended, data);
     VisitBlock(settings, block, [&](CProcObj& object, bool isShort) { reader.Read(object, isShort); });
     return true;
 }

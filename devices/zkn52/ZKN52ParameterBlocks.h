@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+class CMendTally;
 class CZKN52Settings;
 
 namespace zkn52 {
@@ -19,7 +20,7 @@ int BlockSize(int block);
 // Packs block `block` into `out` (kBlockCapacity bytes); the bytes written, 0 for an unknown block.
 int WriteBlock(const CZKN52Settings& settings, int block, std::uint8_t* out);
 // Unpacks block `block` from `length` bytes. False, with the settings untouched, for an unknown block or fewer
-// bytes than it needs.
-bool ReadBlock(CZKN52Settings& settings, int block, const std::uint8_t* data, std::int64_t length);
+// bytes than it needs. What was mended is noted in `mended`.
+bool ReadBlock(CZKN52Settings& settings, int block, const std::uint8_t* data, std::int64_t length, CMendTally& mended);
 
 } // namespace zkn52

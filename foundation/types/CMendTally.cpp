@@ -4,11 +4,22 @@
 
 void CMendTally::Note(std::string_view what)
 {
+    AddCount(what, 1);
+}
+
+void CMendTally::Add(const CMendTally& other)
+{
+    for (const auto& [what, count] : other.m_counts)
+        AddCount(what, count);
+}
+
+void CMendTally::AddCount(std::string_view what, int count)
+{
     const auto known = std::find_if(m_counts.begin(), m_counts.end(), [&](const auto& c) { return c.first == what; });
     if (known != m_counts.end())
-        ++known->second;
+        known->second += count;
     else
-        m_counts.emplace_back(std::string(what), 1);
+        m_counts.emplace_back(std::string(what), count);
 }
 
 int CMendTally::Count() const

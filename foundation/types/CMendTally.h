@@ -12,6 +12,8 @@ public:
     // One item mended; `what` says what was done to it and reads after a count ("processing blocks with values
     // out of range, limited to the range").
     void Note(std::string_view what);
+    // Adds what `other` counted, kind by kind.
+    void Add(const CMendTally& other);
     // How many items were mended since the tally was last taken.
     int Count() const;
     bool IsEmpty() const { return m_counts.empty(); }
@@ -21,5 +23,7 @@ public:
     void Clear() { m_counts.clear(); }
 
 private:
+    void AddCount(std::string_view what, int count);
+
     std::vector<std::pair<std::string, int>> m_counts;
 };

@@ -2,15 +2,20 @@
 // the family's table, then handed to the family's hooks, with the requests and bulk-read counting they start.
 
 #include "comm/CDSPDevice.h"
+#include "comm/CFrameLogBudget.h"
 #include "comm/PresetSlotAnswers.h"
 #include "core/CCore.h"
+#include "core/CLogWriter.h"
+#include "foundation/types/CMendTally.h"
 
 #include <gtest/gtest.h>
 
 #include <boost/endian/conversion.hpp>
 
+#include <algorithm>
 #include <array>
 #include <mutex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -29,6 +34,7 @@ public:
     int shownPage = 0;
     bool headerChangesView = false;
     bool blockReadable = true;
+    bool blockMended = false;
     std::array<std::uint8_t, 4> storedFlags{};
 
     // One request the device would be sent: command, object index and the payload's words.
@@ -155,16 +161,70 @@ protected:
         return headerChangesView;
     }
     void TakeSlotHeader(int slot, const std::uint8_t*) override { calls.push_back("header " + std::to_string(slot)); }
-    bool TakeSlotBlock(int slot, int block, const std::uint8_t*, std::int32_t length) override
+    bool TakeSlotBlock(int slot, int block, const std::uint8_t*, std::int32_t length, CMendTally& mended) override
     {
         calls.push_back("block " + std::to_string(slot) + "/" + std::to_string(block) + " " + std::to_string(length));
+        if (blockMended)
+            mended.Note("processing blocks with values out of range, limited to the range");
         return blockReadable;
     }
 };
 
 using Request = CSlotFamilyDevice::Request;
 
+// The lines of the model's log that hold `part`, written since its content was `before`.
+std::vector<std::string> LinesAdded(CCore& core, const std::string& before, const std::string& part)
+{
+    std::istringstream added(core.GetLog().GetContent().substr(before.size()));
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(added, line);)
+        if (line.find(part) != std::string::npos)
+            lines.push_back(line);
+    return lines;
+}
+
 } // namespace
+
+// Blocks a read of the stored presets had to mend are told in one line when the read ends, however many there were;
+// a block answer outside a read is a line about the device's frames, within the share of the log they have.
+TEST(DSPDevicePresetSlotsTest, MendedBlocksAreToldOnceForARead)
+{
+    CCore core;
+    CSlotFamilyDevice device(&core);
+    device.blockMended = true;
+    const auto answerEveryBlock = [&] {
+        for (int slot = 0; slot < 4; ++slot)
+            for (int block = 0; block < 3; ++block)
+                device.Receive(DEVCMD_GET_PRESET_DATA, {slot, block, 0}, 10);
+    };
+
+    std::string before = core.GetLog().GetContent();
+    device.BeginBulkRead(12);
+    answerEveryBlock();
+    EXPECT_FALSE(device.IsBulkReadBusy());
+    const std::vector<std::string> read = LinesAdded(core, before, "taken as read");
+    ASSERT_EQ(read.size(), 1u) << ::testing::PrintToString(read);
+    EXPECT_NE(read[0].find("TEST DSP: 12 block(s) read from the device needed mending: 12 processing blocks with "
+                           "values out of range, limited to the range; every other value taken as read"),
+              std::string::npos)
+        << read[0];
+
+    // A read cut short by a dropped connection tells what it had mended when it is given up.
+    before = core.GetLog().GetContent();
+    device.BeginBulkRead(12);
+    device.Receive(DEVCMD_GET_PRESET_DATA, {1, 2, 0}, 10);
+    EXPECT_TRUE(LinesAdded(core, before, "taken as read").empty());
+    device.EndBulkRead();
+    EXPECT_EQ(LinesAdded(core, before, "1 block(s) read from the device needed mending").size(), 1u);
+
+    before = core.GetLog().GetContent();
+    answerEveryBlock();
+    const std::vector<std::string> alone = LinesAdded(core, before, "taken as read");
+    EXPECT_EQ(alone.size(), std::size_t(CFrameLogBudget::kLines)) << ::testing::PrintToString(alone);
+    EXPECT_NE(alone[0].find("TEST DSP: stored preset 1 block 0: 1 processing blocks"), std::string::npos) << alone[0];
+    device.WriteFrameLinesLeftOut();
+    EXPECT_EQ(LinesAdded(core, before, "2 more line(s) about frames from DSP").size(), 1u);
+}
 
 TEST(DSPDevicePresetSlotsTest, AHeaderAsksForItsSlotsBlocksAndEveryBlockCountsTowardsTheRead)
 {

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -15,6 +17,16 @@ public:
 
 protected:
     void Deliver(int& item) override { delivered.push_back(item); }
+};
+
+// Takes longer over each item than a round of the event loop may last.
+class CSlowInbox : public CRecordingInbox {
+protected:
+    void Deliver(int& item) override
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(25));
+        CRecordingInbox::Deliver(item);
+    }
 };
 
 bool InboxDeliveredCount(CRecordingInbox& inbox, size_t count)
@@ -53,4 +65,17 @@ TEST(UiInboxTest, ItemsThatMayWaitRideThePacedRoundsAndKeepTheirPlaceAmongTheOth
     EXPECT_EQ(inbox.PendingMessageCount(), 1u);
     ASSERT_TRUE(InboxDeliveredCount(inbox, 6));
     EXPECT_EQ(inbox.delivered, (std::vector<int>{1, 2, 3, 4, 5, 6}));
+}
+
+// A caller that must know the waiting items handled (a wait for a device's answers, the network's stop, which drops
+// what its closed connections left) gets every one of them, however long they take: a round that yielded there
+// would leave answers behind that the caller then drops unread.
+TEST(UiInboxTest, DeliverAllHandlesEveryWaitingItemHoweverLongTheyTake)
+{
+    CSlowInbox inbox;
+    for (int item = 1; item <= 3; ++item)
+        inbox.PostItem(item);
+    inbox.DeliverAll();
+    EXPECT_EQ(inbox.delivered, (std::vector<int>{1, 2, 3}));
+    EXPECT_EQ(inbox.WaitingCount(), 0u);
 }

@@ -2,6 +2,7 @@
 
 #include "foundation/CSnapshotEntry.h"
 #include "foundation/archive/CXPArchive.h"
+#include "foundation/types/CMendTally.h"
 #include "tests/devices/q5m/Q5MFixture.h"
 #include "tests/devices/q5m/Q5MSettingsBytes.h"
 #include "tests/support/ScopedModalScript.h"
@@ -147,10 +148,12 @@ TEST_F(Q5MDeviceTest, ABlockReadBackEqualsTheBlockWritten)
     CQ5MDevice* other = Add(201);
     // A copy, not an assignment: the dynamics keep their own level maximum on assignment.
     CQ5MSettings read(other->GetCurrentSettings());
+    CMendTally mended;
     for (int block = 0; block < 4; ++block) {
         auto message = device->NewPresetMessage(0, block);
-        EXPECT_TRUE(other->ReadPresetBlock(read, block, message->GetPayload() + 12, message->GetLength() - 12));
-        EXPECT_FALSE(other->ReadPresetBlock(read, block, message->GetPayload() + 12, message->GetLength() - 13));
+        EXPECT_TRUE(other->ReadPresetBlock(read, block, message->GetPayload() + 12, message->GetLength() - 12, mended));
+        EXPECT_FALSE(
+            other->ReadPresetBlock(read, block, message->GetPayload() + 12, message->GetLength() - 13, mended));
     }
     const auto a = StoredBytes(read);
     const auto b = StoredBytes(s);

@@ -1,13 +1,13 @@
 // A parameter block a device reports is taken as the device holds it: an object with one value out of the
 // program's range keeps every other value and has only that one limited, objects without a range test of their own
-// are taken as they are, and the reader says so once.
+// are taken as they are, and the reader's tally says what it did in one line.
 
 #include "comm/dsp/CCompressorObj.h"
 #include "comm/dsp/CFilterObj.h"
 #include "comm/dsp/CLimiterObj.h"
 #include "comm/dsp/CSourceSelectObj.h"
 #include "devices/shared/BlockObjects.h"
-#include "foundation/types/ErrorLog.h"
+#include "foundation/types/CMendTally.h"
 
 #include <gtest/gtest.h>
 
@@ -16,17 +16,6 @@
 #include <vector>
 
 namespace {
-
-class BlockObjectReaderTest : public ::testing::Test {
-public:
-    BlockObjectReaderTest()
-    {
-        SetErrorLogWriter([this](const std::string& line) { lines.push_back(line); });
-    }
-    ~BlockObjectReaderTest() override { SetErrorLogWriter({}); }
-
-    std::vector<std::string> lines;
-};
 
 // The objects of one block as a device holds them: a stored preset's compressor with the attack its attack rule
 // makes of a long attack at the longest release, an EQ band whose Q is beyond any type's, a limiter within range,
@@ -71,22 +60,20 @@ struct DeviceBlock {
         return image;
     }
 
-    // Reads the objects of `image` in their order, as one parameter block named `what`; answers how many the reader
-    // mended. The reader's line is logged when it ends.
-    int Read(const std::vector<std::uint8_t>& image, const std::string& what)
+    // Reads the objects of `image` in their order, as one parameter block, noting in `mended` what was mended.
+    void Read(const std::vector<std::uint8_t>& image, CMendTally& mended)
     {
-        CBlockObjectReader reader(what, image.data());
+        CBlockObjectReader reader(mended, image.data());
         reader.Read(compressor, false);
         reader.Read(band, false);
         reader.Read(limiter, false);
         reader.Read(source, false);
-        return reader.GetMended();
     }
 };
 
 } // namespace
 
-TEST_F(BlockObjectReaderTest, AnObjectWithAValueOutOfRangeKeepsEveryOtherValue)
+TEST(BlockObjectReaderTest, AnObjectWithAValueOutOfRangeKeepsEveryOtherValue)
 {
     const DeviceBlock device;
     const std::vector<std::uint8_t> image = device.Image();
@@ -101,7 +88,8 @@ TEST_F(BlockObjectReaderTest, AnObjectWithAValueOutOfRangeKeepsEveryOtherValue)
     program.band.SetDefaults();
     program.limiter.SetDefaults();
     program.source.SetDefaults();
-    const int limited = program.Read(image, "Test parameter block 3");
+    CMendTally mended;
+    program.Read(image, mended);
 
     const CCompressorObj& c = program.compressor;
     EXPECT_EQ((std::array{c.threshold, c.ratio, c.attack, c.release, c.knee, c.spare}),
@@ -118,12 +106,12 @@ TEST_F(BlockObjectReaderTest, AnObjectWithAValueOutOfRangeKeepsEveryOtherValue)
          {static_cast<const CProcObj*>(&c), static_cast<const CProcObj*>(&b), static_cast<const CProcObj*>(&l)})
         EXPECT_TRUE(object->IsValid());
 
-    EXPECT_EQ(limited, 2);
-    ASSERT_EQ(lines.size(), 1u) << "one line for the whole block";
-    EXPECT_NE(lines[0].find("Test parameter block 3: 2 processing blocks"), std::string::npos) << lines[0];
+    EXPECT_EQ(mended.Count(), 2);
+    const std::string line = mended.TakeLine("Test parameter block 3");
+    EXPECT_NE(line.find("Test parameter block 3: 2 processing blocks"), std::string::npos) << line;
 }
 
-TEST_F(BlockObjectReaderTest, ABlockWithinRangeIsTakenWithoutALogLine)
+TEST(BlockObjectReaderTest, ABlockWithinRangeIsTakenWithNothingMended)
 {
     DeviceBlock device;
     device.compressor.attack = 30000;
@@ -131,27 +119,25 @@ TEST_F(BlockObjectReaderTest, ABlockWithinRangeIsTakenWithoutALogLine)
     const std::vector<std::uint8_t> image = device.Image();
     DeviceBlock program;
     program.compressor.SetDefaults();
-    {
-        CBlockObjectReader reader("Test parameter block 1", image.data());
-        reader.Read(program.compressor, false);
-        reader.Read(program.band, false);
-    }
+    CMendTally mended;
+    CBlockObjectReader reader(mended, image.data());
+    reader.Read(program.compressor, false);
+    reader.Read(program.band, false);
     EXPECT_EQ(program.compressor.attack, 30000);
     EXPECT_EQ(program.compressor.threshold, -1400);
     EXPECT_EQ(program.band.q, 900);
-    EXPECT_TRUE(lines.empty());
+    EXPECT_TRUE(mended.IsEmpty());
 }
 
 // A band of a type no device knows cannot be limited into range: it becomes a flat, bypassed band of the known type
 // nearest in kind, the other objects of the block are taken as read, and the one line says what was done to each.
-TEST_F(BlockObjectReaderTest, ABandOfATypeNoDeviceKnowsBecomesFlatAndBypassedAndTheLineSaysSo)
+TEST(BlockObjectReaderTest, ABandOfATypeNoDeviceKnowsBecomesFlatAndBypassedAndTheLineSaysSo)
 {
     struct Case {
         std::int32_t type, wantType;
     };
     for (const Case& c : {Case{13, FT_PARAMETRIC}, Case{255, FT_CROSSOVER_LOW_PASS + 8}}) {
         SCOPED_TRACE(c.type);
-        lines.clear();
         DeviceBlock device;
         device.band.type = c.type;
         device.band.flags = 0;
@@ -159,16 +145,18 @@ TEST_F(BlockObjectReaderTest, ABandOfATypeNoDeviceKnowsBecomesFlatAndBypassedAnd
         const std::vector<std::uint8_t> image = device.Image();
         DeviceBlock program;
         program.band.SetDefaults();
-        EXPECT_EQ(program.Read(image, "R7A parameter block 9"), 2);
+        CMendTally mended;
+        program.Read(image, mended);
+        EXPECT_EQ(mended.Count(), 2);
         const CFilterObj& b = program.band;
         EXPECT_EQ((std::array{b.type, b.frequency, b.gain, b.q, std::int32_t(b.flags)}),
                   (std::array<std::int32_t, 5>{c.wantType, 630000, 0, 900, 1}));
         EXPECT_TRUE(b.IsValid());
         EXPECT_EQ(program.limiter.threshold, 400);
         EXPECT_EQ(program.compressor.attack, 100000);
-        ASSERT_EQ(lines.size(), 1u);
-        EXPECT_EQ(lines[0], "R7A parameter block 9: 1 processing blocks with values out of range, limited to the "
-                            "range; 1 bands of a filter type no device knows, made flat and bypassed; every other "
-                            "value taken as read");
+        EXPECT_EQ(mended.TakeLine("R7A parameter block 9"),
+                  "R7A parameter block 9: 1 processing blocks with values out of range, limited to the "
+                  "range; 1 bands of a filter type no device knows, made flat and bypassed; every other "
+                  "value taken as read");
     }
 }

@@ -17,6 +17,7 @@
 #include "comm/dsp/CSourceSelectObj.h"
 #include "comm/dsp/FilterType.h"
 #include "core/CCore.h"
+#include "core/CLogWriter.h"
 #include "devices/q5m/CQ5MDevice.h"
 #include "devices/r7a/CR7ADevice.h"
 #include "devices/r7b/CR7BDevice.h"
@@ -845,6 +846,8 @@ protected:
     {
         core = std::make_unique<CCore>();
         SetErrorLogWriter([this](const std::string& line) { lines.push_back(line); });
+        // The model's log file holds what the process's earlier cases wrote.
+        ClearLines();
         device = CCoreTestAccess::AddDevice(*core, GetParam().make(*core, kKey, CMACAddress(0x02, 0x50, 0, 0, 0, 12)));
         const Blocks current = GetParam().current(*device);
         FillAll(current, 0, false);
@@ -871,13 +874,32 @@ protected:
                                            GetParam().make(*core, kKey + 1, CMACAddress(0x02, 0x50, 0, 0, 0, 13)));
     }
 
+    // What was logged since ClearLines: the lines of the records read from files, and the model's own log, where a
+    // device writes what its answers needed.
+    std::vector<std::string> Told() const
+    {
+        std::vector<std::string> told = lines;
+        std::istringstream added(core->GetLog().GetContent().substr(logMark));
+        for (std::string line; std::getline(added, line);)
+            told.push_back(line);
+        return told;
+    }
+    void ClearLines()
+    {
+        lines.clear();
+        logMark = core->GetLog().GetContent().size();
+    }
+    // How many lines hold `part`.
+    int LinesHolding(const std::string& part) const
+    {
+        const std::vector<std::string> told = Told();
+        return int(std::count_if(told.begin(), told.end(),
+                                 [&](const std::string& line) { return line.find(part) != std::string::npos; }));
+    }
     // How many lines say that `count` bands were made flat and bypassed.
     int LinesTelling(int count) const
     {
-        const std::string told =
-            std::to_string(count) + " bands of a filter type no device knows, made flat and bypassed";
-        return int(std::count_if(lines.begin(), lines.end(),
-                                 [&](const std::string& line) { return line.find(told) != std::string::npos; }));
+        return LinesHolding(std::to_string(count) + " bands of a filter type no device knows, made flat and bypassed");
     }
 
     std::unique_ptr<CCore> core;
@@ -885,6 +907,7 @@ protected:
     Picture wantCurrent;
     Picture wantSlot;
     std::vector<std::string> lines;
+    std::size_t logMark = 0;
     CScratchFolder folder;
 };
 
@@ -925,7 +948,7 @@ TEST_P(UnknownBandTest, AFileRoadMendsTheBandAndKeepsEveryOtherBlock)
         SCOPED_TRACE(road.name);
         if (road.name == std::string("settings image") && device->CreateSettingsImage() == nullptr)
             continue; // the family keeps no settings images
-        lines.clear();
+        ClearLines();
         CDevice& other = Fresh();
         ASSERT_TRUE(road.travel(*device, other)) << "the road refused the settings";
         if (road.slot) {
@@ -948,7 +971,7 @@ TEST_P(UnknownBandTest, TheSystemFileMendsTheBandsAndKeepsTheDevice)
     const FamilyPaths& family = GetParam();
     for (int round = 0; round < 2; ++round) {
         SCOPED_TRACE(round == 0 ? "first open" : "saved and opened again");
-        lines.clear();
+        ClearLines();
         ASSERT_TRUE(core->SaveSystemFile(path));
         ASSERT_TRUE(core->OpenSystemFile(path));
         device = core->FindDevice(kKey);
@@ -978,7 +1001,7 @@ class UnknownBandDeviceTest : public UnknownBandTest {};
 TEST_P(UnknownBandDeviceTest, ADevicesBlockAnswerMendsTheBandAndKeepsEveryOtherBlock)
 {
     CDevice* read = ThroughADevice(*core, *device, GetParam().model, [&]() -> CDevice& {
-        lines.clear();
+        ClearLines();
         core->RemoveDevice(kKey, false);
         return *CCoreTestAccess::AddDevice(*core,
                                            GetParam().make(*core, kKey + 1, CMACAddress(0x02, 0x50, 0, 0, 0, 12)));
@@ -989,10 +1012,45 @@ TEST_P(UnknownBandDeviceTest, ADevicesBlockAnswerMendsTheBandAndKeepsEveryOtherB
     ExpectSame(CarriedByChannelAnswers(wantSlot, GetParam().answersLeaveOut),
                CarriedByChannelAnswers(PictureOf(GetParam().storeSlot(other, kSlot)), GetParam().answersLeaveOut),
                "device, stored slot");
-    EXPECT_EQ(LinesTelling(1), 1) << ::testing::PrintToString(lines);
+    EXPECT_EQ(LinesTelling(1), 1) << ::testing::PrintToString(Told());
 }
 
 INSTANTIATE_TEST_SUITE_P(R7A, UnknownBandDeviceTest, ::testing::Values(kFamilies[0]),
+                         [](const ::testing::TestParamInfo<FamilyPaths>& info) { return info.param.name; });
+
+// A read of many stored presets whose blocks need mending says so in one line when the read ends, however many
+// blocks were mended: a device with a hundred such presets must not fill the log at every go-online.
+class MendedPresetsReadTest : public UnknownBandTest {};
+
+TEST_P(MendedPresetsReadTest, AReadOfManyStoredPresetsThatNeedMendingSaysItInOneLine)
+{
+    constexpr int kMended = 4;
+    for (int slot = 0; slot < kMended; ++slot) {
+        if (slot == kSlot)
+            continue; // the fixture's slot holds its band already
+        const Blocks blocks = GetParam().storeSlot(*device, slot);
+        FillAll(blocks, 7, false);
+        CFilterObj* band = FirstEqBand(blocks);
+        ASSERT_NE(band, nullptr);
+        WithUnknownBand(blocks, *band);
+    }
+    CDevice* read = ThroughADevice(*core, *device, GetParam().model, [&]() -> CDevice& {
+        ClearLines();
+        core->RemoveDevice(kKey, false);
+        return *CCoreTestAccess::AddDevice(*core,
+                                           GetParam().make(*core, kKey + 1, CMACAddress(0x02, 0x50, 0, 0, 0, 12)));
+    });
+    ASSERT_NE(read, nullptr);
+    for (int slot = 0; slot < kMended; ++slot)
+        ASSERT_TRUE(GetParam().isStored(*read, slot)) << slot;
+    EXPECT_EQ(LinesHolding("taken as read"), 1) << ::testing::PrintToString(Told());
+    EXPECT_EQ(LinesTelling(kMended), 1) << ::testing::PrintToString(Told());
+    EXPECT_EQ(LinesHolding(std::to_string(kMended) + " block(s) read from the device needed mending"), 1)
+        << ::testing::PrintToString(Told());
+}
+
+// The R7A reads its stored presets on its own road, the Q5M and X9 on the road the other families share.
+INSTANTIATE_TEST_SUITE_P(Families, MendedPresetsReadTest, ::testing::Values(kFamilies[0], kFamilies[1], kFamilies[2]),
                          [](const ::testing::TestParamInfo<FamilyPaths>& info) { return info.param.name; });
 
 INSTANTIATE_TEST_SUITE_P(Families, BlockPathsTest,

@@ -2,6 +2,7 @@
 #include "core/IUserInterface.h"
 #include "devices/x9/CX9LinkingDlg.h"
 #include "foundation/archive/CXPArchive.h"
+#include "foundation/types/CMendTally.h"
 #include "tests/core/GoldenBytes.h"
 #include "tests/devices/x9/X9Fixture.h"
 #include "tests/devices/x9/X9RecordBytes.h"
@@ -269,10 +270,11 @@ TEST_F(X9Test, ParameterBlocksReadBackWhatTheyWrote)
     s.limiters[2].attack = 3000;
     s.MatrixGain(0, 1).flags = 1;
     CX9Settings read;
+    CMendTally mended;
     for (int block = 0; block < 2; ++block) {
         const auto message = d->BuildPresetMessage(0, block);
-        EXPECT_TRUE(d->ReadPresetBlock(read, block, message->GetPayload() + 12, message->GetLength() - 12));
-        EXPECT_FALSE(d->ReadPresetBlock(read, block, message->GetPayload() + 12, message->GetLength() - 13));
+        EXPECT_TRUE(d->ReadPresetBlock(read, block, message->GetPayload() + 12, message->GetLength() - 12, mended));
+        EXPECT_FALSE(d->ReadPresetBlock(read, block, message->GetPayload() + 12, message->GetLength() - 13, mended));
     }
     EXPECT_EQ(read.InputBand(1, 5).gain, 350);
     EXPECT_EQ(read.compressors[0].ratio, 4);

@@ -5,6 +5,7 @@
 #include "devices/shared/CZKN52Settings.h"
 #include "devices/zkn52/CZKN52DeviceInfoRecord.h"
 #include "devices/zkn52/ZKN52ParameterBlocks.h"
+#include "foundation/types/CMendTally.h"
 #include "tests/core/GoldenBytes.h"
 #include "tests/devices/zkn52/ZKN52Fixture.h"
 #include "tests/devices/zkn52/ZKN52RecordBytes.h"
@@ -251,9 +252,10 @@ TEST(ZKN52BlocksTest, BlocksHaveTheDocumentedSizesAndOrder)
 
     CZKN52Settings read;
     read.SetFamilyDefaults();
-    EXPECT_FALSE(zkn52::ReadBlock(read, 7, out.data(), 1327)) << "a short block is refused whole";
+    CMendTally mended;
+    EXPECT_FALSE(zkn52::ReadBlock(read, 7, out.data(), 1327, mended)) << "a short block is refused whole";
     EXPECT_NE(read.outputGains[6].gain, -61);
-    EXPECT_TRUE(zkn52::ReadBlock(read, 7, out.data(), 1328));
+    EXPECT_TRUE(zkn52::ReadBlock(read, 7, out.data(), 1328, mended));
     EXPECT_EQ(read.outputGains[6].gain, -61);
     EXPECT_EQ(read.limiters[6].threshold, s.limiters[6].threshold) << "thresholds travel relative to 22 dB";
 }
