@@ -161,6 +161,14 @@ void CMainView::OnSize(int width, int height)
 
 void CMainView::OnMouse(UINT message, UINT flags, POINT point, int wheelDelta)
 {
+    if (message == WM_MOUSELEAVE) {
+        // The pointer left the view: past its edge faster than a move over it reports, or because a modal window
+        // (a file dialog opened by a click) took it. Nothing stays drawn under the pointer; a drag that holds the
+        // capture keeps its control as it is until the button comes up.
+        if (m_panel && CWnd::GetCapture() != this && !m_panel->GetCapturedControl())
+            RedrawRects({m_panel->OnMouseLeave()});
+        return;
+    }
     const int32_t type = MouseEventOf(message);
     if (!m_panel || type == 0)
         return;
@@ -175,7 +183,7 @@ void CMainView::OnMouse(UINT message, UINT flags, POINT point, int wheelDelta)
     // The wheel passes its raw delta: 120 per notch, negative towards the user.
     m_panel->OnMouse(type, &at, flags, &dirty, message == WM_MOUSEWHEEL ? wheelDelta : 0);
     RedrawRects(dirty);
-    if (message == WM_LBUTTONDOWN)
+    if (message == WM_LBUTTONDOWN || message == WM_MOUSEMOVE)
         TrackMouseEvent(TME_LEAVE, 0);
 }
 

@@ -19,7 +19,6 @@
 namespace {
 
 constexpr int kFirstOutput = 4;
-constexpr int kChannels = 12;
 constexpr COLORREF kTileDark = 0x323232;
 constexpr COLORREF kRed = 0x0000FF;
 constexpr COLORREF kYellow = 0x00FFFF;

@@ -39,7 +39,6 @@ constexpr int kPolarity = 2;
 constexpr int kFrequency = 2;
 constexpr int kBypass = 5;
 // Limiter parameters.
-constexpr int kThreshold = 0;
 constexpr int kAutoMode = 5;
 constexpr int kAttackFromFrequency = 6;
 

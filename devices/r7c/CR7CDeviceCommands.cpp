@@ -83,7 +83,6 @@ constexpr std::uint32_t kFilesAndReset = 0x80000000;
 constexpr std::int32_t kSetInputModeCommand = 130;
 constexpr std::int32_t kRecallFlagsCommand = 134;
 constexpr int kListSelection = 100;
-constexpr std::size_t kPresetNameBytes = 63;
 
 // "a.b.c.d" of an address held with its first octet in the top byte.
 std::string DottedAddress(const std::uint8_t* bytes)

@@ -9,10 +9,9 @@
 namespace h8q {
 namespace {
 
-constexpr std::size_t kTargetEntry = 26; // MAC, model code, kind, channel, input, state
-constexpr std::size_t kOutputEntry = 22; // the same without the state
-constexpr std::size_t kPresetEntry = 10; // MAC, preset
-constexpr std::size_t kButtonEntry = 337;
+constexpr std::size_t kTargetEntry = 26;     // MAC, model code, kind, channel, input, state
+constexpr std::size_t kOutputEntry = 22;     // the same without the state
+constexpr std::size_t kPresetEntry = 10;     // MAC, preset
 constexpr std::size_t kGainTargetEntry = 14; // MAC, address, channel mask
 constexpr std::size_t kOVKTargetEntry = 18;  // MAC, address, channel, source
 constexpr std::size_t kStateHead = kNameField + 4;

@@ -4,6 +4,7 @@
 // the clip first, so a small repaint paints only what it meets.
 #include "devices/wall/panel/CW3LControlPanel.h"
 
+#include "controls/CButtonControl.h"
 #include "controls/CCheckBoxControl.h"
 #include "controls/CComboBoxControl.h"
 #include "controls/CDeviceGainListControl.h"
@@ -27,7 +28,6 @@
 
 namespace {
 
-constexpr uint32_t kW3LDark = 0x7F191919;
 constexpr uint32_t kW3LMuteFrame = 0xFFFF0000;
 constexpr int32_t kW3LLeft = TEXT_LEFT;
 constexpr int32_t kW3LLeftTop = TEXT_LEFT | TEXT_TOP;

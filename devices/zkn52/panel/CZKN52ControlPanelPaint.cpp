@@ -40,7 +40,6 @@ constexpr uint32_t kBlue = 0xFF009CBE;
 constexpr uint32_t kRose = 0xFFC12978;
 constexpr uint32_t kYellow = 0xFFFFFF00;
 constexpr uint32_t kDarkBox = 0x7F191919;
-constexpr uint32_t kGreyBox = 0x7F7F7F7F;
 // Text flags: horizontal left, centre or right with vertical top, middle or bottom.
 constexpr int32_t kCentred = 0;
 constexpr int32_t kLeftMiddle = TEXT_LEFT;

@@ -29,7 +29,6 @@ namespace {
 
 const std::array<uint8_t, 6> kMacBytes = {0x00, 0x1C, 0x44, 0x50, 0x01, 0x02};
 const CMACAddress kStorageMac(kMacBytes.data());
-constexpr int32_t kRemoteFileFirmware = 10000100; // 1.0.0.100, new enough to hand the file back
 
 bool RunUntil(const std::function<bool()>& done, int timeoutMs = 8000)
 {

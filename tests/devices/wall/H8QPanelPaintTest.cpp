@@ -3,9 +3,11 @@
 // 840 x 700 view), and pictures of every tab and pane editor of each model at 96 and 144 dpi for a person to look
 // at (written to SONDERA_SCREENSHOT_DIR when it names a folder).
 
+#include "controls/CButtonControl.h"
 #include "controls/CGraphics.h"
 #include "controls/CTextControl.h"
 #include "core/CUserInfo.h"
+#include "devices/wall/panel/CH8QPageListControl.h"
 #include "devices/wall/panel/CH8QTimedPresetListControl.h"
 #include "devices/wall/panel/H8QPaintPlan.h"
 #include "platform/CDC.h"

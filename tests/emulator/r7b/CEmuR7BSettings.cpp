@@ -6,12 +6,6 @@ using namespace emu_dsp;
 
 namespace {
 
-constexpr int kInputs = CEmuR7BSettings::kInputs;
-constexpr int kOutputs = CEmuR7BSettings::kOutputs;
-constexpr int kInputBands = CEmuR7BSettings::kInputBands;
-constexpr int kOutputBands = CEmuR7BSettings::kOutputBands;
-constexpr int kDeqBands = CEmuR7BSettings::kDeqBands;
-
 // How one object travels in a block: its full form, or the short form of a crossover filter.
 enum class Form { Full, Short };
 

@@ -31,7 +31,6 @@ constexpr int32_t kSetBlock = 126;
 constexpr int32_t kSettingsBlock = 140;
 constexpr int32_t kGpio = 141;
 constexpr int32_t kInputNames = 153;
-constexpr int32_t kMaxLevel = 2200;
 constexpr int32_t kBandFrequencies[16] = {3175,  4375,  6250,   8750,   12500,  17500,  25000,  35000,
                                           50000, 70000, 100000, 140000, 200000, 280000, 400000, 560000};
 

@@ -1,0 +1,7 @@
+// Compiles alone: it includes what it names.
+#include "core/CThing.h"
+
+int MakeThingValue()
+{
+    return CThing{}.value;
+}
