@@ -116,19 +116,26 @@ void CDSPDevice::OnPresetDirectoryAnswer(const PresetSlotTable& table, std::int3
 
 void CDSPDevice::OnSlotRecalled(const PresetSlotTable& table, std::int32_t length, const std::uint8_t* payload)
 {
-    // The program's own recall was applied when it was sent; its answer names the slot the device recalled, and a
-    // recall made at the device is applied the same way. What the program sent after it is applied again over it.
+    // The program's own recall was applied when it was sent and is applied again over every report until this
+    // answer: an answer naming the slot asked for changes nothing (the slot may have been stored or deleted since).
+    // An answer naming another slot, and a recall made at the device, are applied, and what the program sent after
+    // it and the device has not answered yet is applied again over it.
     if (!HasFrameBytes(table.logName, DEVCMD_RECALL_PRESET, length, 4) ||
-        !IsSlotInTable(table, DEVCMD_RECALL_PRESET, PresetSlotWord(payload)))
+        !IsSlotInTable(table, DEVCMD_RECALL_PRESET, PresetSlotWord(payload)) ||
+        IsAnswerAsAsked(DEVCMD_RECALL_PRESET, PresetSlotWord(payload)))
         return;
     ApplyRecalledSlot(PresetSlotWord(payload));
     ShowCurrentPageAgain();
+    if (IsAnswerToOwnRequest())
+        ReapplyPendingChanges();
 }
 
 void CDSPDevice::OnSlotDeleted(const PresetSlotTable& table, std::int32_t length, const std::uint8_t* payload)
 {
+    // The program's own delete was applied when it was sent (a store into the slot may follow it).
     if (HasFrameBytes(table.logName, DEVCMD_DELETE_PRESET, length, 4) &&
-        IsSlotInTable(table, DEVCMD_DELETE_PRESET, PresetSlotWord(payload)))
+        IsSlotInTable(table, DEVCMD_DELETE_PRESET, PresetSlotWord(payload)) &&
+        !IsAnswerAsAsked(DEVCMD_DELETE_PRESET, PresetSlotWord(payload)))
         ForgetDeletedSlot(PresetSlotWord(payload));
 }
 

@@ -108,6 +108,9 @@ void CDevice::AddPendingRecord(std::size_t queuePosition, const CDeviceMessage& 
     record.serial = message.GetSerial();
     record.awaitsReply = message.AwaitsReply();
     record.read = message.IsRead();
+    record.index = message.GetIndex();
+    record.command = message.GetCommand();
+    record.firstWord = message.GetPayloadInt();
     for (PendingRecord& older : m_handedOver) {
         record.opaque = record.opaque || older.opaque;
         for (CParamValue& value : older.values)
@@ -155,6 +158,7 @@ void CDevice::RetirePendingUpTo(std::uint64_t serial, bool givenUp)
         if (answered == m_pending.end())
             return;
         changedModel = answered->opaque || !answered->values.empty() || !answered->actions.empty();
+        m_lastAnswered = *answered;
         m_pending.erase(m_pending.begin(), answered + 1);
     }
     // Written again and again without an answer while the device went on talking: whether the device took it is
@@ -624,6 +628,7 @@ namespace {
 struct HandledFrame {
     const CDevice* device = nullptr;
     bool answersOwnRequest = false;
+    std::uint64_t answered = 0;
 };
 thread_local HandledFrame t_handledFrame;
 
@@ -636,22 +641,19 @@ bool CDevice::TakeFrame(CDeviceMessage& frame)
         FinishPendingRound();
         return false;
     }
-    // What the frame answers is done; what it tells is taken, and what is still waiting is applied over it.
+    // What the frame answers is done; what it tells is taken, and what is still waiting is applied over it. The
+    // answer to a change the program sent says the device did what the model already holds: nothing to apply again.
     bool report = !frame.AnswersOwnRequest();
     if (frame.AnswersOwnRequest()) {
-        {
-            std::lock_guard lock(m_mutex);
-            const auto answered =
-                std::find_if(m_pending.begin(), m_pending.end(),
-                             [&](const PendingRecord& r) { return r.serial == frame.GetAnsweredSerial(); });
-            report = answered != m_pending.end() && answered->read;
-        }
         RetirePendingUpTo(frame.GetAnsweredSerial(), false);
+        std::lock_guard lock(m_mutex);
+        report = m_lastAnswered.serial == frame.GetAnsweredSerial() && m_lastAnswered.read;
     }
     if (report)
         NoteReportWhilePending(frame);
     const std::shared_ptr<bool> alive = m_alive;
-    const HandledFrame outer = std::exchange(t_handledFrame, {this, frame.AnswersOwnRequest()});
+    const HandledFrame outer =
+        std::exchange(t_handledFrame, {this, frame.AnswersOwnRequest(), frame.GetAnsweredSerial()});
     bool counts = false;
     if (frame.GetIndex() == DEVICE_OBJECT_INDEX)
         OnDeviceMessage(frame.GetCommand(), frame.GetLength(), frame.GetPayload());
@@ -660,7 +662,7 @@ bool CDevice::TakeFrame(CDeviceMessage& frame)
     t_handledFrame = outer;
     if (!*alive)
         return counts;
-    if (!(frame.GetIndex() == DEVICE_OBJECT_INDEX && frame.GetCommand() == DEVCMD_POLL))
+    if (report && !(frame.GetIndex() == DEVICE_OBJECT_INDEX && frame.GetCommand() == DEVCMD_POLL))
         ReapplyPendingChanges();
     if (*alive)
         FinishPendingRound();
@@ -685,6 +687,13 @@ void CDevice::FinishPendingRound()
 bool CDevice::IsAnswerToOwnRequest() const
 {
     return t_handledFrame.device == this && t_handledFrame.answersOwnRequest;
+}
+
+bool CDevice::IsAnswerAsAsked(std::int32_t command, std::int32_t firstWord) const
+{
+    return IsAnswerToOwnRequest() && t_handledFrame.answered == m_lastAnswered.serial &&
+           m_lastAnswered.index == DEVICE_OBJECT_INDEX && m_lastAnswered.command == command &&
+           m_lastAnswered.firstWord == firstWord;
 }
 void CDevice::OnConnectionLost() {}
 void CDevice::OnSessionStart(int) {}

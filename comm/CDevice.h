@@ -330,6 +330,10 @@ public:
     // While a handler runs for a frame TakeFrame handed over: the frame answers a request this program sent,
     // rather than telling of something the device did by itself. False outside such a handler.
     bool IsAnswerToOwnRequest() const;
+    // While such a handler runs: the frame answers the program's own device-level request of `command` whose first
+    // payload word was `firstWord` (the slot of a recall or delete), so the device did what the program asked and
+    // already applied. False outside such a handler.
+    bool IsAnswerAsAsked(std::int32_t command, std::int32_t firstWord) const;
     // The connection was dropped (a failed write, unanswered resends or
     // keep-alives, an unreadable frame). Runs on the
     // user-interface thread after every frame received before the drop.
@@ -422,6 +426,10 @@ private:
         bool opaque = false;
         // It only asks: its answer reports what the device holds.
         bool read = false;
+        // What it asked: its object index, command and first payload word (a slot).
+        std::int32_t index = 0;
+        std::int32_t command = 0;
+        std::int32_t firstWord = 0;
     };
     // The records of the answered message and of every message before it are retired; a given-up message asks for
     // the current settings again when it changed any. UI thread.
@@ -438,6 +446,8 @@ private:
     // The records of messages a newer one just replaced, handed to its record. Mutex held.
     std::vector<PendingRecord> m_handedOver;
 
+    // The request the last answer retired, kept for the answers to its repeated writes.
+    PendingRecord m_lastAnswered;
     std::uint64_t m_nextSerial = 0;
     // In the order the device takes the messages: the one in flight (or written and unanswered) first. Mutex held.
     std::vector<PendingRecord> m_pending;

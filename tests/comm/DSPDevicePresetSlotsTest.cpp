@@ -309,13 +309,17 @@ TEST(DSPDevicePresetSlotsTest, ReportsAreTakenWhileAnOwnRecallWaitsAndTheRecallI
     EXPECT_EQ(device.calls,
               (std::vector<std::string>{"recall 3", "show page", "recall 1", "show page", "recall 2", "show page"}));
     device.calls.clear();
-    // The first recall's answer retires it: only the second is applied again.
+    // The first recall's answer names the slot asked for: the model holds it already, and the answer retires it, so
+    // that only the second is applied again over the next report.
     device.Deliver(DEVICE_OBJECT_INDEX, DEVCMD_RECALL_PRESET, {1}, true);
-    EXPECT_EQ(device.calls, (std::vector<std::string>{"recall 1", "show page", "recall 2", "show page"}));
-    device.calls.clear();
-    device.Deliver(DEVICE_OBJECT_INDEX, DEVCMD_RECALL_PRESET, {2}, true);
+    EXPECT_EQ(device.calls, (std::vector<std::string>{}));
     device.Deliver(1, DEVCMD_GET_INFO, {7}, false);
-    EXPECT_EQ(device.calls, (std::vector<std::string>{"recall 2", "show page", "channel 1"}));
+    EXPECT_EQ(device.calls, (std::vector<std::string>{"channel 1", "recall 2", "show page"}));
+    device.calls.clear();
+    // An answer that names another slot than asked tells what the device recalled: applied.
+    device.Deliver(DEVICE_OBJECT_INDEX, DEVCMD_RECALL_PRESET, {3}, true);
+    device.Deliver(1, DEVCMD_GET_INFO, {7}, false);
+    EXPECT_EQ(device.calls, (std::vector<std::string>{"recall 3", "show page", "channel 1"}));
 
     // A session that ends takes its unanswered recalls with it.
     device.calls.clear();
