@@ -12,7 +12,6 @@
 
 namespace {
 
-constexpr int kRowHeight = 40;
 // The controller's picture, drawn in code, and the warning sign's width, at 96 dpi.
 constexpr int kPictureWidth = 22;
 constexpr int kPictureHeight = 26;

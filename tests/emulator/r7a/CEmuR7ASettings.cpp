@@ -6,9 +6,6 @@ using namespace emu_dsp;
 
 namespace {
 
-constexpr int kInputs = CEmuR7ASettings::kInputs;
-constexpr int kOutputs = CEmuR7ASettings::kOutputs;
-
 using Writer = EmuWriter;
 using Reader = EmuReader;
 
