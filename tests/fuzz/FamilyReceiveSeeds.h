@@ -123,7 +123,8 @@ private:
     {
         CDeviceMessage frame(answer.index, answer.subIndex, answer.command, std::int32_t(answer.payload.size()),
                              answer.payload.data());
-        frame.SetAnswersOwnRequest(true);
+        // Answers no record waits for: the seeds need the frames, not the pending changes.
+        frame.SetAnswers(~std::uint64_t{0});
         m_device.TakeFrame(frame);
     }
 

@@ -229,6 +229,7 @@ const std::vector<HeldFamily>& HeldFamilies()
              return Each(CEmuR7ASettings::kBlocks, [&](int b) { return s.WriteBlock(b); });
          },
          nullptr,
+         nullptr,
          LinkR7A,
          {0, 1}},
         {"Q5M",
@@ -251,6 +252,7 @@ const std::vector<HeldFamily>& HeldFamilies()
              const CEmuQ5MSettings s = q5m.Settings(preset);
              return Each(4, [&](int b) { return q5m.EncodeBlock(s, b); });
          },
+         nullptr,
          nullptr,
          LinkQ5M,
          {0, 1}},

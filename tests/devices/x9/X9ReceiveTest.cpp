@@ -335,7 +335,7 @@ TEST_F(X9ReceiveTest, ASetsAcknowledgementIsTakenSilentlyAndOnlyABrokenChannelBl
         const std::string before = m_core->GetLog().GetContent();
         const std::vector<std::uint8_t> payload(c.length, 0x11);
         CDeviceMessage frame(c.channel, c.subIndex, c.command, std::int32_t(payload.size()), payload.data());
-        frame.SetAnswersOwnRequest(c.answersOwnRequest);
+        frame.SetAnswers(c.answersOwnRequest ? ~std::uint64_t{0} : 0);
         EXPECT_FALSE(d->TakeFrame(frame));
         const std::string added = m_core->GetLog().GetContent().substr(before.size());
         if (c.logged)
@@ -358,7 +358,6 @@ TEST_F(X9ReceiveTest, TheDevicesReportOfAChangeAtItsPanelIsApplied)
     std::vector<std::uint8_t> block = Answer(203, 2);
     Poke(block, 0, -2500);
     CDeviceMessage frame(2, 0, 104, std::int32_t(block.size()), block.data());
-    frame.SetAnswersOwnRequest(false);
     EXPECT_TRUE(d->TakeFrame(frame));
     EXPECT_EQ(d->GetCurrentSettings().gains[2].gain, -2500);
 }
