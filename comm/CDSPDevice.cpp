@@ -248,10 +248,7 @@ std::vector<CDevice::PendingAction> CDSPDevice::PendingActionsOf(const CDeviceMe
     case DEVCMD_RECALL_PRESET:
         if (slot < 0)
             return {};
-        return {[this, slot] {
-            ApplyRecalledSlot(slot);
-            ShowCurrentPageAgain();
-        }};
+        return {RecallAction(slot)};
     case DEVCMD_SET_BLOCK:
     case DEVCMD_SET_PRESET_HEADER:
     case DEVCMD_SET_LINKS:
@@ -262,6 +259,14 @@ std::vector<CDevice::PendingAction> CDSPDevice::PendingActionsOf(const CDeviceMe
     default:
         return {};
     }
+}
+
+CDevice::PendingAction CDSPDevice::RecallAction(int slot)
+{
+    return [this, slot] {
+        ApplyRecalledSlot(slot);
+        ShowCurrentPageAgain();
+    };
 }
 
 void CDSPDevice::Connect(boost::asio::io_context& ioService, int connectMode)

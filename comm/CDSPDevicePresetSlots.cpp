@@ -126,8 +126,6 @@ void CDSPDevice::OnSlotRecalled(const PresetSlotTable& table, std::int32_t lengt
         return;
     ApplyRecalledSlot(PresetSlotWord(payload));
     ShowCurrentPageAgain();
-    if (IsAnswerToOwnRequest())
-        ReapplyPendingChanges();
 }
 
 void CDSPDevice::OnSlotDeleted(const PresetSlotTable& table, std::int32_t length, const std::uint8_t* payload)

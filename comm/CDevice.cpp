@@ -213,9 +213,18 @@ void CDevice::ReapplyPendingChanges()
     std::vector<PendingRecord> records;
     {
         std::lock_guard lock(m_mutex);
-        for (const PendingRecord& record : m_pending)
+        for (const PendingRecord& record : m_pending) {
+            if (record.opaque) {
+                // A change that cannot be applied again: what waits before it, applied again, would cover it. The
+                // device is read back once it is answered instead, and only what waits behind it is applied again.
+                if (!records.empty())
+                    m_readAgainDue = true;
+                records.clear();
+                continue;
+            }
             if (!record.values.empty() || !record.actions.empty())
                 records.push_back(record);
+        }
     }
     if (records.empty())
         return;
@@ -641,8 +650,8 @@ bool CDevice::TakeFrame(CDeviceMessage& frame)
         FinishPendingRound();
         return false;
     }
-    // What the frame answers is done; what it tells is taken, and what is still waiting is applied over it. The
-    // answer to a change the program sent says the device did what the model already holds: nothing to apply again.
+    // What the frame answers is done; what it tells is taken (an answer may report what the device made of the
+    // message), and what is still waiting is applied over it.
     bool report = !frame.AnswersOwnRequest();
     if (frame.AnswersOwnRequest()) {
         RetirePendingUpTo(frame.GetAnsweredSerial(), false);
@@ -662,7 +671,7 @@ bool CDevice::TakeFrame(CDeviceMessage& frame)
     t_handledFrame = outer;
     if (!*alive)
         return counts;
-    if (report && !(frame.GetIndex() == DEVICE_OBJECT_INDEX && frame.GetCommand() == DEVCMD_POLL))
+    if (!(frame.GetIndex() == DEVICE_OBJECT_INDEX && frame.GetCommand() == DEVCMD_POLL))
         ReapplyPendingChanges();
     if (*alive)
         FinishPendingRound();

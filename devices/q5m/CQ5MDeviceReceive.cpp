@@ -9,6 +9,7 @@
 #include "devices/shared/MeterWords.h"
 #include "devices/shared/ReportedWords.h"
 #include "platform/CWindow.h"
+#include "devices/shared/SlotAsSentRecall.h"
 
 #include <climits>
 #include <cstring>
@@ -366,4 +367,14 @@ void CQ5MDevice::OnRemoteReport(std::int32_t command, std::int32_t length, const
 void CQ5MDevice::ReadCurrentSettingsAgain()
 {
     OnSettingsChangedAtDevice(PresetSlots());
+}
+
+CDevice::PendingAction CQ5MDevice::RecallAction(int slot)
+{
+    if (slot < 0 || slot >= kSlots)
+        return CDSPDevice::RecallAction(slot);
+    return preset_files::SlotAsSentRecall(PresetFileRecords(), std::size_t(slot), [this, slot] {
+        ApplyRecalledSlot(slot);
+        ShowCurrentPageAgain();
+    });
 }

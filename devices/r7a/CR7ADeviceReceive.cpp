@@ -17,6 +17,7 @@
 #include "comm/PresetSlotAnswers.h"
 #include "devices/shared/ReportedWords.h"
 #include "foundation/types/CMendTally.h"
+#include "devices/shared/SlotAsSentRecall.h"
 
 #include <boost/endian/conversion.hpp>
 #include <boost/format.hpp>
@@ -839,4 +840,14 @@ void CR7ADevice::ApplyStoredPreset(int slot)
     m_eqBypassAll.fill(0);
     m_eqBypassRestore.fill(0);
     RefreshPanelGraphs();
+}
+
+CDevice::PendingAction CR7ADevice::RecallAction(int slot)
+{
+    if (slot < 0 || slot >= kPresetSlots)
+        return CDSPDevice::RecallAction(slot);
+    return preset_files::SlotAsSentRecall(PresetFileRecords(), std::size_t(slot), [this, slot] {
+        ApplyRecalledSlot(slot);
+        ShowCurrentPageAgain();
+    });
 }

@@ -15,6 +15,7 @@
 #include "devices/shared/ReportedWords.h"
 #include "foundation/Messages.h"
 #include "foundation/types/FixedText.h"
+#include "devices/shared/SlotAsSentRecall.h"
 
 #include <boost/endian/conversion.hpp>
 
@@ -481,4 +482,14 @@ void CR7BDevice::OnRemoteAction(std::int32_t length, const std::uint8_t* payload
     targets.slots = kPresetSlots;
     DispatchRemoteGainAction(
         payload, length, GetMACAddress(), targets, [&](std::int32_t slot) { ApplyRecalledPreset(slot); }, Apply);
+}
+
+CDevice::PendingAction CR7BDevice::RecallAction(int slot)
+{
+    if (slot < 0 || slot >= kPresetSlots)
+        return CDSPDevice::RecallAction(slot);
+    return preset_files::SlotAsSentRecall(PresetFileRecords(), std::size_t(slot), [this, slot] {
+        ApplyRecalledSlot(slot);
+        ShowCurrentPageAgain();
+    });
 }

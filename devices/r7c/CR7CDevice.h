@@ -402,6 +402,7 @@ protected:
     void TakeOwnStoreAnswer(int slot, std::int32_t recallFlags, const std::uint8_t* name,
                             std::int32_t nameLength) override;
     void ReadCurrentSettingsAgain() override;
+    std::vector<PendingAction> PendingActionsOf(const CDeviceMessage& message, bool& opaque) override;
     void TakeRenamedSlot(int slot, const std::uint8_t* name, std::int32_t nameLength) override;
     void ForgetDeletedSlot(int slot) override;
     // A recall of slot 0-99, the program's own or one the device or a wall controller made, applied to the model

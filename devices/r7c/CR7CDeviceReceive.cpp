@@ -327,6 +327,26 @@ void CR7CDevice::ReadCurrentSettingsAgain()
     OnSettingsChangedAtDevice(PresetSlots());
 }
 
+std::vector<CDevice::PendingAction> CR7CDevice::PendingActionsOf(const CDeviceMessage& message, bool& opaque)
+{
+    std::vector<PendingAction> actions = CDSPDevice::PendingActionsOf(message, opaque);
+    // The family's own commands that carry current settings: whole channels, their locks and source sets.
+    if (message.GetIndex() == DEVICE_OBJECT_INDEX) {
+        switch (message.GetCommand()) {
+        case kCmdChannelBlocks:
+        case kCmdOutputLocks:
+        case kCmdSourceTriplet:
+        case kCmdSourceSets:
+        case kCmdModuleSlot:
+            opaque = true;
+            break;
+        default:
+            break;
+        }
+    }
+    return actions;
+}
+
 void CR7CDevice::ForgetDeletedSlot(int slot)
 {
     SetPresetUsed(slot, false);

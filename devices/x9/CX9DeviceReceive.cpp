@@ -11,6 +11,7 @@
 #include "devices/x9/X9Pages.h"
 #include "foundation/Messages.h"
 #include "platform/CWindow.h"
+#include "devices/shared/SlotAsSentRecall.h"
 
 #include <functional>
 #include <string>
@@ -319,4 +320,14 @@ void CX9Device::OnOutputAnswer(int channel, const std::uint8_t* data)
 void CX9Device::ReadCurrentSettingsAgain()
 {
     OnSettingsChangedAtDevice(PresetSlots());
+}
+
+CDevice::PendingAction CX9Device::RecallAction(int slot)
+{
+    if (slot < 0 || slot >= kProtocolSlots)
+        return CDSPDevice::RecallAction(slot);
+    return preset_files::SlotAsSentRecall(PresetFileRecords(), std::size_t(slot), [this, slot] {
+        ApplyRecalledSlot(slot);
+        ShowCurrentPageAgain();
+    });
 }

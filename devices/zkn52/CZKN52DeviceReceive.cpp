@@ -11,6 +11,7 @@
 #include "devices/zkn52/ZKN52ParameterBlocks.h"
 #include "foundation/Messages.h"
 #include "foundation/types/FixedText.h"
+#include "devices/shared/SlotAsSentRecall.h"
 
 #include <boost/endian/conversion.hpp>
 
@@ -503,4 +504,14 @@ void CZKN52Device::OnRemoteAction(std::int32_t length, const std::uint8_t* paylo
             if (m_core)
                 m_core->SetParamValue(value, CParamChange::NotSent(nullptr));
         });
+}
+
+CDevice::PendingAction CZKN52Device::RecallAction(int slot)
+{
+    if (slot < 0 || slot >= kSlots)
+        return CDSPDevice::RecallAction(slot);
+    return preset_files::SlotAsSentRecall(PresetFileRecords(), std::size_t(slot), [this, slot] {
+        ApplyRecalledSlot(slot);
+        ShowCurrentPageAgain();
+    });
 }

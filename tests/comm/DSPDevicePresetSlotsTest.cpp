@@ -312,7 +312,8 @@ TEST(DSPDevicePresetSlotsTest, ReportsAreTakenWhileAnOwnRecallWaitsAndTheRecallI
     // The first recall's answer names the slot asked for: the model holds it already, and the answer retires it, so
     // that only the second is applied again over the next report.
     device.Deliver(DEVICE_OBJECT_INDEX, DEVCMD_RECALL_PRESET, {1}, true);
-    EXPECT_EQ(device.calls, (std::vector<std::string>{}));
+    EXPECT_EQ(device.calls, (std::vector<std::string>{"recall 2", "show page"}));
+    device.calls.clear();
     device.Deliver(1, DEVCMD_GET_INFO, {7}, false);
     EXPECT_EQ(device.calls, (std::vector<std::string>{"channel 1", "recall 2", "show page"}));
     device.calls.clear();
