@@ -231,6 +231,17 @@ void CEmulatedDevice::OnFrame(const std::shared_ptr<Session>& session, const CEm
         return;
     }
 
+    {
+        std::unique_lock guard(m_lock);
+        if (m_ignored && frame.index == kDeviceIndex && frame.command == m_ignored->first) {
+            if (--m_ignored->second == 0)
+                m_ignored.reset();
+            guard.unlock();
+            Send(session, CEmuFrame::WithValue(kDeviceIndex, 0, kNotify, frame.command));
+            return;
+        }
+    }
+
     std::optional<std::vector<CEmuFrame>> replies;
     if (handler)
         replies = handler(frame);
@@ -453,6 +464,31 @@ void CEmulatedDevice::ActByItself(const CEmuFrame& request)
             for (const CEmuFrame& answer : *answers)
                 SendFrame(answer);
     });
+}
+
+void CEmulatedDevice::ChangeByItself(std::vector<CEmuFrame> requests)
+{
+    // Posted after the change, so that the program reads what the change left.
+    asio::post(m_io, [this, requests = std::move(requests)] {
+        RequestHandler handler;
+        {
+            std::lock_guard guard(m_lock);
+            handler = m_handler;
+        }
+        if (handler)
+            for (const CEmuFrame& request : requests)
+                handler(request);
+        SendSettingsChanged();
+    });
+}
+
+void CEmulatedDevice::IgnoreNextRequests(int32_t command, int count)
+{
+    std::lock_guard guard(m_lock);
+    if (count > 0)
+        m_ignored.emplace(command, count);
+    else
+        m_ignored.reset();
 }
 
 void CEmulatedDevice::SendFrame(const CEmuFrame& frame)

@@ -92,6 +92,12 @@ public:
     // The device does by itself what `request` asks, as its own panel or a wall controller would ask it (a recall
     // made at the device), and tells every open connection with the answers it would give the request.
     void ActByItself(const CEmuFrame& request);
+    // The device does by itself what each of `requests` asks, as a change made on its own panel, answering none of
+    // them, and then tells every open connection that its settings changed (132), as it does after such a change.
+    void ChangeByItself(std::vector<CEmuFrame> requests);
+    // The next `count` device-level requests with `command` are neither done nor answered: the device, busy with
+    // something else, tells a notice (129) of the command instead, which keeps the link up.
+    void IgnoreNextRequests(int32_t command, int count);
 
     // --- Sent on the device's own initiative, to every open connection
     void SendFrame(const CEmuFrame& frame);
@@ -158,6 +164,7 @@ private:
     std::optional<std::pair<size_t, std::chrono::milliseconds>> m_splitNext;
     std::optional<int32_t> m_answerWhenRepeated;
     std::optional<std::pair<CEmuFrame, std::vector<CEmuFrame>>> m_heldForRepeat; // the request, its answers
+    std::optional<std::pair<int32_t, int>> m_ignored;                            // the command, how many more
     std::vector<CEmuReceived> m_received;
     std::vector<CEmuEvent> m_events;
     std::vector<std::shared_ptr<Session>> m_sessions;

@@ -8,9 +8,13 @@
 // start opened again. Some recalls are answered late, so the program writes them again and the device answers
 // twice, or lose their first answer; between bursts the device recalls a slot by itself. A device that reports
 // links of its own channels starts with two outputs linked that hold different blocks, lock bytes included, and
-// the sequence edits them too: an edit the lock refuses moves nothing, in the model or on the device. Once the
-// device has answered each burst, the model holds what the device holds; at the end, so does the system file saved
-// then and opened again.
+// the sequence edits them too: an edit the lock refuses moves nothing, in the model or on the device. A second
+// sequence draws changes made at the device too, inside the bursts: a gain changed on its own panel, of a linked
+// output as well; a recall of a slot made at the device right after the program's own recall or while that one
+// awaits its late answer; a recall the device never takes, which the program gives up after its writes again; a
+// lost answer followed by the device's own recall of the same slot; and a slot deleted and stored again at once,
+// which the device answers with the recall flags the slot kept. Once the device has answered each burst, the
+// model holds what the device holds; at the end, so does the system file saved then and opened again.
 
 #include "comm/CConnectionTimings.h"
 #include "comm/CDevice.h"
@@ -26,6 +30,7 @@
 #include "foundation/CSnapshotEntry.h"
 #include "tests/devices/shared/FamilyOnline.h"
 #include "tests/devices/shared/HeldSettings.h"
+#include "tests/devices/shared/PanelChange.h"
 #include "tests/devices/shared/PresetListSteps.h"
 #include "tests/devices/shared/RecordingWindow.h"
 
@@ -34,6 +39,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -68,15 +74,27 @@ struct PropertyFamily {
     int channels; // the channels edited: 0 to channels - 1, or every input and output at 0
     std::uint32_t seed;
     bool locksRefuse = false; // whether the device refuses an edit its channel's lock byte keeps
+    // Why the sequence with changes made at the device still fails for the family; null once it passes.
+    const char* deviceChangesFault = nullptr;
 };
 
 const PropertyFamily kPropertyFamilies[] = {
-    {"R7A", 0, 701},
+    {"R7A", 0, 701, false,
+     "after a recall the device never takes, a lost answer and the device's own recalls around the program's "
+     "(bursts 4 to 6), the model holds other values than the device (block 0)"},
     {"Q5M", 0, 702},
-    {"X9", 0, 703, true},
-    {"R7B", 0, 704, true},
-    {"ZKN52", CZKN52Device::kOutputs, 705}, // its channels are its outputs
-    {"R7C", 0, 706},
+    {"X9", 0, 703, true,
+     "the X9 takes no report of a change made at it (settings changed): a gain changed on its panel stays out of "
+     "the model (burst 7)"},
+    {"R7B", 0, 704, true,
+     "a gain changed at the device next to a refused edit of a locked linked channel stays out of the model "
+     "(burst 3, block 0)"},
+    {"ZKN52", CZKN52Device::kOutputs, 705, false, // its channels are its outputs
+     "a recall answered twice, followed by a paste and an edit of a linked output, leaves blocks of the outputs "
+     "other than the device's (burst 2, blocks 0 and 6)"},
+    {"R7C", 0, 706, false,
+     "a snapshot recall made while the program's recall awaits its repeated answer, after a gain changed at the "
+     "device, leaves the model at other values than the device's (burst 2, block 0)"},
 };
 
 const HeldFamily& HeldFamilyNamed(const std::string& name)
@@ -94,6 +112,8 @@ protected:
     // The bursts whose first recall is answered twice, and whose first recall loses its first answer.
     static constexpr int kTwiceAnswered = 2;
     static constexpr int kFirstAnswerLost = 6;
+    // The burst whose first recall the device never takes.
+    static constexpr int kNeverConfirmed = 4;
 
     EveryFamilyEditRecallPropertyTest()
         : family(HeldFamilyNamed(GetParam().name)),
@@ -146,8 +166,9 @@ protected:
     {
         const int slot = StoredSlot(random);
         Recall(core, list, device, slot);
+        lastRecalled = slot;
         std::string step = "recall slot " + std::to_string(slot);
-        switch (std::uniform_int_distribution<int>(0, 8)(random)) {
+        switch (std::uniform_int_distribution<int>(0, deviceChanges ? 9 : 8)(random)) {
         case 0: {
             const int into = StoredSlot(random);
             Store(core, list, device, into);
@@ -200,6 +221,14 @@ protected:
             if (!list.openPresetFile(device, presetFile))
                 ADD_FAILURE() << "the preset file saved at the start did not open";
             return step + ", open the preset file";
+        case 9: {
+            // A store into a slot just deleted, which the device answers with the recall flags the slot kept.
+            const int into = StoredSlot(random);
+            Delete(core, list, device, into);
+            Store(core, list, device, into);
+            NoteStoredHere(into);
+            return step + ", delete slot " + std::to_string(into) + " and store into it";
+        }
         default:
             return step;
         }
@@ -249,14 +278,68 @@ protected:
         return step + " (locked)";
     }
 
+    // The changes the device's panel makes in the sequence, each as the frames the program writes for the same
+    // edit: gains of the first channel and, where outputs are linked, of each linked output. Made once the device
+    // was read; the program's edits leave those values, which the device's changes then bring back.
+    bool TakePanelChanges(CDevice& device)
+    {
+        const auto take = [&](int channel, std::int32_t hundredths) {
+            const std::size_t before = emulated->Received().size();
+            ParamRouting::SetParamValue(CParamValue(CParamAddress(device.GetKey(), channel, 0, 0, 0, 0), hundredths),
+                                        CParamChange::FromPanel(nullptr, nullptr));
+            if (!online.Settle())
+                return false;
+            panelChanges.push_back({"gain of channel " + std::to_string(channel) + " to " + std::to_string(hundredths),
+                                    panel_change::FramesSince(*emulated, before)});
+            return !panelChanges.back().second.empty();
+        };
+        if (!take(0, -1230) || !take(0, -370))
+            return false;
+        if (family.linkDiffering != nullptr && (!take(Output(device, family.linkedOutputs[0]), -870) ||
+                                                !take(Output(device, family.linkedOutputs[1]), -20)))
+            return false;
+        return online.Settle();
+    }
+
+    // A change made on the device's panel, which the device tells of at once.
+    std::string PanelChangeStep(std::mt19937& random)
+    {
+        const auto& change =
+            panelChanges[std::uniform_int_distribution<std::size_t>(0, panelChanges.size() - 1)(random)];
+        emulated->ChangeByItself(change.second);
+        return "at the device: " + change.first;
+    }
+
+    // The device recalls a slot by itself right after the program's own recall was made (while it may still wait
+    // in the queue), or once the device read it and is late with its answer.
+    std::string RecallAroundOwnStep(std::mt19937& random, CDevice& device)
+    {
+        const bool inFlight = std::uniform_int_distribution<int>(0, 1)(random) == 1;
+        const std::size_t read = emulated->CountCommand(DEVCMD_RECALL_PRESET);
+        if (inFlight)
+            emulated->DelayNextReply(std::chrono::milliseconds(20));
+        const int own = StoredSlot(random);
+        Recall(core, list, device, own);
+        if (inFlight && !FamilyOnline::RunUntil([&] { return emulated->CountCommand(DEVCMD_RECALL_PRESET) > read; }))
+            ADD_FAILURE() << "the device never read the recall";
+        const int slot = StoredSlot(random);
+        emulated->ActByItself(CEmuFrame::WithValue(DEVICE_OBJECT_INDEX, 0, DEVCMD_RECALL_PRESET, slot));
+        return "recall slot " + std::to_string(own) + ", the device recalls slot " + std::to_string(slot) +
+               (inFlight ? " while that recall awaits its answer" : " right after that recall was made");
+    }
+
     // One step of a burst, described for the failure message, and made.
     std::string Step(std::mt19937& random, CDevice& device)
     {
-        const int draw = std::uniform_int_distribution<int>(0, 3)(random);
+        const int draw = std::uniform_int_distribution<int>(0, deviceChanges ? 5 : 3)(random);
         if (draw == 0)
             return RecallStep(random, device);
         if (draw == 1 && family.linkDiffering != nullptr)
             return LinkedEdit(random, device, std::uniform_int_distribution<int>(0, 1)(random));
+        if (draw == 4)
+            return PanelChangeStep(random);
+        if (draw == 5 && toldOfRecallsAtDevice)
+            return RecallAroundOwnStep(random, device);
         std::uniform_int_distribution<std::size_t> kindOf(0, std::size(kEditKinds) - 1);
         const EditKind& kind = kEditKinds[kindOf(random)];
         std::uniform_int_distribution<std::int32_t> stepOf(0, (kind.highest - kind.lowest) / kind.step);
@@ -298,13 +381,23 @@ protected:
     std::vector<int> storedHere;              // preset numbers stored from the current settings
     std::filesystem::path presetFile;         // the current settings as read, saved as a preset file
     int renames = 0;
-    int refused = 0; // edits of a locked linked channel
+    int refused = 0;       // edits of a locked linked channel
+    int lastRecalled = -1; // the slot of the program's latest recall
+    // Whether the sequence draws changes made at the device, recalls it never takes and stores into a slot just
+    // deleted.
+    bool deviceChanges = false;
+    // The X9 tells of no recall made at it.
+    const bool toldOfRecallsAtDevice = std::string(GetParam().name) != "X9";
+    std::vector<std::pair<std::string, std::vector<CEmuFrame>>> panelChanges; // described, and as written
+
+    // Reads the device, runs the bursts and saves and opens the system file.
+    void Run();
 
 private:
     const CConnectionTimings m_timings = CConnectionTimings::Get();
 };
 
-TEST_P(EveryFamilyEditRecallPropertyTest, EditsAndRecallsInAnyOrderLeaveTheModelTheDeviceAndTheFileAlike)
+void EveryFamilyEditRecallPropertyTest::Run()
 {
     CDevice* device = online.GoOnline(core, HeldDeviceMac(*emulated));
     ASSERT_NE(device, nullptr) << "the device was never found and read";
@@ -314,11 +407,11 @@ TEST_P(EveryFamilyEditRecallPropertyTest, EditsAndRecallsInAnyOrderLeaveTheModel
         SCOPED_TRACE("read");
         ExpectModelHoldsDevice(family, *device, online.emulator, *emulated, Compared::Current);
     }
+    if (deviceChanges)
+        ASSERT_TRUE(TakePanelChanges(*device)) << "an edit wrote nothing";
     snapshot = device->CreateSettingsImage();
     presetFile = folder / (std::string("held.") + list.presetFileExtension);
     ASSERT_TRUE(list.savePresetFile(*device, presetFile));
-    // The X9 tells of no recall made at it.
-    const bool toldOfRecallsAtDevice = std::string(GetParam().name) != "X9";
 
     std::mt19937 random(GetParam().seed);
     std::uniform_int_distribution<int> burstSize(1, kMaxBurst);
@@ -332,12 +425,24 @@ TEST_P(EveryFamilyEditRecallPropertyTest, EditsAndRecallsInAnyOrderLeaveTheModel
             steps << " answered twice: " << RecallStep(random, *device) << ";";
         } else if (burst == kFirstAnswerLost) {
             emulated->LoseNextReplies(1);
+            const std::size_t answered = emulated->CountSentCommand(DEVCMD_RECALL_PRESET);
             steps << " first answer lost: " << RecallStep(random, *device) << ";";
+            if (deviceChanges && toldOfRecallsAtDevice) {
+                // The recall written again is answered; then the device recalls the same slot by itself.
+                EXPECT_TRUE(FamilyOnline::RunUntil(
+                    [&] { return emulated->CountSentCommand(DEVCMD_RECALL_PRESET) > answered; }));
+                emulated->ActByItself(CEmuFrame::WithValue(DEVICE_OBJECT_INDEX, 0, DEVCMD_RECALL_PRESET, lastRecalled));
+                steps << " the device recalls slot " << lastRecalled << ";";
+            }
+        } else if (deviceChanges && burst == kNeverConfirmed) {
+            emulated->IgnoreNextRequests(DEVCMD_RECALL_PRESET, CConnectionTimings::Get().maxMissed + 2);
+            steps << " never taken: " << RecallStep(random, *device) << ";";
         }
         for (int n = burstSize(random); n > 0; --n)
             steps << " " << Step(random, *device) << ";";
         steps << "\n";
         ASSERT_TRUE(online.Settle()) << steps.str();
+        emulated->IgnoreNextRequests(DEVCMD_RECALL_PRESET, 0);
         for (int slot : std::exchange(deleted, {})) {
             Store(core, list, *device, slot);
             NoteStoredHere(slot);
@@ -369,6 +474,19 @@ TEST_P(EveryFamilyEditRecallPropertyTest, EditsAndRecallsInAnyOrderLeaveTheModel
     ASSERT_NE(reopened, nullptr) << "the saved file holds no such device";
     SCOPED_TRACE("saved and opened again after\n" + steps.str());
     ExpectModelHoldsDevice(family, *reopened, online.emulator, *emulated, Compared::Filed, storedHere);
+}
+
+TEST_P(EveryFamilyEditRecallPropertyTest, EditsAndRecallsInAnyOrderLeaveTheModelTheDeviceAndTheFileAlike)
+{
+    Run();
+}
+
+TEST_P(EveryFamilyEditRecallPropertyTest, ChangesAtTheDeviceAmongEditsAndRecallsLeaveTheModelTheDeviceAndTheFileAlike)
+{
+    if (GetParam().deviceChangesFault != nullptr)
+        GTEST_SKIP() << GetParam().deviceChangesFault;
+    deviceChanges = true;
+    Run();
 }
 
 INSTANTIATE_TEST_SUITE_P(Families, EveryFamilyEditRecallPropertyTest, ::testing::ValuesIn(kPropertyFamilies),
