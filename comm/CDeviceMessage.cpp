@@ -60,9 +60,8 @@ bool CDeviceMessage::IsReplacedBy(const CDeviceMessage& newer) const
     // recall flags do not add up to the last one: a recall merged away would leave the device apart from the model.
     // Stores, deletes and renames name their slot in the payload: two of them alike in header and length are two
     // slots, and merging one away would leave a slot apart from the model.
-    if (m_index == DEVICE_OBJECT_INDEX &&
-        (m_command == DEVCMD_RECALL_PRESET || m_command == DEVCMD_STORE_PRESET || m_command == DEVCMD_DELETE_PRESET ||
-         m_command == DEVCMD_RENAME_PRESET))
+    if (m_index == DEVICE_OBJECT_INDEX && (m_command == DEVCMD_RECALL_PRESET || m_command == DEVCMD_STORE_PRESET ||
+                                           m_command == DEVCMD_DELETE_PRESET || m_command == DEVCMD_RENAME_PRESET))
         return false;
     return !m_keepUnmerged && newer.m_index == m_index && newer.m_subIndex == m_subIndex &&
            newer.m_command == m_command && newer.m_length == m_length && newer.m_mergeKey == m_mergeKey;

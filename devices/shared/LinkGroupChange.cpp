@@ -60,8 +60,7 @@ bool IsLockedOn(const CParamAddress& address, int channel, const FindBlock& find
     return block != nullptr && block->IsParamLocked(onChannel);
 }
 
-bool IsValueRefusedOn(const CParamValue& value, int channel,
-                      const FindBlock& find)
+bool IsValueRefusedOn(const CParamValue& value, int channel, const FindBlock& find)
 {
     const CParamValue onChannel = value.WithAddress(OnChannel(value.GetAddress(), channel));
     const CProcObj* block = find(onChannel.GetAddress());

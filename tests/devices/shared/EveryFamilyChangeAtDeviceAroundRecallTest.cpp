@@ -134,7 +134,7 @@ protected:
     int Slot(int n) const { return family.stored[std::size_t(n)] - 1; }
     bool ModelHoldsDevice(CDevice& device) const
     {
-        return family.inModel(device, 0) == family.inDevice(online.emulator, *emulated, 0);
+        return CurrentInModel(family, device) == CurrentInDevice(family, online.emulator, *emulated);
     }
     void EditGain(CDevice& device, int channel, std::int32_t hundredths)
     {

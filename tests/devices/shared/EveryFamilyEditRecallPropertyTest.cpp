@@ -79,10 +79,10 @@ struct PropertyFamily {
 };
 
 const PropertyFamily kPropertyFamilies[] = {
-    {"R7A", 0, 701, false,
-     "after a recall the device never takes, a lost answer and the device's own recalls around the program's "
-     "(bursts 4 to 6), the model holds other values than the device (block 0)"},
-    {"Q5M", 0, 702},
+    {"R7A", 0, 701},
+    {"Q5M", 0, 702, false,
+     "gains changed at the device among the program's recalls and a paste leave output blocks other than the "
+     "device's"},
     {"X9", 0, 703, true,
      "the X9 takes no report of a change made at it (settings changed): a gain changed on its panel stays out of "
      "the model (burst 7)"},
