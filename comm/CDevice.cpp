@@ -205,7 +205,7 @@ bool CDevice::IsReapplyingPendingChanges() const
     return IsReapplyingHere();
 }
 
-void CDevice::ReapplyPendingChanges()
+void CDevice::ReapplyPendingChanges(bool afterReport)
 {
     if (IsReapplyingHere())
         return;
@@ -217,7 +217,7 @@ void CDevice::ReapplyPendingChanges()
             if (record.opaque) {
                 // A change that cannot be applied again: what waits before it, applied again, would cover it. The
                 // device is read back once it is answered instead, and only what waits behind it is applied again.
-                if (!records.empty())
+                if (!records.empty() && afterReport)
                     m_readAgainDue = true;
                 records.clear();
                 continue;
@@ -672,7 +672,7 @@ bool CDevice::TakeFrame(CDeviceMessage& frame)
     if (!*alive)
         return counts;
     if (!(frame.GetIndex() == DEVICE_OBJECT_INDEX && frame.GetCommand() == DEVCMD_POLL))
-        ReapplyPendingChanges();
+        ReapplyPendingChanges(report);
     if (*alive)
         FinishPendingRound();
     return counts;

@@ -190,9 +190,11 @@ public:
     };
     // One step of what a message does to the model when it is applied again.
     using PendingAction = std::function<void()>;
-    // Applies the records still waiting for the device's answer, in queue order, over the model. Nothing is queued
-    // or sent meanwhile. UI thread, without the device mutex.
-    void ReapplyPendingChanges();
+    // Applies the records still waiting for the device's answer, in queue order, over the model; those before a
+    // change that cannot be applied again are left, and after a report of the device's settings (`afterReport`)
+    // the device is then read back once that change is answered. Nothing is queued or sent meanwhile. UI thread,
+    // without the device mutex.
+    void ReapplyPendingChanges(bool afterReport = true);
     // Whether messages of the program's own that change the model wait for the device's answer. UI thread.
     bool HasPendingChanges();
     // While ReapplyPendingChanges runs on this thread: nothing is queued, and a family must not treat what it

@@ -371,10 +371,5 @@ void CQ5MDevice::ReadCurrentSettingsAgain()
 
 CDevice::PendingAction CQ5MDevice::RecallAction(int slot)
 {
-    if (slot < 0 || slot >= kSlots)
-        return CDSPDevice::RecallAction(slot);
-    return preset_files::SlotAsSentRecall(PresetFileRecords(), std::size_t(slot), [this, slot] {
-        ApplyRecalledSlot(slot);
-        ShowCurrentPageAgain();
-    });
+    return preset_files::SlotAsSentRecall(PresetFileRecords(), slot, kSlots, CDSPDevice::RecallAction(slot));
 }

@@ -844,10 +844,5 @@ void CR7ADevice::ApplyStoredPreset(int slot)
 
 CDevice::PendingAction CR7ADevice::RecallAction(int slot)
 {
-    if (slot < 0 || slot >= kPresetSlots)
-        return CDSPDevice::RecallAction(slot);
-    return preset_files::SlotAsSentRecall(PresetFileRecords(), std::size_t(slot), [this, slot] {
-        ApplyRecalledSlot(slot);
-        ShowCurrentPageAgain();
-    });
+    return preset_files::SlotAsSentRecall(PresetFileRecords(), slot, kPresetSlots, CDSPDevice::RecallAction(slot));
 }

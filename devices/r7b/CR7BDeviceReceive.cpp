@@ -486,10 +486,5 @@ void CR7BDevice::OnRemoteAction(std::int32_t length, const std::uint8_t* payload
 
 CDevice::PendingAction CR7BDevice::RecallAction(int slot)
 {
-    if (slot < 0 || slot >= kPresetSlots)
-        return CDSPDevice::RecallAction(slot);
-    return preset_files::SlotAsSentRecall(PresetFileRecords(), std::size_t(slot), [this, slot] {
-        ApplyRecalledSlot(slot);
-        ShowCurrentPageAgain();
-    });
+    return preset_files::SlotAsSentRecall(PresetFileRecords(), slot, kPresetSlots, CDSPDevice::RecallAction(slot));
 }

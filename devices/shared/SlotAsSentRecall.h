@@ -14,12 +14,15 @@
 namespace preset_files {
 
 // The slot's header, settings and stored flag as they are now, and a step that puts them in place for `apply` (the
-// family's recall of the slot) and back afterwards. UI thread, like the records.
+// family's recall of the slot) and back afterwards; `apply` alone for a slot outside the first `slots`. UI thread,
+// like the records.
 template <class Header, class Settings>
-CDevice::PendingAction SlotAsSentRecall(FamilyRecords<Header, Settings> records, std::size_t slot,
-                                        std::function<void()> apply)
+CDevice::PendingAction SlotAsSentRecall(FamilyRecords<Header, Settings> records, int slot, int slots,
+                                        CDevice::PendingAction apply)
 {
-    return [records, slot, apply = std::move(apply), header = records.slotHeaders[slot],
+    if (slot < 0 || slot >= slots)
+        return apply;
+    return [records, slot = std::size_t(slot), apply = std::move(apply), header = records.slotHeaders[slot],
             settings = Settings(records.slotSettings[slot]), stored = records.stored[slot]]() mutable {
         std::swap(records.slotHeaders[slot], header);
         std::swap(EditSlot(records.slotSettings, slot), settings);

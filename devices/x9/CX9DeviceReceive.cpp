@@ -324,10 +324,5 @@ void CX9Device::ReadCurrentSettingsAgain()
 
 CDevice::PendingAction CX9Device::RecallAction(int slot)
 {
-    if (slot < 0 || slot >= kProtocolSlots)
-        return CDSPDevice::RecallAction(slot);
-    return preset_files::SlotAsSentRecall(PresetFileRecords(), std::size_t(slot), [this, slot] {
-        ApplyRecalledSlot(slot);
-        ShowCurrentPageAgain();
-    });
+    return preset_files::SlotAsSentRecall(PresetFileRecords(), slot, kProtocolSlots, CDSPDevice::RecallAction(slot));
 }

@@ -508,10 +508,5 @@ void CZKN52Device::OnRemoteAction(std::int32_t length, const std::uint8_t* paylo
 
 CDevice::PendingAction CZKN52Device::RecallAction(int slot)
 {
-    if (slot < 0 || slot >= kSlots)
-        return CDSPDevice::RecallAction(slot);
-    return preset_files::SlotAsSentRecall(PresetFileRecords(), std::size_t(slot), [this, slot] {
-        ApplyRecalledSlot(slot);
-        ShowCurrentPageAgain();
-    });
+    return preset_files::SlotAsSentRecall(PresetFileRecords(), slot, kSlots, CDSPDevice::RecallAction(slot));
 }

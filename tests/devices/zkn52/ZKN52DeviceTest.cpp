@@ -378,13 +378,14 @@ TEST_F(ZKN52DeviceTest, OurOwnRecallIsAppliedWhenSentAndEveryRecallTheDeviceTell
     d->RecallPreset(1);
     EXPECT_EQ(Commands(*d), std::vector<std::int32_t>{DEVCMD_RECALL_PRESET});
     EXPECT_EQ(d->GetCurrentSettings().delays[4].delay, 440);
-    // A recall the device made by itself, and the answer to ours, each say what the device recalled.
+    // A recall the device made by itself says what the device recalled, and ours, still waiting, is applied over
+    // it again; the answer to ours names the slot asked for, which the model holds already.
     d->GetCurrentSettings().delays[4].delay = 999;
     Receive(*d, DEVCMD_RECALL_PRESET, Words({1}));
     EXPECT_EQ(d->GetCurrentSettings().delays[4].delay, 440);
     d->GetCurrentSettings().delays[4].delay = 999;
     DeliverOwnAnswer(*d, DEVCMD_RECALL_PRESET, Words({1}));
-    EXPECT_EQ(d->GetCurrentSettings().delays[4].delay, 440);
+    EXPECT_EQ(d->GetCurrentSettings().delays[4].delay, 999);
 }
 
 TEST_F(ZKN52DeviceTest, TheContactConfigurationTheDeviceReportsIsTakenAndNotSentBack)
