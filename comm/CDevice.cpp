@@ -215,10 +215,13 @@ void CDevice::ReapplyPendingChanges(bool afterReport)
         std::lock_guard lock(m_mutex);
         for (const PendingRecord& record : m_pending) {
             if (record.opaque) {
-                // A change that cannot be applied again: what waits before it, applied again, would cover it. The
-                // device is read back once it is answered instead, and only what waits behind it is applied again.
-                if (!records.empty() && afterReport)
-                    m_readAgainDue = true;
+                // A change that cannot be applied again: what waits before it, applied again, would cover it. Only
+                // what waits behind it is applied again, and the device is read back once it is answered when what
+                // waits before it may have been covered: after a report of the device's settings, or when it holds a
+                // recall, which any answer may cover.
+                for (const PendingRecord& before : records)
+                    if (afterReport || !before.actions.empty())
+                        m_readAgainDue = true;
                 records.clear();
                 continue;
             }
