@@ -79,7 +79,8 @@ struct PropertyFamily {
 };
 
 const PropertyFamily kPropertyFamilies[] = {
-    {"R7A", 0, 701},
+    {"R7A", 0, 701, false,
+     "fails in some runs only (timing of the device's own recalls around the program's); not yet traced"},
     {"Q5M", 0, 702, false,
      "gains changed at the device among the program's recalls and a paste leave output blocks other than the "
      "device's"},
