@@ -106,7 +106,6 @@ void CDevice::AddPendingRecord(std::size_t queuePosition, const CDeviceMessage& 
 {
     PendingRecord record;
     record.serial = message.GetSerial();
-    record.awaitsReply = message.AwaitsReply();
     record.read = message.IsRead();
     record.index = message.GetIndex();
     record.command = message.GetCommand();
@@ -198,11 +197,6 @@ bool CDevice::HasPendingChanges()
 bool CDevice::IsReapplyingHere() const
 {
     return m_reapplyingThread.load() == std::this_thread::get_id();
-}
-
-bool CDevice::IsReapplyingPendingChanges() const
-{
-    return IsReapplyingHere();
 }
 
 void CDevice::ReapplyPendingChanges(bool afterReport)

@@ -197,9 +197,6 @@ public:
     void ReapplyPendingChanges(bool afterReport = true);
     // Whether messages of the program's own that change the model wait for the device's answer. UI thread.
     bool HasPendingChanges();
-    // While ReapplyPendingChanges runs on this thread: nothing is queued, and a family must not treat what it
-    // applies as news (a refresh of a panel is all it does).
-    bool IsReapplyingPendingChanges() const;
 
     // ---- the virtual operations ----
 
@@ -419,7 +416,6 @@ private:
     // What one message queued, in flight or written and not yet answered does to the model.
     struct PendingRecord {
         std::uint64_t serial = 0;
-        bool awaitsReply = true;
         // The values sent (set again as sent, the newest of each address only) and the steps of a recall.
         std::vector<CParamValue> values;
         bool keepUnmerged = false;
@@ -442,6 +438,7 @@ private:
     // The device told something while records wait: a message the program cannot apply again asks for a read
     // once answered. UI thread.
     void NoteReportWhilePending(const CDeviceMessage& frame);
+    // While ReapplyPendingChanges runs on this thread: what is queued is dropped.
     bool IsReapplyingHere() const;
     // After a frame: the read a report asked for, once no message the program cannot apply again waits. UI thread.
     void FinishPendingRound();
