@@ -119,12 +119,15 @@ void CDSPDevice::OnSlotRecalled(const PresetSlotTable& table, std::int32_t lengt
     // The program's own recall was applied when it was sent and is applied again over every report until this
     // answer: an answer naming the slot asked for changes nothing (the slot may have been stored or deleted since).
     // An answer naming another slot, and a recall made at the device, are applied, and what the program sent after
-    // it and the device has not answered yet is applied again over it.
+    // it and the device has not answered yet is applied again over it. Under an answer naming another slot the
+    // model still holds the asked slot where the recalled one keeps the settings, which the device may never have
+    // recalled: the device is read back.
     if (!HasFrameBytes(table.logName, DEVCMD_RECALL_PRESET, length, 4) ||
         !IsSlotInTable(table, DEVCMD_RECALL_PRESET, PresetSlotWord(payload)) ||
         IsAnswerAsAsked(DEVCMD_RECALL_PRESET, PresetSlotWord(payload)))
         return;
     ApplyRecalledSlot(PresetSlotWord(payload));
+    ReadBackAnsweredOtherwise();
     ShowCurrentPageAgain();
 }
 

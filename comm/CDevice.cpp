@@ -701,6 +701,14 @@ bool CDevice::IsAnswerAsAsked(std::int32_t command, std::int32_t firstWord) cons
            m_lastAnswered.index == DEVICE_OBJECT_INDEX && m_lastAnswered.command == command &&
            m_lastAnswered.firstWord == firstWord;
 }
+void CDevice::ReadBackAnsweredOtherwise()
+{
+    if (!IsAnswerToOwnRequest())
+        return;
+    std::lock_guard lock(m_mutex);
+    m_readAgainDue = true;
+}
+
 void CDevice::OnConnectionLost() {}
 void CDevice::OnSessionStart(int) {}
 void CDevice::SetPresetModified(bool) {}

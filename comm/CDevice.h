@@ -333,6 +333,11 @@ public:
     // payload word was `firstWord` (the slot of a recall or delete), so the device did what the program asked and
     // already applied. False outside such a handler.
     bool IsAnswerAsAsked(std::int32_t command, std::int32_t firstWord) const;
+    // While such a handler runs for an answer to the program's own request: the device did otherwise than the
+    // program applied when it queued the request (a recall answered with another slot), so what the model holds
+    // under the answer is not known; the device's current settings are read once nothing the program cannot
+    // apply again waits. UI thread.
+    void ReadBackAnsweredOtherwise();
     // The connection was dropped (a failed write, unanswered resends or
     // keep-alives, an unreadable frame). Runs on the
     // user-interface thread after every frame received before the drop.

@@ -304,6 +304,8 @@ private:
     // Copies stored slot `slot` into the current settings and header by its recall flags and makes it the current
     // preset; whether its flags want the outputs muted.
     bool CopyRecalledSlot(int slot);
+    // Queues the reads of the current header and of every block of the current settings. Mutex held.
+    void QueueCurrentSettingsReads();
     bool QueueLoadedLibrary(int count);
     void StoreIntoSlot(int slot);
     void LoadOutputChannelCommand(int output);

@@ -10,6 +10,7 @@
 #include "foundation/Messages.h"
 
 #include <array>
+#include <mutex>
 #include <span>
 
 namespace {
@@ -56,9 +57,7 @@ void CZKN52Device::OnSessionStart(int connectMode)
     const bool namesInputs = m_info.firmwareVersion > kLastFirmwareWithoutInputNames;
     if (connectMode == 0) {
         QueueMessage(Request(DEVCMD_GET_INFO, 0));
-        QueueMessage(Request(DEVCMD_GET_PRESET_HEADER, 0));
-        for (int block = 0; block < kBlocks; ++block)
-            QueueMessage(Request(ZKN52_GET_SETTINGS_BLOCK, block, true));
+        QueueCurrentSettingsReads();
         QueueMessage(Request(ZKN52_GET_GPIO_CONFIG, 0));
         QueueMessage(Request(DEVCMD_GET_PRESET_LIST, 0));
     } else {
@@ -80,6 +79,21 @@ void CZKN52Device::OnSessionStart(int connectMode)
         QueueMessage(Request(ZKN52_GET_INPUT_NAMES, 0, true));
         QueueMessage(Request(ZKN52_GET_INPUT_NAMES, 1, true));
     }
+}
+
+void CZKN52Device::QueueCurrentSettingsReads()
+{
+    QueueMessage(Request(DEVCMD_GET_PRESET_HEADER, 0));
+    for (int block = 0; block < kBlocks; ++block)
+        QueueMessage(Request(ZKN52_GET_SETTINGS_BLOCK, block, true));
+}
+
+void CZKN52Device::ReadCurrentSettingsAgain()
+{
+    // The outputs' reports the device's own change asks for leave out the input gains and the matrix, which a
+    // recall or a block the program could not apply again may have changed as well.
+    std::lock_guard guard(GetMutex());
+    QueueCurrentSettingsReads();
 }
 
 void CZKN52Device::RecallPreset(int slot)

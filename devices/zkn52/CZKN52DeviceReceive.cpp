@@ -196,11 +196,6 @@ CDSPDevice::PresetSlotTable CZKN52Device::PresetSlots() const
             .systemPage = kPageSystem};
 }
 
-void CZKN52Device::ReadCurrentSettingsAgain()
-{
-    OnSettingsChangedAtDevice(PresetSlots());
-}
-
 void CZKN52Device::ForgetDeletedSlot(int slot)
 {
     m_presetValid[std::size_t(slot)] = 0;

@@ -91,6 +91,8 @@ public:
         return ~std::uint64_t{0};
     }
     void SendRecall(int slot) { QueueLocked(CDeviceMessage::DeviceRequest(DEVCMD_RECALL_PRESET, slot)); }
+    // Connected, as far as reading the device again goes.
+    void MarkOnline() { m_online = true; }
     // A library of `flags.size()` slots whose stored slots each queue one set-block frame; slot 2 adds two replies.
     int SendLibrary(const std::vector<std::uint8_t>& flags)
     {
@@ -135,6 +137,7 @@ protected:
     // CDSPDevice
     bool IsPanelOnPage(int page) const override { return page == shownPage; }
     void ShowCurrentPageAgain() override { calls.push_back("show page"); }
+    void ReadCurrentSettingsAgain() override { calls.push_back("read again"); }
     void ApplyRecalledSlot(int slot) override { calls.push_back("recall " + std::to_string(slot)); }
     void ForgetDeletedSlot(int slot) override { calls.push_back("delete " + std::to_string(slot)); }
     void TakeStoredSlot(int slot, std::int32_t recallFlags, const std::uint8_t* name, std::int32_t nameLength) override
@@ -299,6 +302,7 @@ TEST(DSPDevicePresetSlotsTest, ReportsAreTakenWhileAnOwnRecallWaitsAndTheRecallI
     // the device in the meantime is taken the same way.
     CCore core;
     CSlotFamilyDevice device(&core);
+    device.MarkOnline();
     device.SendRecall(1);
     device.SendRecall(2);
     EXPECT_EQ(device.calls, (std::vector<std::string>{}));
@@ -317,10 +321,11 @@ TEST(DSPDevicePresetSlotsTest, ReportsAreTakenWhileAnOwnRecallWaitsAndTheRecallI
     device.Deliver(1, DEVCMD_GET_INFO, {7}, false);
     EXPECT_EQ(device.calls, (std::vector<std::string>{"channel 1", "recall 2", "show page"}));
     device.calls.clear();
-    // An answer that names another slot than asked tells what the device recalled: applied.
+    // An answer that names another slot than asked tells what the device recalled: applied. The model still holds
+    // the asked slot wherever that one keeps the settings, so the device is read again.
     device.Deliver(DEVICE_OBJECT_INDEX, DEVCMD_RECALL_PRESET, {3}, true);
     device.Deliver(1, DEVCMD_GET_INFO, {7}, false);
-    EXPECT_EQ(device.calls, (std::vector<std::string>{"recall 3", "show page", "channel 1"}));
+    EXPECT_EQ(device.calls, (std::vector<std::string>{"recall 3", "show page", "read again", "channel 1"}));
 
     // A session that ends takes its unanswered recalls with it.
     device.calls.clear();

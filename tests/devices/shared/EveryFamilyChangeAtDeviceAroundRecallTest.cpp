@@ -84,12 +84,6 @@ const KnownFault kKnownFaults[] = {
      "after a recall given up, the model keeps the recalled values over what the device reported (block 4)"},
     {"R7C", "ValueNeverConfirmed",
      "after a recall given up, the model keeps the recalled values over what the device reported (block 0)"},
-    {"ZKN52", "RecallWhileQueued",
-     "the device's recall of a slot before the program's own queued recall leaves the model at other values than "
-     "the device's (block 1)"},
-    {"ZKN52", "RecallNeverConfirmed",
-     "the device's recall of a slot taken as the answer to the program's own recall leaves the model at other "
-     "values than the device's (block 0)"},
 };
 
 const char* KnownFaultOf(const std::string& family, const std::string& row)
