@@ -450,6 +450,8 @@ private:
     void OnNetworkNames(std::int32_t command, std::int32_t length, const std::uint8_t* payload);
     void OnRemoteAction(std::int32_t length, const std::uint8_t* payload);
     void OnSettingsSection(std::int32_t length, const std::uint8_t* payload);
+    // Queues the requests for the current header and the seven sections of the current settings. Mutex held.
+    void QueueCurrentSettingsRead();
     // ---- channel frames (CR7BDeviceObjectFrames.cpp) ----
     class ChannelValues;
     void ApplySingleBlock(ChannelValues& values, int channel, int kind);

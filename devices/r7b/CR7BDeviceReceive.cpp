@@ -102,9 +102,7 @@ void CR7BDevice::OnSessionStart(int connectMode)
         QueueMessage(Request(DEVCMD_GET_INFO));
         if (m_infoAwaited)
             QueueMessage(Request(DEVCMD_REMOTE_FILE_GET_INFO));
-        QueueMessage(Request(DEVCMD_GET_PRESET_HEADER, 0));
-        for (int section = 0; section < kParameterBlocks; ++section)
-            QueueMessage(Request(DEVCMD_GET_SETTINGS_SECTION, section, true));
+        QueueCurrentSettingsRead();
         if (firmware >= kFirstFirmwareWithGpio)
             QueueMessage(Request(DEVCMD_GET_GPIO));
         QueueMessage(Request(DEVCMD_GET_PRESET_LIST));
@@ -170,9 +168,19 @@ CDSPDevice::PresetSlotTable CR7BDevice::PresetSlots() const
             .systemPage = kPageSystem};
 }
 
+void CR7BDevice::QueueCurrentSettingsRead()
+{
+    QueueMessage(Request(DEVCMD_GET_PRESET_HEADER, 0));
+    for (int section = 0; section < kParameterBlocks; ++section)
+        QueueMessage(Request(DEVCMD_GET_SETTINGS_SECTION, section, true));
+}
+
 void CR7BDevice::ReadCurrentSettingsAgain()
 {
-    OnSettingsChangedAtDevice(PresetSlots());
+    // What the device did is not known, so the whole of its settings is read: the channels' reports a change at
+    // its panel brings leave out the network matrix and the outputs' offset gains, which a recall or a file sets.
+    std::lock_guard lock(GetMutex());
+    QueueCurrentSettingsRead();
 }
 
 bool CR7BDevice::IsSettingsReport(const CDeviceMessage& frame) const

@@ -324,7 +324,11 @@ void CR7CDevice::TakeOwnStoreAnswer(int slot, std::int32_t recallFlags, const st
 
 void CR7CDevice::ReadCurrentSettingsAgain()
 {
-    OnSettingsChangedAtDevice(PresetSlots());
+    // What the device did is not known, so its current settings are read whole, as a session's read does: a
+    // channel's report leaves out which band slots are in use and the numbers they show, which a recall or a file
+    // sets.
+    std::lock_guard lock(GetMutex());
+    QueueCurrentSettingsRead();
 }
 
 std::vector<CDevice::PendingAction> CR7CDevice::PendingActionsOf(const CDeviceMessage& message, bool& opaque)

@@ -80,10 +80,6 @@ struct KnownFault {
 const KnownFault kKnownFaults[] = {
     {"X9", "ValueWhileInFlight", "the X9 takes no report of a change made at it (settings changed)"},
     {"X9", "ValueJustConfirmed", "the X9 takes no report of a change made at it (settings changed)"},
-    {"R7B", "ValueNeverConfirmed",
-     "after a recall given up, the model keeps the recalled values over what the device reported (block 4)"},
-    {"R7C", "ValueNeverConfirmed",
-     "after a recall given up, the model keeps the recalled values over what the device reported (block 0)"},
 };
 
 const char* KnownFaultOf(const std::string& family, const std::string& row)

@@ -87,9 +87,7 @@ const PropertyFamily kPropertyFamilies[] = {
     {"X9", 0, 703, true,
      "the X9 takes no report of a change made at it (settings changed): a gain changed on its panel stays out of "
      "the model (burst 7)"},
-    {"R7B", 0, 704, true,
-     "a gain changed at the device next to a refused edit of a locked linked channel stays out of the model "
-     "(burst 3, block 0)"},
+    {"R7B", 0, 704, true, nullptr},
     {"ZKN52", CZKN52Device::kOutputs, 705, false, nullptr}, // its channels are its outputs
     {"R7C", 0, 706, false,
      "a snapshot recall made while the program's recall awaits its repeated answer, after a gain changed at the "
@@ -265,8 +263,9 @@ protected:
             return step;
         }
         ++refused;
-        // What earlier steps sent has reached the device first, so that only this edit could move it.
-        EXPECT_TRUE(online.Settle());
+        // What earlier steps sent, and what the device told of, has been taken first, so that only this edit could
+        // move either.
+        EXPECT_TRUE(PanelChangesAsked() && online.Settle());
         const Images model = CurrentInModel(family, device);
         const Images held = CurrentInDevice(family, online.emulator, *emulated);
         ParamRouting::SetParamValue(CParamValue(address, value), CParamChange::FromPanel(nullptr, nullptr));
@@ -305,8 +304,29 @@ protected:
     {
         const auto& change =
             panelChanges[std::uniform_int_distribution<std::size_t>(0, panelChanges.size() - 1)(random)];
+        ++panelChangesMade;
         emulated->ChangeByItself(change.second);
         return "at the device: " + change.first;
+    }
+
+    // Whether the device told of every change made on its panel and the program asked it again after the last of
+    // them. Nothing the program has queued waits for a report still on its way: without this, a settled program
+    // after steps that send nothing (an edit the lock refuses) is compared before the report reached it.
+    bool PanelChangesAsked()
+    {
+        if (panelChangesMade == 0)
+            return true;
+        return FamilyOnline::RunUntil([&] {
+            if (emulated->CountSentCommand(DEVCMD_SETTINGS_CHANGED) < toldBefore + panelChangesMade)
+                return false;
+            const std::vector<CEmuEvent> events = emulated->Events();
+            const auto told = std::find_if(events.rbegin(), events.rend(), [](const CEmuEvent& e) {
+                return e.sent && e.frame.index == DEVICE_OBJECT_INDEX && e.frame.command == DEVCMD_SETTINGS_CHANGED;
+            });
+            return std::any_of(events.rbegin(), told, [](const CEmuEvent& e) {
+                return !e.sent && e.frame.index == DEVICE_OBJECT_INDEX && e.frame.command == DEVCMD_GET_PRESET_HEADER;
+            });
+        });
     }
 
     // The device recalls a slot by itself right after the program's own recall was made (while it may still wait
@@ -388,6 +408,10 @@ protected:
     // The X9 tells of no recall made at it.
     const bool toldOfRecallsAtDevice = std::string(GetParam().name) != "X9";
     std::vector<std::pair<std::string, std::vector<CEmuFrame>>> panelChanges; // described, and as written
+    // How many changes the sequence made on the device's panel, and how many reports of its changes the device had
+    // sent before the first.
+    std::size_t panelChangesMade = 0;
+    std::size_t toldBefore = 0;
 
     // Reads the device, runs the bursts and saves and opens the system file.
     void Run();
@@ -408,6 +432,7 @@ void EveryFamilyEditRecallPropertyTest::Run()
     }
     if (deviceChanges)
         ASSERT_TRUE(TakePanelChanges(*device)) << "an edit wrote nothing";
+    toldBefore = emulated->CountSentCommand(DEVCMD_SETTINGS_CHANGED);
     snapshot = device->CreateSettingsImage();
     presetFile = folder / (std::string("held.") + list.presetFileExtension);
     ASSERT_TRUE(list.savePresetFile(*device, presetFile));
@@ -440,6 +465,7 @@ void EveryFamilyEditRecallPropertyTest::Run()
         for (int n = burstSize(random); n > 0; --n)
             steps << " " << Step(random, *device) << ";";
         steps << "\n";
+        ASSERT_TRUE(PanelChangesAsked()) << "the program did not read the device after its report\n" << steps.str();
         ASSERT_TRUE(online.Settle()) << steps.str();
         emulated->IgnoreNextRequests(DEVCMD_RECALL_PRESET, 0);
         for (int slot : std::exchange(deleted, {})) {
