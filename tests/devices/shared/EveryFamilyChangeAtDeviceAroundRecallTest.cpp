@@ -78,8 +78,6 @@ struct KnownFault {
 };
 
 const KnownFault kKnownFaults[] = {
-    {"X9", "ValueWhileInFlight", "the X9 takes no report of a change made at it (settings changed)"},
-    {"X9", "ValueJustConfirmed", "the X9 takes no report of a change made at it (settings changed)"},
     {"R7B", "ValueNeverConfirmed",
      "after a recall given up, the model keeps the recalled values over what the device reported (block 4)"},
     {"R7C", "ValueNeverConfirmed",
@@ -144,15 +142,21 @@ protected:
     // The device's change of the row, made now.
     void ChangeAtDevice()
     {
-        told = row().change == Change::Value ? DEVCMD_SETTINGS_CHANGED : DEVCMD_RECALL_PRESET;
-        toldBefore = emulated->CountSentCommand(told);
+        toldBefore = Tellings();
         if (row().change == Change::Value)
             emulated->ChangeByItself(panelGain);
         else
             emulated->ActByItself(CEmuFrame::WithValue(DEVICE_OBJECT_INDEX, 0, DEVCMD_RECALL_PRESET, Slot(1)));
     }
+    // How often the device told of a change of the row's kind: each family's device tells of a change made on its
+    // panel its own way; of a recall, with the recall's answer.
+    std::size_t Tellings() const
+    {
+        return row().change == Change::Value ? emulated->ChangesTold()
+                                             : emulated->CountSentCommand(DEVCMD_RECALL_PRESET);
+    }
     // Whether the device told of its change.
-    bool Told() const { return emulated->CountSentCommand(told) > toldBefore; }
+    bool Told() const { return Tellings() > toldBefore; }
 
     const HeldFamily& family;
     const PresetList& list;
@@ -162,8 +166,7 @@ protected:
     RecordingWindow window;
     std::filesystem::path folder;
     std::vector<CEmuFrame> panelGain; // a gain change of the first channel as the device's panel makes it
-    std::int32_t told = 0;            // the command the device tells its change with
-    std::size_t toldBefore = 0;       // how many frames of it the device had sent before
+    std::size_t toldBefore = 0;       // Tellings() before the change
 
 private:
     const CConnectionTimings m_timings = CConnectionTimings::Get();

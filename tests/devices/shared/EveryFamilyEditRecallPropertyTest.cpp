@@ -84,9 +84,7 @@ const PropertyFamily kPropertyFamilies[] = {
     {"Q5M", 0, 702, false,
      "gains changed at the device among the program's recalls and a paste leave output blocks other than the "
      "device's"},
-    {"X9", 0, 703, true,
-     "the X9 takes no report of a change made at it (settings changed): a gain changed on its panel stays out of "
-     "the model (burst 7)"},
+    {"X9", 0, 703, true, nullptr},
     {"R7B", 0, 704, true,
      "a gain changed at the device next to a refused edit of a locked linked channel stays out of the model "
      "(burst 3, block 0)"},
@@ -308,6 +306,7 @@ protected:
         const auto& change =
             panelChanges[std::uniform_int_distribution<std::size_t>(0, panelChanges.size() - 1)(random)];
         emulated->ChangeByItself(change.second);
+        ++changesAtDevice;
         return "at the device: " + change.first;
     }
 
@@ -390,6 +389,7 @@ protected:
     // The X9 tells of no recall made at it.
     const bool toldOfRecallsAtDevice = std::string(GetParam().name) != "X9";
     std::vector<std::pair<std::string, std::vector<CEmuFrame>>> panelChanges; // described, and as written
+    std::size_t changesAtDevice = 0;                                          // panel changes made so far
 
     // Reads the device, runs the bursts and saves and opens the system file.
     void Run();
@@ -450,6 +450,16 @@ void EveryFamilyEditRecallPropertyTest::Run()
             steps << "store into deleted slot " << slot << "\n";
         }
         ASSERT_TRUE(online.Settle()) << steps.str();
+        if (deviceChanges) {
+            // The device tells of its panel's changes on its own thread, and its frames reach the program after
+            // the program fell idle: compared once the model took them, or the wait ended.
+            FamilyOnline::RunUntil(
+                [&] {
+                    return emulated->ChangesTold() == changesAtDevice && online.Settle() &&
+                           CurrentInModel(family, *device) == CurrentInDevice(family, online.emulator, *emulated);
+                },
+                5000);
+        }
         SCOPED_TRACE(steps.str());
         ExpectModelHoldsDevice(family, *device, online.emulator, *emulated, Compared::Current);
         if (HasFailure())
