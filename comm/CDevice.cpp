@@ -181,9 +181,15 @@ void CDevice::NoteReportWhilePending(const CDeviceMessage& frame)
     if (!IsSettingsReport(frame))
         return;
     std::lock_guard lock(m_mutex);
+    // A change the device made while it had the program's message: whether the report holds what that message
+    // does, or the message will be taken over the report, only the device can tell, so it is read back.
+    const auto crossedChange = [&frame](const PendingRecord& r) {
+        return r.serial == frame.GetCrossedSerial() && (!r.values.empty() || !r.actions.empty());
+    };
     const bool opaqueWaits =
         std::any_of(m_pending.begin(), m_pending.end(), [](const PendingRecord& r) { return r.opaque; });
-    if (opaqueWaits)
+    if (opaqueWaits ||
+        (frame.GetCrossedSerial() != 0 && std::any_of(m_pending.begin(), m_pending.end(), crossedChange)))
         m_readAgainDue = true;
 }
 

@@ -441,7 +441,8 @@ private:
     // The message was written and awaits no answer: the device has it. Mutex held; the connection calls it.
     void ForgetPendingRecord(std::uint64_t serial);
     // The device told something while records wait: a message the program cannot apply again asks for a read
-    // once answered. UI thread.
+    // once answered, and so does a change the device reported while it had a message that changes the model
+    // written and unanswered. UI thread.
     void NoteReportWhilePending(const CDeviceMessage& frame);
     // While ReapplyPendingChanges runs on this thread: what is queued is dropped.
     bool IsReapplyingHere() const;

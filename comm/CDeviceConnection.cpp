@@ -314,6 +314,7 @@ void CDeviceConnection::HandleFrame(std::unique_ptr<CDeviceMessage> frame)
     }
     const bool acknowledges = inFlight && inFlight->IsAcknowledgedBy(*frame);
     frame->SetAnswers(acknowledges ? inFlight->GetSerial() : 0);
+    frame->SetCrossed(inFlight && !acknowledges ? inFlight->GetSerial() : 0);
     if (m_checkingIdentity) {
         // Nothing of a device not yet known to be this one reaches the model, and nothing is written to it.
         if (!acknowledges)

@@ -128,6 +128,11 @@ public:
     bool AnswersOwnRequest() const { return m_answers != 0; }
     std::uint64_t GetAnsweredSerial() const { return m_answers; }
     void SetAnswers(std::uint64_t serial) { m_answers = serial; }
+    // A received frame the device sent by itself while this program's message of the serial was written and not
+    // answered: the device may have taken that message before what the frame tells, or after. 0 when nothing was
+    // in flight, and for an answer. Set by the connection before the frame is handed over.
+    std::uint64_t GetCrossedSerial() const { return m_crossed; }
+    void SetCrossed(std::uint64_t serial) { m_crossed = serial; }
     // Not a frame of the device but the connection's note that the message GetAnsweredSerial names was written
     // again and again while the device went on talking, and was given up without an answer.
     static std::unique_ptr<CDeviceMessage> GivenUpNote(std::uint64_t serial);
@@ -143,6 +148,7 @@ private:
     bool m_givenUp = false;
     std::uint64_t m_serial = 0;
     std::uint64_t m_answers = 0;
+    std::uint64_t m_crossed = 0;
     std::int64_t m_mergeKey = 0;
     std::int32_t m_timeout = DEFAULT_TIMEOUT;
     std::int32_t m_index = 0;

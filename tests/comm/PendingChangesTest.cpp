@@ -1,6 +1,7 @@
 // The model is what the device last reported with the program's own unanswered messages applied on top, in the
 // order the device takes them: a report that comes before the answer to a sent value is taken under it, an answer
-// retires what it answers, and a change the program cannot apply again is read back from the device.
+// retires what it answers, and a change the program cannot apply again is read back from the device, as is a change
+// the device reported while one of the program's was written and unanswered.
 
 #include "comm/CDevice.h"
 #include "comm/CDeviceMessage.h"
@@ -45,12 +46,15 @@ public:
         block->SetKeepUnmerged(true);
         QueueMessage(std::move(block));
     }
-    // The device reports a channel by itself, or answers the message `answers` names with it.
-    void Report(int channel, std::int32_t first, std::int32_t second, std::uint64_t answers = 0)
+    // The device reports a channel by itself, or answers the message `answers` names with it; a report by itself
+    // may come while the message `crossed` names was written and unanswered.
+    void Report(int channel, std::int32_t first, std::int32_t second, std::uint64_t answers = 0,
+                std::uint64_t crossed = 0)
     {
         const std::int32_t payload[2] = {first, second};
         CDeviceMessage frame(channel, 0, kSetCommand, 8, payload);
         frame.SetAnswers(answers);
+        frame.SetCrossed(crossed);
         TakeFrame(frame);
     }
     void Acknowledge(std::uint64_t serial, std::int32_t command = kSetCommand, std::int32_t index = 0)
@@ -182,6 +186,36 @@ TEST(PendingChangesTest, AChangeThatCannotBeAppliedAgainIsReadBackOnceAnsweredWh
         device.Acknowledge(serials[0], kOpaqueCommand, DEVICE_OBJECT_INDEX);
         EXPECT_EQ(device.readsAgain, 0) << "read only once nothing of the kind waits";
         device.Acknowledge(serials[1], kOpaqueCommand, DEVICE_OBJECT_INDEX);
+        EXPECT_EQ(device.readsAgain, c.readsAgain);
+    }
+}
+
+TEST(PendingChangesTest, AReportWhileAChangeWasWrittenAndUnansweredReadsTheDeviceBack)
+{
+    // Whether the device took the change before what it reports or will take it after, only the device can tell.
+    const struct {
+        const char* what;
+        int crossed; // the queued message the report came while it was written: 1, 2, or none (0)
+        int readsAgain;
+    } cases[] = {
+        {"the value sent was written", 1, 1},
+        {"a message that changes nothing the model holds was written", 2, 0},
+        {"nothing was written", 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CValueDevice device;
+        device.Send(0, 0, -500);
+        {
+            std::lock_guard lock(device.GetMutex());
+            auto request = std::make_unique<CDeviceMessage>(5, 0, kSetCommand, 0, nullptr);
+            request->SetKeepUnmerged(true);
+            device.QueueMessage(std::move(request));
+        }
+        const std::vector<std::uint64_t> serials = device.QueuedSerials();
+        ASSERT_EQ(serials.size(), 2u);
+        device.Report(0, -800, 42, 0, c.crossed > 0 ? serials[std::size_t(c.crossed - 1)] : 0);
+        EXPECT_EQ(device.At(0, 0), -500) << "the value sent is applied over the report until the device tells";
         EXPECT_EQ(device.readsAgain, c.readsAgain);
     }
 }

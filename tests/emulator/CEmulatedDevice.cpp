@@ -468,18 +468,47 @@ void CEmulatedDevice::ActByItself(const CEmuFrame& request)
 
 void CEmulatedDevice::ChangeByItself(std::vector<CEmuFrame> requests)
 {
-    // Posted after the change, so that the program reads what the change left.
+    // The report is made after the change, so that it tells what the change left.
     asio::post(m_io, [this, requests = std::move(requests)] {
         RequestHandler handler;
+        ChangeReport report;
         {
             std::lock_guard guard(m_lock);
             handler = m_handler;
+            report = m_changeReport;
         }
         if (handler)
             for (const CEmuFrame& request : requests)
                 handler(request);
-        SendSettingsChanged();
+        const std::vector<CEmuFrame> frames =
+            report ? report(requests)
+                   : std::vector<CEmuFrame>{CEmuFrame::WithValue(kDeviceIndex, 0, kSettingsChanged, 0)};
+        std::vector<std::shared_ptr<Session>> sessions;
+        {
+            std::lock_guard guard(m_lock);
+            sessions = m_sessions;
+        }
+        for (auto& session : sessions)
+            for (const CEmuFrame& frame : frames)
+                SendBytes(session, frame.Encode(), std::chrono::milliseconds(0), frame);
+        {
+            std::lock_guard guard(m_lock);
+            ++m_changesTold;
+        }
+        Notify();
     });
+}
+
+void CEmulatedDevice::SetChangeReport(ChangeReport report)
+{
+    std::lock_guard guard(m_lock);
+    m_changeReport = std::move(report);
+}
+
+size_t CEmulatedDevice::ChangesTold() const
+{
+    std::lock_guard guard(m_lock);
+    return m_changesTold;
 }
 
 void CEmulatedDevice::IgnoreNextRequests(int32_t command, int count)

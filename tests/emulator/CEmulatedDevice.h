@@ -93,8 +93,16 @@ public:
     // made at the device), and tells every open connection with the answers it would give the request.
     void ActByItself(const CEmuFrame& request);
     // The device does by itself what each of `requests` asks, as a change made on its own panel, answering none of
-    // them, and then tells every open connection that its settings changed (132), as it does after such a change.
+    // them, and then tells every open connection of the change as the family's device does (SetChangeReport): by
+    // default that its settings changed (132).
     void ChangeByItself(std::vector<CEmuFrame> requests);
+    // What the device sends to tell of a change it made by itself, given the requests it made it with; made on the
+    // emulator's thread once the change is made. The family installs it where its device tells otherwise than
+    // with 132.
+    using ChangeReport = std::function<std::vector<CEmuFrame>(const std::vector<CEmuFrame>& requests)>;
+    void SetChangeReport(ChangeReport report);
+    // How many changes made by ChangeByItself the device has told of: their report handed to every open connection.
+    size_t ChangesTold() const;
     // The next `count` device-level requests with `command` are neither done nor answered: the device, busy with
     // something else, tells a notice (129) of the command instead, which keeps the link up.
     void IgnoreNextRequests(int32_t command, int count);
@@ -170,6 +178,8 @@ private:
     std::vector<std::shared_ptr<Session>> m_sessions;
     int m_accepted = 0;
     bool m_stopped = false;
+    ChangeReport m_changeReport;
+    size_t m_changesTold = 0;
     LevelReport m_levelReport;
     bool m_levelsOn = false;
     std::chrono::milliseconds m_levelPeriod = kLevelReportPeriod;

@@ -70,26 +70,6 @@ const Row kRows[] = {
     {"RecallNeverConfirmed", Moment::NeverConfirmed, Change::Recall},
 };
 
-// The cases that still fail, and why; the lead enables each once its fault is fixed.
-struct KnownFault {
-    const char* family;
-    const char* row;
-    const char* fault;
-};
-
-const KnownFault kKnownFaults[] = {
-    {"X9", "ValueWhileInFlight", "the X9 takes no report of a change made at it (settings changed)"},
-    {"X9", "ValueJustConfirmed", "the X9 takes no report of a change made at it (settings changed)"},
-};
-
-const char* KnownFaultOf(const std::string& family, const std::string& row)
-{
-    for (const KnownFault& known : kKnownFaults)
-        if (family == known.family && row == known.row)
-            return known.fault;
-    return nullptr;
-}
-
 class EveryFamilyChangeAtDeviceAroundRecallTest : public ::testing::TestWithParam<std::tuple<HeldFamily, Row>> {
 protected:
     EveryFamilyChangeAtDeviceAroundRecallTest() : family(std::get<0>(GetParam())), list(PresetListOf(family.name))
@@ -134,15 +114,21 @@ protected:
     // The device's change of the row, made now.
     void ChangeAtDevice()
     {
-        told = row().change == Change::Value ? DEVCMD_SETTINGS_CHANGED : DEVCMD_RECALL_PRESET;
-        toldBefore = emulated->CountSentCommand(told);
+        toldBefore = Tellings();
         if (row().change == Change::Value)
             emulated->ChangeByItself(panelGain);
         else
             emulated->ActByItself(CEmuFrame::WithValue(DEVICE_OBJECT_INDEX, 0, DEVCMD_RECALL_PRESET, Slot(1)));
     }
+    // How often the device told of a change of the row's kind: each family's device tells of a change made on its
+    // panel its own way; of a recall, with the recall's answer.
+    std::size_t Tellings() const
+    {
+        return row().change == Change::Value ? emulated->ChangesTold()
+                                             : emulated->CountSentCommand(DEVCMD_RECALL_PRESET);
+    }
     // Whether the device told of its change.
-    bool Told() const { return emulated->CountSentCommand(told) > toldBefore; }
+    bool Told() const { return Tellings() > toldBefore; }
 
     const HeldFamily& family;
     const PresetList& list;
@@ -152,8 +138,7 @@ protected:
     RecordingWindow window;
     std::filesystem::path folder;
     std::vector<CEmuFrame> panelGain; // a gain change of the first channel as the device's panel makes it
-    std::int32_t told = 0;            // the command the device tells its change with
-    std::size_t toldBefore = 0;       // how many frames of it the device had sent before
+    std::size_t toldBefore = 0;       // Tellings() before the change
 
 private:
     const CConnectionTimings m_timings = CConnectionTimings::Get();
@@ -163,8 +148,6 @@ TEST_P(EveryFamilyChangeAtDeviceAroundRecallTest, LeavesTheModelHoldingWhatTheDe
 {
     if (row().change == Change::Recall && std::string(family.name) == "X9")
         GTEST_SKIP() << "the X9 tells of no recall made at it";
-    if (const char* fault = KnownFaultOf(family.name, row().name))
-        GTEST_SKIP() << fault;
     CDevice* device = online.GoOnline(core, HeldDeviceMac(*emulated));
     ASSERT_NE(device, nullptr) << "the device was never found and read";
     ASSERT_TRUE(FamilyOnline::RunUntil([&] { return family.presetsRead(*device); }));

@@ -84,9 +84,7 @@ const PropertyFamily kPropertyFamilies[] = {
     {"Q5M", 0, 702, false,
      "gains changed at the device among the program's recalls and a paste leave output blocks other than the "
      "device's"},
-    {"X9", 0, 703, true,
-     "the X9 takes no report of a change made at it (settings changed): a gain changed on its panel stays out of "
-     "the model (burst 7)"},
+    {"X9", 0, 703, true, nullptr},
     {"R7B", 0, 704, true, nullptr},
     {"ZKN52", CZKN52Device::kOutputs, 705, false, nullptr}, // its channels are its outputs
     {"R7C", 0, 706, false,
@@ -265,7 +263,7 @@ protected:
         ++refused;
         // What earlier steps sent, and what the device told of, has been taken first, so that only this edit could
         // move either.
-        EXPECT_TRUE(PanelChangesAsked() && online.Settle());
+        EXPECT_TRUE(DeviceChangesTaken(device));
         const Images model = CurrentInModel(family, device);
         const Images held = CurrentInDevice(family, online.emulator, *emulated);
         ParamRouting::SetParamValue(CParamValue(address, value), CParamChange::FromPanel(nullptr, nullptr));
@@ -304,29 +302,24 @@ protected:
     {
         const auto& change =
             panelChanges[std::uniform_int_distribution<std::size_t>(0, panelChanges.size() - 1)(random)];
-        ++panelChangesMade;
         emulated->ChangeByItself(change.second);
+        ++changesAtDevice;
         return "at the device: " + change.first;
     }
 
-    // Whether the device told of every change made on its panel and the program asked it again after the last of
-    // them. Nothing the program has queued waits for a report still on its way: without this, a settled program
-    // after steps that send nothing (an edit the lock refuses) is compared before the report reached it.
-    bool PanelChangesAsked()
+    // Whether the program took every change made on the device's panel. The device tells of them on its own
+    // thread, and its frames may reach the program after the program fell idle: without this wait, a settled
+    // program (after steps that send nothing, such as an edit the lock refuses) is compared before a report reached
+    // it. Waits, bounded, until the device told of every change, the program is idle and its model holds what the
+    // device holds; the comparisons that follow say what differs when it never does.
+    bool DeviceChangesTaken(CDevice& device)
     {
-        if (panelChangesMade == 0)
-            return true;
-        return FamilyOnline::RunUntil([&] {
-            if (emulated->CountSentCommand(DEVCMD_SETTINGS_CHANGED) < toldBefore + panelChangesMade)
-                return false;
-            const std::vector<CEmuEvent> events = emulated->Events();
-            const auto told = std::find_if(events.rbegin(), events.rend(), [](const CEmuEvent& e) {
-                return e.sent && e.frame.index == DEVICE_OBJECT_INDEX && e.frame.command == DEVCMD_SETTINGS_CHANGED;
-            });
-            return std::any_of(events.rbegin(), told, [](const CEmuEvent& e) {
-                return !e.sent && e.frame.index == DEVICE_OBJECT_INDEX && e.frame.command == DEVCMD_GET_PRESET_HEADER;
-            });
-        });
+        return FamilyOnline::RunUntil(
+            [&] {
+                return emulated->ChangesTold() == changesAtDevice && online.Settle() &&
+                       CurrentInModel(family, device) == CurrentInDevice(family, online.emulator, *emulated);
+            },
+            5000);
     }
 
     // The device recalls a slot by itself right after the program's own recall was made (while it may still wait
@@ -408,10 +401,7 @@ protected:
     // The X9 tells of no recall made at it.
     const bool toldOfRecallsAtDevice = std::string(GetParam().name) != "X9";
     std::vector<std::pair<std::string, std::vector<CEmuFrame>>> panelChanges; // described, and as written
-    // How many changes the sequence made on the device's panel, and how many reports of its changes the device had
-    // sent before the first.
-    std::size_t panelChangesMade = 0;
-    std::size_t toldBefore = 0;
+    std::size_t changesAtDevice = 0;                                          // panel changes made so far
 
     // Reads the device, runs the bursts and saves and opens the system file.
     void Run();
@@ -432,7 +422,6 @@ void EveryFamilyEditRecallPropertyTest::Run()
     }
     if (deviceChanges)
         ASSERT_TRUE(TakePanelChanges(*device)) << "an edit wrote nothing";
-    toldBefore = emulated->CountSentCommand(DEVCMD_SETTINGS_CHANGED);
     snapshot = device->CreateSettingsImage();
     presetFile = folder / (std::string("held.") + list.presetFileExtension);
     ASSERT_TRUE(list.savePresetFile(*device, presetFile));
@@ -465,7 +454,6 @@ void EveryFamilyEditRecallPropertyTest::Run()
         for (int n = burstSize(random); n > 0; --n)
             steps << " " << Step(random, *device) << ";";
         steps << "\n";
-        ASSERT_TRUE(PanelChangesAsked()) << "the program did not read the device after its report\n" << steps.str();
         ASSERT_TRUE(online.Settle()) << steps.str();
         emulated->IgnoreNextRequests(DEVCMD_RECALL_PRESET, 0);
         for (int slot : std::exchange(deleted, {})) {
@@ -474,6 +462,8 @@ void EveryFamilyEditRecallPropertyTest::Run()
             steps << "store into deleted slot " << slot << "\n";
         }
         ASSERT_TRUE(online.Settle()) << steps.str();
+        if (deviceChanges)
+            DeviceChangesTaken(*device);
         SCOPED_TRACE(steps.str());
         ExpectModelHoldsDevice(family, *device, online.emulator, *emulated, Compared::Current);
         if (HasFailure())

@@ -1,11 +1,14 @@
 // An X9 device goes online against an emulated X9 on loopback: reading mirrors the emulator's state field by
 // field; sending writes the document's settings and stored slots, which the emulator keeps byte for byte; single
 // edits reach the device and come back with the next read; a system read from the device saves and reopens whole;
-// the dynamic-EQ bands a recall leaves outlast later edits, the next read and the saved file.
+// the dynamic-EQ bands a recall leaves outlast later edits, the next read and the saved file; a change at the panel
+// the device tells before its late answer to a recall it took stays in the model.
 
+#include "comm/CDeviceMessage.h"
 #include "tests/devices/shared/FamilyOnline.h"
 #include "tests/devices/shared/LibraryLoadProgress.h"
 #include "tests/devices/x9/X9Fixture.h"
+#include "tests/emulator/CEmulatedDevice.h"
 #include "tests/emulator/CEmulator.h"
 #include "tests/emulator/x9/CEmuX9.h"
 #include "tests/support/CScratchFolder.h"
@@ -16,6 +19,8 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <vector>
 
 using namespace x9_test;
 
@@ -434,4 +439,38 @@ TEST_F(X9OnlineTest, RecalledDynamicBandsOutlastGainEditsTheDevicesChannelAnswer
     ASSERT_NE(reopened, device) << "the device was made again from the file";
     SCOPED_TRACE("read back from the saved file");
     expectBands(reopened->GetCurrentSettings());
+}
+
+// The device takes the program's recall and is late with its answer; meanwhile its panel changes the gain of input
+// 0, which it tells at once. The model keeps the change, and the recall's other values, once the answer came.
+TEST_F(X9OnlineTest, AChangeAtThePanelToldBeforeTheLateAnswerToARecallItFollowedStaysInTheModel)
+{
+    m_model = 223;
+    CX9Device* device = Connectable({2});
+    // The recall is done when read; its answer waits until the test sends it.
+    const CEmulatedDevice::RequestHandler answers = m_emu->Handler();
+    m_emulated->SetRequestHandler([answers](const CEmuFrame& request) -> std::optional<std::vector<CEmuFrame>> {
+        const auto replies = answers(request);
+        if (request.index == DEVICE_OBJECT_INDEX && request.command == DEVCMD_RECALL_PRESET)
+            return std::vector<CEmuFrame>{};
+        return replies;
+    });
+    m_online.Connect(*m_core, 0);
+    ASSERT_TRUE(RunUntil([&] { return m_emulated->CountCommand(DEVCMD_GET_PRESET_DATA) == 2 && m_online.Settle(); }));
+
+    const std::int32_t key = device->GetKey();
+    auto edit = [&](const CParamValue& value) { m_core->SetParamValue(value, CParamChange{.sendToDevice = true}); };
+    edit(CParamValue(CParamAddress(key, -1, 0, CX9Device::kCmdPresetList, CX9Device::kSelectedRow, 0), 2, PVT_INDEX));
+    edit(CParamValue(CParamAddress(key, -1, 0, CX9Device::kCmdRecall, 0, 0), 1, PVT_BOOL));
+    ASSERT_TRUE(RunUntil([&] { return m_emulated->CountCommand(DEVCMD_RECALL_PRESET) == 1; }));
+    const std::size_t told = m_emulated->CountSentCommand(DEVCMD_GET_INFO);
+    ASSERT_TRUE(m_emu->ChangeAtPanel(0, 0, 0, -1230));
+    ASSERT_TRUE(RunUntil([&] { return m_emulated->CountSentCommand(DEVCMD_GET_INFO) > told; }));
+    m_emulated->SendFrame(CEmuFrame::WithValue(DEVICE_OBJECT_INDEX, 0, DEVCMD_RECALL_PRESET, 0));
+
+    ASSERT_TRUE(RunUntil([&] { return m_emulated->CountSentCommand(DEVCMD_RECALL_PRESET) == 1 && m_online.Settle(); }));
+    ASSERT_EQ(m_emu->Settings(0).inputs[0].gain.gain, -1230) << "the device made the change after the recall";
+    ASSERT_EQ(m_emulated->CountCommand(DEVCMD_RECALL_PRESET), 1u) << "the recall was written again";
+    ExpectMirrors(device->GetCurrentSettings(), m_emu->Settings(0), CEmuX9::OutputCount(m_model),
+                  CEmuX9::CompressorMaxLevel(m_model), CEmuX9::LimiterMaxLevel(m_model));
 }

@@ -320,6 +320,7 @@ void CEmuX9::Attach(CEmulatedDevice& device)
 {
     m_device = &device;
     device.SetRequestHandler(Handler());
+    device.SetChangeReport([this](const std::vector<CEmuFrame>& sets) { return ChangeReport(sets); });
     InstallLevelReport(device);
 }
 
@@ -604,10 +605,26 @@ bool CEmuX9::ChangeAtPanel(int channel, int objectType, int param, int32_t value
     if (!set)
         return false;
     ApplySet(*set);
-    // The X9 tells of a change made at its panel with the whole channel, in the layout of its channel answer,
-    // under a header that names the object changed.
-    m_device->SendFrame({channel, objectType, kGetInfo, ChannelAnswer(channel)});
+    for (const CEmuFrame& report : ChangeReport({*set}))
+        m_device->SendFrame(report);
     return true;
+}
+
+std::vector<CEmuFrame> CEmuX9::ChangeReport(const std::vector<CEmuFrame>& sets) const
+{
+    // The X9 has no message that its settings changed: it tells of a change made at its panel with the whole
+    // channel, in the layout of its channel answer, under a header that names the object changed, once for each
+    // channel the change was made on.
+    std::vector<CEmuFrame> reports;
+    for (const CEmuFrame& set : sets) {
+        if (set.index < 0 || set.index >= 2 + m_outputs || set.subIndex == -1)
+            continue;
+        const bool told = std::any_of(reports.begin(), reports.end(),
+                                      [&](const CEmuFrame& report) { return report.index == set.index; });
+        if (!told)
+            reports.push_back({set.index, set.subIndex, kGetInfo, ChannelAnswer(set.index)});
+    }
+    return reports;
 }
 
 void CEmuX9::InstallLevelReport(CEmulatedDevice& device)

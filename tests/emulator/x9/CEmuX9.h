@@ -77,6 +77,9 @@ public:
     CEmulatedDevice::RequestHandler Handler();
     // IEmuPlayedDevice: the X9 reports the change with the whole channel, as its channel answer lays it out.
     bool ChangeAtPanel(int channel, int objectType, int param, int32_t value) override;
+    // How the X9 tells of a change made at it with the single-object `sets`: each channel they name in a frame of
+    // its channel answer's layout, as the channel holds it now.
+    std::vector<CEmuFrame> ChangeReport(const std::vector<CEmuFrame>& sets) const;
 
     // --- State (copies; `preset` 0 = current settings, 1-25 = slot + 1)
     CEmuX9Settings Settings(int preset) const;
