@@ -42,6 +42,7 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <random>
 #include <sstream>
@@ -79,11 +80,8 @@ struct PropertyFamily {
 };
 
 const PropertyFamily kPropertyFamilies[] = {
-    {"R7A", 0, 701, false,
-     "fails in some runs only (timing of the device's own recalls around the program's); not yet traced"},
-    {"Q5M", 0, 702, false,
-     "gains changed at the device among the program's recalls and a paste leave output blocks other than the "
-     "device's"},
+    {"R7A", 0, 701, false, nullptr},
+    {"Q5M", 0, 702, false, nullptr},
     {"X9", 0, 703, true,
      "the X9 takes no report of a change made at it (settings changed): a gain changed on its panel stays out of "
      "the model (burst 7)"},
@@ -302,11 +300,35 @@ protected:
         return online.Settle();
     }
 
+    // The device is about to tell of a change it makes by itself with a frame of `command`: once the burst is made,
+    // the comparison waits for that frame, which the device sends on its own time, after anything already sent.
+    void AwaitTold(std::int32_t command)
+    {
+        std::size_t& awaited = told[command];
+        awaited = std::max(awaited, emulated->CountSentCommand(command)) + 1;
+    }
+    // Every change the device made by itself was told, and the program, with nothing left to write, took what it
+    // told: the frames travel on their own, so nothing else says when they have arrived. Bounded.
+    bool TookWhatTheDeviceTold(CDevice& device)
+    {
+        return FamilyOnline::RunUntil(
+            [&] {
+                return std::all_of(told.begin(), told.end(),
+                                   [&](const auto& awaited) {
+                                       return emulated->CountSentCommand(awaited.first) >= awaited.second;
+                                   }) &&
+                       online.Settle() &&
+                       CurrentInModel(family, device) == CurrentInDevice(family, online.emulator, *emulated);
+            },
+            5000);
+    }
+
     // A change made on the device's panel, which the device tells of at once.
     std::string PanelChangeStep(std::mt19937& random)
     {
         const auto& change =
             panelChanges[std::uniform_int_distribution<std::size_t>(0, panelChanges.size() - 1)(random)];
+        AwaitTold(DEVCMD_SETTINGS_CHANGED);
         emulated->ChangeByItself(change.second);
         return "at the device: " + change.first;
     }
@@ -324,6 +346,7 @@ protected:
         if (inFlight && !FamilyOnline::RunUntil([&] { return emulated->CountCommand(DEVCMD_RECALL_PRESET) > read; }))
             ADD_FAILURE() << "the device never read the recall";
         const int slot = StoredSlot(random);
+        AwaitTold(DEVCMD_RECALL_PRESET);
         emulated->ActByItself(CEmuFrame::WithValue(DEVICE_OBJECT_INDEX, 0, DEVCMD_RECALL_PRESET, slot));
         return "recall slot " + std::to_string(own) + ", the device recalls slot " + std::to_string(slot) +
                (inFlight ? " while that recall awaits its answer" : " right after that recall was made");
@@ -390,6 +413,8 @@ protected:
     // The X9 tells of no recall made at it.
     const bool toldOfRecallsAtDevice = std::string(GetParam().name) != "X9";
     std::vector<std::pair<std::string, std::vector<CEmuFrame>>> panelChanges; // described, and as written
+    // How many frames of each command the device will have sent once it told of every change it made by itself.
+    std::map<std::int32_t, std::size_t> told;
 
     // Reads the device, runs the bursts and saves and opens the system file.
     void Run();
@@ -432,6 +457,7 @@ void EveryFamilyEditRecallPropertyTest::Run()
                 // The recall written again is answered; then the device recalls the same slot by itself.
                 EXPECT_TRUE(FamilyOnline::RunUntil(
                     [&] { return emulated->CountSentCommand(DEVCMD_RECALL_PRESET) > answered; }));
+                AwaitTold(DEVCMD_RECALL_PRESET);
                 emulated->ActByItself(CEmuFrame::WithValue(DEVICE_OBJECT_INDEX, 0, DEVCMD_RECALL_PRESET, lastRecalled));
                 steps << " the device recalls slot " << lastRecalled << ";";
             }
@@ -451,6 +477,8 @@ void EveryFamilyEditRecallPropertyTest::Run()
         }
         ASSERT_TRUE(online.Settle()) << steps.str();
         SCOPED_TRACE(steps.str());
+        // A difference that stays is shown by the comparison below.
+        TookWhatTheDeviceTold(*device);
         ExpectModelHoldsDevice(family, *device, online.emulator, *emulated, Compared::Current);
         if (HasFailure())
             return;
