@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <array>
+#include <memory>
+#include <mutex>
 
 namespace {
 
@@ -259,6 +261,15 @@ std::vector<CDevice::PendingAction> CDSPDevice::PendingActionsOf(const CDeviceMe
     default:
         return {};
     }
+}
+
+void CDSPDevice::ReadStoredSlotAgain(int slot)
+{
+    // Preset numbers count the stored slots from 1; 0 is the current settings.
+    auto request = std::make_unique<CDeviceMessage>(DEVICE_OBJECT_INDEX, 0, DEVCMD_GET_PRESET_HEADER, slot + 1, true);
+    request->SetKeepUnmerged(true);
+    std::lock_guard lock(GetMutex());
+    QueueMessage(std::move(request));
 }
 
 CDevice::PendingAction CDSPDevice::RecallAction(int slot)

@@ -146,6 +146,8 @@ protected:
     // set that no user's value made is a change the program cannot apply again. Reads, stores, renames and deletes
     // change nothing the current settings hold (their slots are taken from their answers).
     std::vector<PendingAction> PendingActionsOf(const CDeviceMessage& message, bool& opaque) override;
+    // The slot's header is asked for, as a read of the preset directory does; its answer asks for the blocks.
+    void ReadStoredSlotAgain(int slot) override;
     // What the program's recall of `slot`, queued now, does to the model until the device answers it: the device's
     // recall of the slot (ApplyRecalledSlot). A family whose slot records a store or delete queued behind the recall
     // changes at once gives the slot as it stands now (devices/shared/SlotAsSentRecall.h). Mutex held.

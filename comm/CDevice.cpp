@@ -10,6 +10,7 @@
 #include <mutex>
 #include <thread>
 #include <utility>
+#include <vector>
 
 CDevice::CDevice(IDeviceHost* owner, std::int32_t type, std::int32_t key, const std::string& name,
                  const CMACAddress& mac)
@@ -147,23 +148,26 @@ void CDevice::ForgetPendingRecord(std::uint64_t serial)
     std::erase_if(m_pending, [serial](const PendingRecord& r) { return r.serial == serial; });
 }
 
-void CDevice::RetirePendingUpTo(std::uint64_t serial, bool givenUp)
+std::vector<int> CDevice::RetirePendingUpTo(std::uint64_t serial, bool givenUp)
 {
-    bool changedModel = false;
-    {
-        std::lock_guard lock(m_mutex);
-        const auto answered = std::find_if(m_pending.begin(), m_pending.end(),
-                                           [serial](const PendingRecord& r) { return r.serial == serial; });
-        if (answered == m_pending.end())
-            return;
-        changedModel = answered->opaque || !answered->values.empty() || !answered->actions.empty();
-        m_lastAnswered = *answered;
-        m_pending.erase(m_pending.begin(), answered + 1);
-    }
+    std::vector<int> storedSlots;
+    std::lock_guard lock(m_mutex);
+    const auto answered = std::find_if(m_pending.begin(), m_pending.end(),
+                                       [serial](const PendingRecord& r) { return r.serial == serial; });
+    if (answered == m_pending.end())
+        return storedSlots;
+    const bool changedModel = answered->opaque || !answered->values.empty() || !answered->actions.empty();
+    m_lastAnswered = *answered;
+    m_pending.erase(m_pending.begin(), answered + 1);
     // Written again and again without an answer while the device went on talking: whether the device took it is
-    // not known, so what it holds is read.
-    if (givenUp && changedModel)
+    // not known, so what it holds is read, and so is every slot a store behind it fills with what it holds then.
+    if (givenUp && changedModel) {
         m_readAgainDue = true;
+        for (const PendingRecord& waiting : m_pending)
+            if (waiting.index == DEVICE_OBJECT_INDEX && waiting.command == DEVCMD_STORE_PRESET)
+                storedSlots.push_back(waiting.firstWord);
+    }
+    return storedSlots;
 }
 
 bool CDevice::IsSettingsReport(const CDeviceMessage& frame) const
@@ -265,6 +269,8 @@ std::vector<CDevice::PendingAction> CDevice::PendingActionsOf(const CDeviceMessa
 }
 
 void CDevice::ReadCurrentSettingsAgain() {}
+
+void CDevice::ReadStoredSlotAgain(int) {}
 
 void CDevice::LogIgnoredFrame(const char* family, std::int32_t command, const std::string& why) const
 {
@@ -649,7 +655,8 @@ thread_local HandledFrame t_handledFrame;
 bool CDevice::TakeFrame(CDeviceMessage& frame)
 {
     if (frame.IsGivenUpNote()) {
-        RetirePendingUpTo(frame.GetAnsweredSerial(), true);
+        for (int slot : RetirePendingUpTo(frame.GetAnsweredSerial(), true))
+            ReadStoredSlotAgain(slot);
         FinishPendingRound();
         return false;
     }

@@ -376,6 +376,10 @@ protected:
     // could not apply again was answered after the device had reported something. The base reads nothing. UI
     // thread, without the device mutex.
     virtual void ReadCurrentSettingsAgain();
+    // Reads stored preset `slot` back from the device, behind what is queued: a store into it waits behind a message
+    // that changed the model and that the device never answered, so the slot takes settings the program does not
+    // know. The base reads nothing. UI thread, without the device mutex.
+    virtual void ReadStoredSlotAgain(int slot);
     // Whether a frame from the device may tell of settings the program's messages change (a channel's report, the
     // current header, a recall): what makes a change the program cannot apply again read back once answered. The
     // base takes every object frame and the device-level recall, header and settings-changed frames.
@@ -435,8 +439,9 @@ private:
         std::int32_t firstWord = 0;
     };
     // The records of the answered message and of every message before it are retired; a given-up message asks for
-    // the current settings again when it changed any. UI thread.
-    void RetirePendingUpTo(std::uint64_t serial, bool givenUp);
+    // the current settings again when it changed any, and answers the slots of the stores waiting behind it. UI
+    // thread.
+    std::vector<int> RetirePendingUpTo(std::uint64_t serial, bool givenUp);
     void AddPendingRecord(std::size_t queuePosition, const CDeviceMessage& message);
     // The message was written and awaits no answer: the device has it. Mutex held; the connection calls it.
     void ForgetPendingRecord(std::uint64_t serial);

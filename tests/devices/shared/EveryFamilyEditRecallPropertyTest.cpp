@@ -42,6 +42,7 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <random>
 #include <sstream>
@@ -79,11 +80,8 @@ struct PropertyFamily {
 };
 
 const PropertyFamily kPropertyFamilies[] = {
-    {"R7A", 0, 701, false,
-     "fails in some runs only (timing of the device's own recalls around the program's); not yet traced"},
-    {"Q5M", 0, 702, false,
-     "gains changed at the device among the program's recalls and a paste leave output blocks other than the "
-     "device's"},
+    {"R7A", 0, 701, false, nullptr},
+    {"Q5M", 0, 702, false, nullptr},
     {"X9", 0, 703, true, nullptr},
     {"R7B", 0, 704, true, nullptr},
     {"ZKN52", CZKN52Device::kOutputs, 705, false, nullptr}, // its channels are its outputs
@@ -263,7 +261,7 @@ protected:
         ++refused;
         // What earlier steps sent, and what the device told of, has been taken first, so that only this edit could
         // move either.
-        EXPECT_TRUE(DeviceChangesTaken(device));
+        EXPECT_TRUE(TookWhatTheDeviceTold(device));
         const Images model = CurrentInModel(family, device);
         const Images held = CurrentInDevice(family, online.emulator, *emulated);
         ParamRouting::SetParamValue(CParamValue(address, value), CParamChange::FromPanel(nullptr, nullptr));
@@ -297,6 +295,33 @@ protected:
         return online.Settle();
     }
 
+    // The device is about to tell of a change it makes by itself with a frame of `command`: once the burst is made,
+    // the comparison waits for that frame, which the device sends on its own time, after anything already sent.
+    void AwaitTold(std::int32_t command)
+    {
+        std::size_t& awaited = told[command];
+        awaited = std::max(awaited, emulated->CountSentCommand(command)) + 1;
+    }
+    // Every change the device made by itself was told (its panel's changes as the family's device tells them), and
+    // the program, with nothing left to write, took what it told: the frames travel on their own, so nothing else
+    // says when they have arrived. Without this wait a settled program (after steps that send nothing, such as an
+    // edit the lock refuses) is compared before a report reached it. Bounded; the comparisons that follow say what
+    // differs when the model never holds what the device holds.
+    bool TookWhatTheDeviceTold(CDevice& device)
+    {
+        return FamilyOnline::RunUntil(
+            [&] {
+                return emulated->ChangesTold() == changesAtDevice &&
+                       std::all_of(told.begin(), told.end(),
+                                   [&](const auto& awaited) {
+                                       return emulated->CountSentCommand(awaited.first) >= awaited.second;
+                                   }) &&
+                       online.Settle() &&
+                       CurrentInModel(family, device) == CurrentInDevice(family, online.emulator, *emulated);
+            },
+            5000);
+    }
+
     // A change made on the device's panel, which the device tells of at once.
     std::string PanelChangeStep(std::mt19937& random)
     {
@@ -305,21 +330,6 @@ protected:
         emulated->ChangeByItself(change.second);
         ++changesAtDevice;
         return "at the device: " + change.first;
-    }
-
-    // Whether the program took every change made on the device's panel. The device tells of them on its own
-    // thread, and its frames may reach the program after the program fell idle: without this wait, a settled
-    // program (after steps that send nothing, such as an edit the lock refuses) is compared before a report reached
-    // it. Waits, bounded, until the device told of every change, the program is idle and its model holds what the
-    // device holds; the comparisons that follow say what differs when it never does.
-    bool DeviceChangesTaken(CDevice& device)
-    {
-        return FamilyOnline::RunUntil(
-            [&] {
-                return emulated->ChangesTold() == changesAtDevice && online.Settle() &&
-                       CurrentInModel(family, device) == CurrentInDevice(family, online.emulator, *emulated);
-            },
-            5000);
     }
 
     // The device recalls a slot by itself right after the program's own recall was made (while it may still wait
@@ -335,6 +345,7 @@ protected:
         if (inFlight && !FamilyOnline::RunUntil([&] { return emulated->CountCommand(DEVCMD_RECALL_PRESET) > read; }))
             ADD_FAILURE() << "the device never read the recall";
         const int slot = StoredSlot(random);
+        AwaitTold(DEVCMD_RECALL_PRESET);
         emulated->ActByItself(CEmuFrame::WithValue(DEVICE_OBJECT_INDEX, 0, DEVCMD_RECALL_PRESET, slot));
         return "recall slot " + std::to_string(own) + ", the device recalls slot " + std::to_string(slot) +
                (inFlight ? " while that recall awaits its answer" : " right after that recall was made");
@@ -402,6 +413,8 @@ protected:
     const bool toldOfRecallsAtDevice = std::string(GetParam().name) != "X9";
     std::vector<std::pair<std::string, std::vector<CEmuFrame>>> panelChanges; // described, and as written
     std::size_t changesAtDevice = 0;                                          // panel changes made so far
+    // How many frames of each command the device will have sent once it told of every change it made by itself.
+    std::map<std::int32_t, std::size_t> told;
 
     // Reads the device, runs the bursts and saves and opens the system file.
     void Run();
@@ -444,6 +457,7 @@ void EveryFamilyEditRecallPropertyTest::Run()
                 // The recall written again is answered; then the device recalls the same slot by itself.
                 EXPECT_TRUE(FamilyOnline::RunUntil(
                     [&] { return emulated->CountSentCommand(DEVCMD_RECALL_PRESET) > answered; }));
+                AwaitTold(DEVCMD_RECALL_PRESET);
                 emulated->ActByItself(CEmuFrame::WithValue(DEVICE_OBJECT_INDEX, 0, DEVCMD_RECALL_PRESET, lastRecalled));
                 steps << " the device recalls slot " << lastRecalled << ";";
             }
@@ -462,9 +476,9 @@ void EveryFamilyEditRecallPropertyTest::Run()
             steps << "store into deleted slot " << slot << "\n";
         }
         ASSERT_TRUE(online.Settle()) << steps.str();
-        if (deviceChanges)
-            DeviceChangesTaken(*device);
         SCOPED_TRACE(steps.str());
+        // A difference that stays is shown by the comparison below.
+        TookWhatTheDeviceTold(*device);
         ExpectModelHoldsDevice(family, *device, online.emulator, *emulated, Compared::Current);
         if (HasFailure())
             return;

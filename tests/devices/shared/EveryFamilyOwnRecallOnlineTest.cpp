@@ -142,6 +142,20 @@ TEST_P(EveryFamilyOwnRecallOnlineTest, AStoreMadeWhileARecallAwaitsItsAnswerHold
     ExpectStoredFromCurrentHeld(GetParam(), *device, online.emulator, *emulated, Slot(0) + 1);
 }
 
+TEST_P(EveryFamilyOwnRecallOnlineTest, AStoreBehindARecallTheDeviceNeverTakesHoldsWhatTheDeviceHeld)
+{
+    ResendAfterOneWait();
+    CDevice* device = GoOnline();
+    ASSERT_NE(device, nullptr);
+    // The device, busy, never takes the recall, which the program gives up after its writes again; the store behind
+    // it copies into the slot what the device holds, not the recalled settings the model showed meanwhile.
+    emulated->IgnoreNextRequests(DEVCMD_RECALL_PRESET, CConnectionTimings::Get().maxMissed + 2);
+    Recall(core, list, *device, Slot(0));
+    Store(core, list, *device, Slot(1));
+    ASSERT_TRUE(online.Settle());
+    ExpectStoredFromCurrentHeld(GetParam(), *device, online.emulator, *emulated, Slot(1) + 1);
+}
+
 // What the program sends right after its own recall, before the recall's confirmation comes.
 struct LaterSend {
     const char* what;
