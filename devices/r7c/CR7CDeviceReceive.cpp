@@ -324,7 +324,14 @@ void CR7CDevice::TakeOwnStoreAnswer(int slot, std::int32_t recallFlags, const st
 
 void CR7CDevice::ReadCurrentSettingsAgain()
 {
-    OnSettingsChangedAtDevice(PresetSlots());
+    // What the program could not apply again may have set any part of the current settings: the channels' limiters
+    // and source slots, the output locks, the module slots and the triplets, which the channel dumps a change made at
+    // the device asks for do not carry. They are read as a session reads them.
+    std::lock_guard lock(GetMutex());
+    const int replies = QueueCurrentSettingsRead();
+    // A read under way counts these replies too, so that it still ends with its own last one.
+    if (IsBulkReadBusy())
+        m_repliesExpected += replies;
 }
 
 std::vector<CDevice::PendingAction> CR7CDevice::PendingActionsOf(const CDeviceMessage& message, bool& opaque)

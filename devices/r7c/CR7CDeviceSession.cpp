@@ -76,6 +76,14 @@ void CR7CDevice::QueueSessionRead()
     // A read of an earlier session cannot finish any more; this one's requests keep their order behind each other.
     EndBulkRead();
     QueueMessage(std::make_unique<CDeviceMessage>(DEVICE_OBJECT_INDEX, 0, DEVCMD_GET_INFO, 0, true));
+    const int replies = QueueCurrentSettingsRead();
+    QueueMessage(std::make_unique<CDeviceMessage>(DEVICE_OBJECT_INDEX, 0, DEVCMD_GET_PRESET_LIST, 0, true));
+    // Counted from here, once every request is queued in order.
+    BeginBulkRead(replies);
+}
+
+int CR7CDevice::QueueCurrentSettingsRead()
+{
     QueueMessage(std::make_unique<CDeviceMessage>(DEVICE_OBJECT_INDEX, 0, DEVCMD_GET_PRESET_HEADER, 0, true));
     QueueMessage(NewPresetNumberMessage(0));
     for (int j = 0; j < GetOutputCount(); ++j)
@@ -90,10 +98,8 @@ void CR7CDevice::QueueSessionRead()
     if (triplets)
         for (int input = 0; input < kInputs; ++input)
             QueueMessage(NewMessage(kSessionReadTriplet, SessionWords({input, 0}), 30, 50));
-    QueueMessage(std::make_unique<CDeviceMessage>(DEVICE_OBJECT_INDEX, 0, DEVCMD_GET_PRESET_LIST, 0, true));
-    // Counted from here, once every request is queued in order: the replies of the lock, state, module and
-    // triplet requests.
-    BeginBulkRead((triplets ? kInputs : 0) + 2 * GetOutputCount() + GetModuleSlotCount() + GetInputCount());
+    // The replies of the lock, state, module and triplet requests.
+    return (triplets ? kInputs : 0) + 2 * GetOutputCount() + GetModuleSlotCount() + GetInputCount();
 }
 
 void CR7CDevice::QueuePresetOut(int preset)

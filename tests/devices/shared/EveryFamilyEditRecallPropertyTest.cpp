@@ -93,9 +93,7 @@ const PropertyFamily kPropertyFamilies[] = {
     {"ZKN52", CZKN52Device::kOutputs, 705, false, // its channels are its outputs
      "a recall answered twice, followed by a paste and an edit of a linked output, leaves blocks of the outputs "
      "other than the device's (burst 2, blocks 0 and 6)"},
-    {"R7C", 0, 706, false,
-     "a snapshot recall made while the program's recall awaits its repeated answer, after a gain changed at the "
-     "device, leaves the model at other values than the device's (burst 2, block 0)"},
+    {"R7C", 0, 706, false, nullptr},
 };
 
 const HeldFamily& HeldFamilyNamed(const std::string& name)
