@@ -583,8 +583,9 @@ private:
     void QueueInReadOrder(std::unique_ptr<CDeviceMessage> message);
     // The requests that read the whole device, the bulk read of their replies begun. Takes the mutex.
     void QueueSessionRead();
-    // The requests that read the current settings whole: header, source sets, output locks, channel states, module
-    // slots and source triplets. Returns how many of their replies count towards a bulk read. Mutex held.
+    // The requests that read the current settings: the information, the source sets, every output's locks, every
+    // channel's state, the module slots and, on the model that has them, the triplets; returns the number of
+    // replies a bulk read counts of them. Mutex held.
     int QueueCurrentSettingsRead();
     // The settings of preset number `preset` as the session start sends them. Mutex held.
     void QueuePresetOut(int preset);

@@ -168,6 +168,12 @@ void CR7CDevice::RunCommand(const CParamValue& value, bool sendToDevice)
             break;
         m_header.SetChannelName(word2, value.GetText());
         SendRoutingBlock();
+        // The routing block carries the inputs' names whole but only the first bytes of the first output's and none
+        // of the other outputs': an output's name reaches the device with the current information.
+        if (word2 >= kInputs) {
+            std::lock_guard lock(GetMutex());
+            QueueMessage(NewPresetInfoMessage(0));
+        }
         break;
     case kRoutingWizard:
         m_routingEdit = false;

@@ -324,11 +324,14 @@ void CR7CDevice::TakeOwnStoreAnswer(int slot, std::int32_t recallFlags, const st
 
 void CR7CDevice::ReadCurrentSettingsAgain()
 {
-    // What the device did is not known, so its current settings are read whole, as a session's read does: a
-    // channel's report leaves out which band slots are in use and the numbers they show, which a recall or a file
-    // sets.
+    // What the program could not apply again may have set any part of the current settings: the channels' limiters
+    // and source slots, the output locks, the module slots and the triplets, which the channel dumps a change made at
+    // the device asks for do not carry. They are read as a session reads them.
     std::lock_guard lock(GetMutex());
-    QueueCurrentSettingsRead();
+    const int replies = QueueCurrentSettingsRead();
+    // A read under way counts these replies too, so that it still ends with its own last one.
+    if (IsBulkReadBusy())
+        m_repliesExpected += replies;
 }
 
 std::vector<CDevice::PendingAction> CR7CDevice::PendingActionsOf(const CDeviceMessage& message, bool& opaque)

@@ -75,19 +75,15 @@ struct PropertyFamily {
     int channels; // the channels edited: 0 to channels - 1, or every input and output at 0
     std::uint32_t seed;
     bool locksRefuse = false; // whether the device refuses an edit its channel's lock byte keeps
-    // Why the sequence with changes made at the device still fails for the family; null once it passes.
-    const char* deviceChangesFault = nullptr;
 };
 
 const PropertyFamily kPropertyFamilies[] = {
-    {"R7A", 0, 701, false, nullptr},
-    {"Q5M", 0, 702, false, nullptr},
-    {"X9", 0, 703, true, nullptr},
-    {"R7B", 0, 704, true, nullptr},
-    {"ZKN52", CZKN52Device::kOutputs, 705, false, nullptr}, // its channels are its outputs
-    {"R7C", 0, 706, false,
-     "a snapshot recall made while the program's recall awaits its repeated answer, after a gain changed at the "
-     "device, leaves the model at other values than the device's (burst 2, block 0)"},
+    {"R7A", 0, 701, false},
+    {"Q5M", 0, 702, false},
+    {"X9", 0, 703, true},
+    {"R7B", 0, 704, true},
+    {"ZKN52", CZKN52Device::kOutputs, 705, false}, // its channels are its outputs
+    {"R7C", 0, 706, false},
 };
 
 const HeldFamily& HeldFamilyNamed(const std::string& name)
@@ -512,8 +508,6 @@ TEST_P(EveryFamilyEditRecallPropertyTest, EditsAndRecallsInAnyOrderLeaveTheModel
 
 TEST_P(EveryFamilyEditRecallPropertyTest, ChangesAtTheDeviceAmongEditsAndRecallsLeaveTheModelTheDeviceAndTheFileAlike)
 {
-    if (GetParam().deviceChangesFault != nullptr)
-        GTEST_SKIP() << GetParam().deviceChangesFault;
     deviceChanges = true;
     Run();
 }

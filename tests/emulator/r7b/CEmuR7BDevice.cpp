@@ -24,6 +24,7 @@ constexpr int32_t kRename = 117;
 constexpr int32_t kPresetList = 118;
 constexpr int32_t kGetHeader = 119;
 constexpr int32_t kGetBlock = 120;
+constexpr int32_t kSetRouting = 122;
 constexpr int32_t kSystemFlag = 123;
 constexpr int32_t kSetHeader = 125;
 constexpr int32_t kSetBlock = 126;
@@ -35,6 +36,11 @@ constexpr int32_t kOutputNames = 154;
 constexpr size_t kRecordAt = 8;
 constexpr size_t kNameSize = 64;
 constexpr size_t kHeaderLinks = 276; // the first of the three link-mask arrays, a byte a channel
+
+// The header's sixteen channel names of 12 bytes, inputs first, and its routing mode.
+constexpr size_t kHeaderChannelNames = 64;
+constexpr size_t kChannelNamesSize = 16 * 12;
+constexpr size_t kHeaderRoutingMode = 273;
 
 bool IsPreset(int32_t preset)
 {
@@ -241,6 +247,13 @@ std::optional<std::vector<CEmuFrame>> CEmuR7BDevice::Answer(State& s, const CEmu
             std::copy_n(p.begin() + 8, kHeaderSize, s.headers[size_t(word(0))].begin());
             if (word(0) > 0)
                 s.stored[size_t(word(0) - 1)] = 1;
+        }
+        return std::nullopt;
+    case kSetRouting:
+        // {193, the sixteen channel names, the routing mode}: the current header takes them.
+        if (p.size() >= 4 + kChannelNamesSize + 1) {
+            std::copy_n(p.begin() + 4, kChannelNamesSize, s.headers[0].begin() + kHeaderChannelNames);
+            s.headers[0][kHeaderRoutingMode] = p[4 + kChannelNamesSize];
         }
         return std::nullopt;
     case kSetBlock:

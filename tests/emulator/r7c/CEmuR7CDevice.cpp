@@ -19,6 +19,7 @@ constexpr int32_t kRename = 117;
 constexpr int32_t kPresetList = 118;
 constexpr int32_t kGetHeader = 119;
 constexpr int32_t kGetChannelBlocks = 120;
+constexpr int32_t kSetRouting = 122;
 constexpr int32_t kSystemFlag = 123;
 constexpr int32_t kSetHeader = 125;
 constexpr int32_t kStatusReport = 128;
@@ -57,6 +58,9 @@ constexpr size_t kChannelNameSize = 12;     // 16 of them
 constexpr size_t kStoredChannelNames = 121; // what a store carries of the channel-name area
 constexpr size_t kRecallFlagsAt = 264;
 constexpr size_t kRoutingMapAt = 292;
+constexpr size_t kRoutingModeAt = 273;
+// What the routing block carries of the channel-name area: names 0-7 and the first 8 bytes of name 8.
+constexpr size_t kRoutedNameBytes = 104;
 constexpr size_t kFirChunkWords = 1020; // coefficient bytes a 147 chunk carries
 
 // The gain flags in a channel's blocks (the short gain form: gain, then flags).
@@ -352,6 +356,15 @@ std::optional<std::vector<CEmuFrame>> CEmuR7CDevice::State::Answer(const CEmuFra
             presets[size_t(word(0))].header.assign(p.begin() + 8, p.begin() + 8 + std::ptrdiff_t(kHeaderSize));
             if (word(0) > 0)
                 used[size_t(word(0) - 1)] = 1;
+        }
+        return std::nullopt;
+    case kSetRouting:
+        // {105, the first bytes of the channel names, the routing mode}: the device takes the names as far as the
+        // block carries them and keeps the rest of each name it cuts.
+        if (p.size() >= 4 + kRoutedNameBytes + 1) {
+            std::vector<uint8_t>& header = presets[0].header;
+            std::copy_n(p.begin() + 4, kRoutedNameBytes, header.begin() + kChannelNamesAt);
+            header[kRoutingModeAt] = p[4 + kRoutedNameBytes];
         }
         return std::nullopt;
     case kGetChannelBlocks: {
