@@ -3,6 +3,7 @@
 // answer or once that was handled.
 
 #include "comm/CDeviceMessage.h"
+#include "comm/CDevice.h"
 #include "core/CCore.h"
 #include "core/ParamRouting.h"
 #include "foundation/CParamAddress.h"
