@@ -305,7 +305,7 @@ private:
     // preset; whether its flags want the outputs muted.
     bool CopyRecalledSlot(int slot);
     // Queues the reads of the current header and of every block of the current settings. Mutex held.
-    void QueueCurrentSettingsReads();
+    void QueueCurrentSettingsRead();
     bool QueueLoadedLibrary(int count);
     void StoreIntoSlot(int slot);
     void LoadOutputChannelCommand(int output);

@@ -57,7 +57,7 @@ void CZKN52Device::OnSessionStart(int connectMode)
     const bool namesInputs = m_info.firmwareVersion > kLastFirmwareWithoutInputNames;
     if (connectMode == 0) {
         QueueMessage(Request(DEVCMD_GET_INFO, 0));
-        QueueCurrentSettingsReads();
+        QueueCurrentSettingsRead();
         QueueMessage(Request(ZKN52_GET_GPIO_CONFIG, 0));
         QueueMessage(Request(DEVCMD_GET_PRESET_LIST, 0));
     } else {
@@ -81,7 +81,7 @@ void CZKN52Device::OnSessionStart(int connectMode)
     }
 }
 
-void CZKN52Device::QueueCurrentSettingsReads()
+void CZKN52Device::QueueCurrentSettingsRead()
 {
     QueueMessage(Request(DEVCMD_GET_PRESET_HEADER, 0));
     for (int block = 0; block < kBlocks; ++block)
@@ -93,7 +93,7 @@ void CZKN52Device::ReadCurrentSettingsAgain()
     // The outputs' reports the device's own change asks for leave out the input gains and the matrix, which a
     // recall or a block the program could not apply again may have changed as well.
     std::lock_guard guard(GetMutex());
-    QueueCurrentSettingsReads();
+    QueueCurrentSettingsRead();
 }
 
 void CZKN52Device::RecallPreset(int slot)
