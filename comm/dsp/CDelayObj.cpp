@@ -41,6 +41,8 @@ CParamValue CDelayObj::GetValue(const CParamAddress& address) const
         return CParamValue(address, delay, PVT_DELAY);
     case 1:
         return CParamValue(address, delay2, PVT_DELAY);
+    case 2:
+        return CParamValue(address, lockBits, PVT_INDEX);
     default:
         return CParamValue();
     }

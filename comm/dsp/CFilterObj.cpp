@@ -167,6 +167,8 @@ CParamValue CFilterObj::GetValue(const CParamAddress& address) const
         return CParamValue(address, type, PVT_INDEX);
     case 5:
         return CParamValue(address, flags, PVT_BOOL);
+    case 6:
+        return CParamValue(address, lockBits, PVT_INDEX);
     default:
         return CParamValue();
     }

@@ -94,6 +94,8 @@ CParamValue CGainObj::GetValue(const CParamAddress& address) const
     case 2:
     case 3:
         return CParamValue(address, (flags >> (address.GetParamId() - 1)) & 1, PVT_BOOL);
+    case 6:
+        return CParamValue(address, lockBits, PVT_INDEX);
     default:
         return CParamValue();
     }

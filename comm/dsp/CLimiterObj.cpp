@@ -95,6 +95,8 @@ CParamValue CLimiterObj::GetValue(const CParamAddress& address) const
         return CParamValue(address, clipReleaseFactor, PVT_INDEX);
     case 5:
         return CParamValue(address, autoMode, PVT_BOOL);
+    case 7:
+        return CParamValue(address, lockBits, PVT_INDEX);
     default:
         return CParamValue();
     }

@@ -1,9 +1,14 @@
 #include "comm/dsp/CDelayObj.h"
+#include "comm/dsp/CFilterObj.h"
 #include "comm/dsp/CGainObj.h"
+#include "comm/dsp/CLimiterObj.h"
 #include "comm/dsp/CMeterObj.h"
 #include "tests/comm/dsp/WireBytes.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
 
 namespace {
 
@@ -200,7 +205,7 @@ TEST(DelayObjTest, ValidityAndReads)
     CDelayObj block;
     block.SetValue(Int(At(0, 2, 2), 0x81), false, nullptr);
     EXPECT_EQ(block.lockBits, 0x81);
-    EXPECT_EQ(block.GetValue(At(0, 2, 2)), CParamValue()); // stored, but not readable
+    EXPECT_EQ(block.GetValue(At(0, 2, 2)), CParamValue(At(0, 2, 2), 0x81, PVT_INDEX));
     EXPECT_EQ(block.GetValue(At(0, 2, 1)).GetType(), PVT_DELAY);
     EXPECT_FALSE(block.IsParamEditable(At(0, 2, 0)));
 }
@@ -218,4 +223,31 @@ TEST(MeterObjTest, WholeBlockReadGoesOutEvenWithoutAMessageAsked)
     CGainObj gain;
     EXPECT_EQ(gain.SetValue(Int(At(4, 9, -1), 0), false, nullptr), nullptr);
     EXPECT_EQ(View(gain.SetValue(Int(At(4, 9, -1), 0), true, nullptr)), request);
+}
+
+// The model takes a reported value only where it differs from what the block reads back, so a block that read back
+// no lock byte dropped the device's report of a lock cleared at the device: the model kept the channel locked.
+TEST(BlockLockByteTest, EachBlockReadsBackTheLockByteItHolds)
+{
+    struct Case {
+        const char* name;
+        std::function<std::unique_ptr<CProcObj>()> make;
+        CParamAddress lock;
+    };
+    const Case cases[] = {
+        {"gain", [] { return std::make_unique<CGainObj>(); }, At(2, 0, 6)},
+        {"delay", [] { return std::make_unique<CDelayObj>(); }, At(2, 2, 2)},
+        {"filter", [] { return std::make_unique<CFilterObj>(); }, At(2, 3, 6, 1)},
+        {"limiter", [] { return std::make_unique<CLimiterObj>(); }, At(2, 4, 7)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::unique_ptr<CProcObj> block = c.make();
+        for (const std::int32_t reported : {0x81, 0x01, 0x00}) {
+            block->SetValue(CParamValue(c.lock, reported, PVT_INDEX), false, nullptr);
+            const CParamValue held = block->GetValue(c.lock);
+            EXPECT_EQ(held.GetType(), PVT_INDEX);
+            EXPECT_EQ(held.GetInt(), reported);
+        }
+    }
 }

@@ -169,3 +169,20 @@ TEST_F(R7BDeviceTest, EQFiltersForTheGraphs)
     EXPECT_EQ(device->GetEQFilter(2, 9), nullptr);
     EXPECT_EQ(device->GetEQFilter(16, 0), nullptr);
 }
+
+TEST_F(R7BDeviceTest, ALockByteClearedReachesTheChannelWhetherReportedOrTheUsersOwn)
+{
+    // The model takes a value only where it differs from what it reads back; a lock byte that read back as nothing
+    // made a cleared lock look unchanged, so the channel stayed locked against the device.
+    const CParamAddress gain = Address(8, 0, 0);
+    const CParamAddress lock = Address(8, 0, 6);
+    for (const bool sent : {false, true}) {
+        SCOPED_TRACE(sent ? "the user's own" : "reported by the device");
+        device->m_settings.gains[8].lockBits = 0x01;
+        ASSERT_TRUE(device->IsParamLocked(gain));
+        Set(CParamValue(lock, 0, PVT_INDEX), sent);
+        EXPECT_EQ(device->m_settings.gains[8].lockBits, 0);
+        EXPECT_FALSE(device->IsParamLocked(gain));
+        EXPECT_EQ(Get(lock), CParamValue(lock, 0, PVT_INDEX));
+    }
+}
