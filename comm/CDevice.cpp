@@ -158,16 +158,30 @@ std::vector<int> CDevice::RetirePendingUpTo(std::uint64_t serial, bool givenUp)
         return storedSlots;
     const bool changedModel = answered->opaque || !answered->values.empty() || !answered->actions.empty();
     m_lastAnswered = *answered;
+    for (auto retired = m_pending.begin(); retired != answered + 1; ++retired)
+        if (retired->readSlotBack)
+            storedSlots.push_back(retired->firstWord);
     m_pending.erase(m_pending.begin(), answered + 1);
+    // A recall of such a slot waiting behind was applied from what the program stored there, not what the device
+    // did: the current settings are read too, behind it.
+    for (const PendingRecord& waiting : m_pending)
+        if (waiting.IsRecall() &&
+            std::find(storedSlots.begin(), storedSlots.end(), waiting.firstWord) != storedSlots.end())
+            m_readAgainDue = true;
     // Written again and again without an answer while the device went on talking: whether the device took it is
     // not known, so what it holds is read, and so is every slot a store behind it fills with what it holds then.
     if (givenUp && changedModel) {
         m_readAgainDue = true;
-        for (const PendingRecord& waiting : m_pending)
-            if (waiting.index == DEVICE_OBJECT_INDEX && waiting.command == DEVCMD_STORE_PRESET)
-                storedSlots.push_back(waiting.firstWord);
+        MarkWaitingStoresToReadBack();
     }
     return storedSlots;
+}
+
+void CDevice::MarkWaitingStoresToReadBack()
+{
+    for (PendingRecord& waiting : m_pending)
+        if (waiting.IsStore())
+            waiting.readSlotBack = true;
 }
 
 bool CDevice::IsSettingsReport(const CDeviceMessage& frame) const
@@ -185,6 +199,9 @@ void CDevice::NoteReportWhilePending(const CDeviceMessage& frame)
     if (!IsSettingsReport(frame))
         return;
     std::lock_guard lock(m_mutex);
+    // A change the device made by itself before it takes a store goes into the slot too.
+    if (!frame.AnswersOwnRequest())
+        MarkWaitingStoresToReadBack();
     // A change the device made while it had the program's message: whether the report holds what that message
     // does, or the message will be taken over the report, only the device can tell, so it is read back.
     const auto crossedChange = [&frame](const PendingRecord& r) {
@@ -663,8 +680,9 @@ bool CDevice::TakeFrame(CDeviceMessage& frame)
     // What the frame answers is done; what it tells is taken (an answer may report what the device made of the
     // message), and what is still waiting is applied over it.
     bool report = !frame.AnswersOwnRequest();
+    std::vector<int> slotsToRead;
     if (frame.AnswersOwnRequest()) {
-        RetirePendingUpTo(frame.GetAnsweredSerial(), false);
+        slotsToRead = RetirePendingUpTo(frame.GetAnsweredSerial(), false);
         std::lock_guard lock(m_mutex);
         report = m_lastAnswered.serial == frame.GetAnsweredSerial() && m_lastAnswered.read;
     }
@@ -683,8 +701,12 @@ bool CDevice::TakeFrame(CDeviceMessage& frame)
         return counts;
     if (!(frame.GetIndex() == DEVICE_OBJECT_INDEX && frame.GetCommand() == DEVCMD_POLL))
         ReapplyPendingChanges(report);
-    if (*alive)
-        FinishPendingRound();
+    if (!*alive)
+        return counts;
+    // After the store's own answer was taken, so that what is read lands over it.
+    for (int slot : slotsToRead)
+        ReadStoredSlotAgain(slot);
+    FinishPendingRound();
     return counts;
 }
 
@@ -720,6 +742,7 @@ void CDevice::ReadBackAnsweredOtherwise()
         return;
     std::lock_guard lock(m_mutex);
     m_readAgainDue = true;
+    MarkWaitingStoresToReadBack();
 }
 
 void CDevice::OnConnectionLost() {}

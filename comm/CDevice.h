@@ -376,9 +376,10 @@ protected:
     // could not apply again was answered after the device had reported something. The base reads nothing. UI
     // thread, without the device mutex.
     virtual void ReadCurrentSettingsAgain();
-    // Reads stored preset `slot` back from the device, behind what is queued: a store into it waits behind a message
-    // that changed the model and that the device never answered, so the slot takes settings the program does not
-    // know. The base reads nothing. UI thread, without the device mutex.
+    // Reads stored preset `slot` back from the device, behind what is queued: a store into it was answered, and the
+    // device took it after a message that changed the model and that it never answered, or after a change of its
+    // settings the program did not make, so the slot took settings the program does not know. The base reads
+    // nothing. UI thread, without the device mutex.
     virtual void ReadStoredSlotAgain(int slot);
     // Whether a frame from the device may tell of settings the program's messages change (a channel's report, the
     // current header, a recall): what makes a change the program cannot apply again read back once answered. The
@@ -437,11 +438,19 @@ private:
         std::int32_t index = 0;
         std::int32_t command = 0;
         std::int32_t firstWord = 0;
+        // A store the device takes after a change of its settings the program did not make: the slot is read back
+        // once the store is answered.
+        bool readSlotBack = false;
+        bool IsStore() const { return index == DEVICE_OBJECT_INDEX && command == DEVCMD_STORE_PRESET; }
+        bool IsRecall() const { return index == DEVICE_OBJECT_INDEX && command == DEVCMD_RECALL_PRESET; }
     };
     // The records of the answered message and of every message before it are retired; a given-up message asks for
-    // the current settings again when it changed any, and answers the slots of the stores waiting behind it. UI
-    // thread.
+    // the current settings again when it changed any, and marks the stores waiting behind it to be read back.
+    // Answers the slots of the stores retired that were marked so. UI thread.
     std::vector<int> RetirePendingUpTo(std::uint64_t serial, bool givenUp);
+    // The device's settings changed otherwise than the program applied: every store still waiting fills its slot
+    // with settings the program does not know. Mutex held.
+    void MarkWaitingStoresToReadBack();
     void AddPendingRecord(std::size_t queuePosition, const CDeviceMessage& message);
     // The message was written and awaits no answer: the device has it. Mutex held; the connection calls it.
     void ForgetPendingRecord(std::uint64_t serial);

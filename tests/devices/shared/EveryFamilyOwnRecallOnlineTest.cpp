@@ -17,6 +17,7 @@
 #include "foundation/CSnapshotEntry.h"
 #include "tests/devices/shared/FamilyOnline.h"
 #include "tests/devices/shared/HeldSettings.h"
+#include "tests/devices/shared/PanelChange.h"
 #include "tests/devices/shared/PresetListSteps.h"
 #include "tests/devices/shared/RecordingWindow.h"
 #include "tests/emulator/r7c/CEmuR7CDevice.h"
@@ -25,8 +26,10 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstddef>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace every_family_own_recall {
 
@@ -154,6 +157,54 @@ TEST_P(EveryFamilyOwnRecallOnlineTest, AStoreBehindARecallTheDeviceNeverTakesHol
     Store(core, list, *device, Slot(1));
     ASSERT_TRUE(online.Settle());
     ExpectStoredFromCurrentHeld(GetParam(), *device, online.emulator, *emulated, Slot(1) + 1);
+}
+
+TEST_P(EveryFamilyOwnRecallOnlineTest, AStoreTheDeviceTakesAfterAChangeOfItsOwnHoldsWhatTheDeviceHeld)
+{
+    CDevice* device = GoOnline();
+    ASSERT_NE(device, nullptr);
+    // A gain change as the device's panel makes it: the frames the program writes for the same edit.
+    const std::size_t before = emulated->Received().size();
+    EditGain(*device, 0, -1230);
+    ASSERT_TRUE(online.Settle());
+    const std::vector<CEmuFrame> panelGain = panel_change::FramesSince(*emulated, before);
+    ASSERT_FALSE(panelGain.empty()) << "the gain edit wrote nothing";
+    const struct {
+        const char* what;
+        bool recall; // the device recalls another slot, or changes the gain on its panel
+    } changes[] = {
+        {"a gain changed on the device's panel", false},
+        {"a recall of another slot made at the device", true},
+    };
+    for (const auto& change : changes) {
+        SCOPED_TRACE(change.what);
+        if (change.recall && std::string(GetParam().name) == "X9")
+            continue; // it tells of no recall made at it
+        EditGain(*device, 0, -450);
+        ASSERT_TRUE(online.Settle());
+        // The store waits behind the program's recall, whose answer is late; the device changes its settings
+        // meanwhile and then takes the store, so the slot holds the change, which only the device can tell, and so
+        // do the current settings once the slot is recalled again.
+        const std::size_t recallsRead = emulated->CountCommand(DEVCMD_RECALL_PRESET);
+        const std::size_t recallsTold = emulated->CountSentCommand(DEVCMD_RECALL_PRESET);
+        const std::size_t changesTold = emulated->ChangesTold();
+        emulated->DelayNextReply(std::chrono::milliseconds(150));
+        Recall(core, list, *device, Slot(0));
+        Store(core, list, *device, Slot(0));
+        // Recalled again behind the store: the device recalls what it stored.
+        Recall(core, list, *device, Slot(0));
+        ASSERT_TRUE(FamilyOnline::RunUntil([&] { return emulated->CountCommand(DEVCMD_RECALL_PRESET) > recallsRead; }));
+        if (change.recall)
+            emulated->ActByItself(CEmuFrame::WithValue(DEVICE_OBJECT_INDEX, 0, DEVCMD_RECALL_PRESET, Slot(1)));
+        else
+            emulated->ChangeByItself(panelGain);
+        ASSERT_TRUE(FamilyOnline::RunUntil([&] {
+            return (change.recall ? emulated->CountSentCommand(DEVCMD_RECALL_PRESET) >= recallsTold + 2
+                                  : emulated->ChangesTold() > changesTold) &&
+                   online.Settle() && ModelHoldsDevice(*device);
+        }));
+        ExpectStoredFromCurrentHeld(GetParam(), *device, online.emulator, *emulated, Slot(0) + 1);
+    }
 }
 
 // What the program sends right after its own recall, before the recall's confirmation comes.
