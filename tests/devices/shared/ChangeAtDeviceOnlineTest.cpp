@@ -21,16 +21,6 @@ namespace change_at_device {
 
 using namespace held_settings;
 
-// The families whose device applies links of its own channels.
-std::vector<HeldFamily> LinkingFamilies()
-{
-    std::vector<HeldFamily> families;
-    for (const HeldFamily& family : HeldFamilies())
-        if (family.linkDiffering != nullptr)
-            families.push_back(family);
-    return families;
-}
-
 // Which channel a change names: the first of the two linked outputs, or channel 0, which no link holds.
 enum class Where { LinkedOutput, Unlinked };
 
@@ -138,7 +128,7 @@ TEST_P(ChangeAtDeviceOnlineTest, ALinkedOutputThatLocksTheGainKeepsIt)
     ExpectModelHoldsDevice(family, *device, online.emulator, *emulated, Compared::Current);
 }
 
-INSTANTIATE_TEST_SUITE_P(Families, ChangeAtDeviceOnlineTest, ::testing::ValuesIn(LinkingFamilies()),
+INSTANTIATE_TEST_SUITE_P(Families, ChangeAtDeviceOnlineTest, ::testing::ValuesIn(LinkingHeldFamilies()),
                          [](const ::testing::TestParamInfo<HeldFamily>& info) { return info.param.name; });
 
 } // namespace change_at_device

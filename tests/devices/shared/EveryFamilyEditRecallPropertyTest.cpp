@@ -86,14 +86,6 @@ const PropertyFamily kPropertyFamilies[] = {
     {"R7C", 0, 706, false},
 };
 
-const HeldFamily& HeldFamilyNamed(const std::string& name)
-{
-    for (const HeldFamily& family : HeldFamilies())
-        if (name == family.name)
-            return family;
-    throw std::logic_error("no held settings for the family " + name);
-}
-
 class EveryFamilyEditRecallPropertyTest : public ::testing::TestWithParam<PropertyFamily> {
 protected:
     static constexpr int kBursts = 10;

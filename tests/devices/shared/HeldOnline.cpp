@@ -3,17 +3,7 @@
 #include "tests/emulator/CEmulatedDevice.h"
 #include "tests/emulator/CEmulator.h"
 
-#include <stdexcept>
-
 namespace held_settings {
-
-const HeldFamily& HeldFamilyNamed(const std::string& name)
-{
-    for (const HeldFamily& family : HeldFamilies())
-        if (name == family.name)
-            return family;
-    throw std::logic_error("no held settings for the family " + name);
-}
 
 HeldOnline::HeldOnline(const std::string& familyName) : family(HeldFamilyNamed(familyName))
 {

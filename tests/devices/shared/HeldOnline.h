@@ -15,9 +15,6 @@ class CEmulatedDevice;
 
 namespace held_settings {
 
-// The held settings of the family the emulator names `name`; throws when no DSP family has that name.
-const HeldFamily& HeldFamilyNamed(const std::string& name);
-
 class HeldOnline {
 public:
     explicit HeldOnline(const std::string& familyName);

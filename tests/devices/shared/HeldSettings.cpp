@@ -343,6 +343,23 @@ const std::vector<HeldFamily>& HeldFamilies()
     return families;
 }
 
+const HeldFamily& HeldFamilyNamed(const std::string& name)
+{
+    for (const HeldFamily& family : HeldFamilies())
+        if (name == family.name)
+            return family;
+    throw std::logic_error("no held settings for the family " + name);
+}
+
+std::vector<HeldFamily> LinkingHeldFamilies()
+{
+    std::vector<HeldFamily> families;
+    for (const HeldFamily& family : HeldFamilies())
+        if (family.linkDiffering != nullptr)
+            families.push_back(family);
+    return families;
+}
+
 CEmuDeviceConfig HeldDeviceConfig(const HeldFamily& family)
 {
     return CEmulator::FamilyDevice(*EmuParseDeviceChoice(family.name).family, family.modelCode, 0);

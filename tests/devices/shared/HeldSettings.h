@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <ostream>
+#include <string>
 #include <vector>
 
 class CCore;
@@ -52,6 +53,10 @@ void PrintTo(const HeldFamily& family, std::ostream* out);
 
 // The six DSP families, R7A, Q5M, X9, R7B, ZKN52 and R7C.
 const std::vector<HeldFamily>& HeldFamilies();
+// The family the emulator names `name`; throws when no DSP family has that name.
+const HeldFamily& HeldFamilyNamed(const std::string& name);
+// The families whose device links its own channels (those with `linkDiffering`).
+std::vector<HeldFamily> LinkingHeldFamilies();
 
 // The first emulated device of the family's model (not at factory settings).
 CEmuDeviceConfig HeldDeviceConfig(const HeldFamily& family);

@@ -21,16 +21,6 @@ namespace linked_channels_read {
 
 using namespace held_settings;
 
-// The families whose device reports links of its own channels.
-std::vector<HeldFamily> LinkingFamilies()
-{
-    std::vector<HeldFamily> families;
-    for (const HeldFamily& family : HeldFamilies())
-        if (family.linkDiffering != nullptr)
-            families.push_back(family);
-    return families;
-}
-
 class LinkedChannelsReadOnlineTest : public ::testing::TestWithParam<HeldFamily> {
 protected:
     LinkedChannelsReadOnlineTest() : family(GetParam())
@@ -99,7 +89,7 @@ TEST_P(LinkedChannelsReadOnlineTest, AChangeOfALinkedChannelReachesTheDeviceAsTh
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Families, LinkedChannelsReadOnlineTest, ::testing::ValuesIn(LinkingFamilies()),
+INSTANTIATE_TEST_SUITE_P(Families, LinkedChannelsReadOnlineTest, ::testing::ValuesIn(LinkingHeldFamilies()),
                          [](const ::testing::TestParamInfo<HeldFamily>& info) { return info.param.name; });
 
 } // namespace linked_channels_read
