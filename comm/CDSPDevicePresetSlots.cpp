@@ -78,10 +78,16 @@ void CDSPDevice::OnSlotStored(const PresetSlotTable& table, std::int32_t length,
     }
     // The slot took what was current when the user stored it, when the store was sent; the settings may have
     // changed since, so only what the answer says the device stored with it is taken.
-    if (IsAnswerToOwnRequest())
+    if (IsAnswerToOwnRequest()) {
         TakeOwnStoreAnswer(stored->slot, stored->recallFlags, stored->name, stored->nameLength);
-    else
-        TakeStoredSlot(stored->slot, stored->recallFlags, stored->name, stored->nameLength);
+        return;
+    }
+    TakeStoredSlot(stored->slot, stored->recallFlags, stored->name, stored->nameLength);
+    // A store the device made by itself, or made again for a write again of the program's own, took the settings
+    // the device held; the model shows them only with the program's changes still waiting applied over them, so
+    // the slot is read back then.
+    if (HasPendingChanges())
+        ReadStoredSlotAgain(stored->slot);
 }
 
 void CDSPDevice::OnSlotRenamed(const PresetSlotTable& table, std::int32_t length, const std::uint8_t* payload)

@@ -465,7 +465,7 @@ private:
     // The records of messages a newer one just replaced, handed to its record. Mutex held.
     std::vector<PendingRecord> m_handedOver;
 
-    // The request the last answer retired, kept for the answers to its repeated writes.
+    // The request the last answer retired: while its handler runs, what the frame answers (IsAnswerAsAsked).
     PendingRecord m_lastAnswered;
     std::uint64_t m_nextSerial = 0;
     // In the order the device takes the messages: the one in flight (or written and unanswered) first. Mutex held.

@@ -216,25 +216,25 @@ void CDeviceConnection::RefuseOtherDevice(const CDeviceMessage& info)
     DropConnection("another device (" + found + ") answers at its address");
 }
 
-std::uint64_t CDeviceConnection::RepeatedAnswerOf(const CDeviceMessage& frame, Clock::time_point now)
+bool CDeviceConnection::IsRepeatedSlotRead(const CDeviceMessage& frame, Clock::time_point now)
 {
     if (m_repeats.count == 0)
-        return 0;
+        return false;
     if (now > m_repeats.until) {
         m_repeats = {};
-        return 0;
+        return false;
     }
     if (!std::equal(m_repeats.bytes.begin(), m_repeats.bytes.end(), frame.GetData(), frame.GetData() + frame.GetSize()))
-        return 0;
+        return false;
     --m_repeats.count;
-    return m_repeats.serial;
+    return true;
 }
 
 void CDeviceConnection::AwaitRepeatsOf(const CDeviceMessage& answer, const CDeviceMessage& request,
                                        Clock::time_point now)
 {
     m_repeats = {};
-    if (m_inFlightResends == 0)
+    if (m_inFlightResends == 0 || !IsSlotRead(request))
         return;
     // Each resend went out one whole reply wait after the write before it, and its answer lags about as far
     // behind the answer to that write.
@@ -243,8 +243,6 @@ void CDeviceConnection::AwaitRepeatsOf(const CDeviceMessage& answer, const CDevi
     m_repeats.bytes.assign(answer.GetData(), answer.GetData() + answer.GetSize());
     m_repeats.count = m_inFlightResends;
     m_repeats.until = now + wait;
-    m_repeats.serial = request.GetSerial();
-    m_repeats.slotRead = IsSlotRead(request);
 }
 
 bool CDeviceConnection::IsSlotRead(const CDeviceMessage& request)
@@ -294,25 +292,13 @@ void CDeviceConnection::HandleFrame(std::unique_ptr<CDeviceMessage> frame)
 {
     auto& inFlight = InFlight();
     const Clock::time_point now = Clock::now();
-    const bool slotReadRepeat = m_repeats.slotRead;
-    if (const std::uint64_t repeated = m_checkingIdentity ? 0 : RepeatedAnswerOf(*frame, now); repeated != 0) {
-        // The device took each write as a request of its own and answers each. A repeated answer to a read of its
-        // preset slots would read the slot again and count replies twice: it counts as reception and reaches no
-        // handler. Any other is handed over as an answer to the same message, which the model takes as what the
-        // device did: writing one message twice in a row leaves the device as once, and a report of the device
-        // that happens to be alike is taken all the same.
-        if (slotReadRepeat) {
-            m_lastReceive = now;
-            m_missedCount = 0;
-            return;
-        }
-        frame->SetAnswers(repeated);
+    // A frame that matches the message in flight answers it, whatever the writes before it brought.
+    const bool acknowledges = inFlight && inFlight->IsAcknowledgedBy(*frame);
+    if (!acknowledges && !m_checkingIdentity && IsRepeatedSlotRead(*frame, now)) {
         m_lastReceive = now;
         m_missedCount = 0;
-        PostToUserInterface(std::move(frame), now);
         return;
     }
-    const bool acknowledges = inFlight && inFlight->IsAcknowledgedBy(*frame);
     frame->SetAnswers(acknowledges ? inFlight->GetSerial() : 0);
     frame->SetCrossed(inFlight && !acknowledges ? inFlight->GetSerial() : 0);
     if (m_checkingIdentity) {

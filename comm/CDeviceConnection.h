@@ -164,23 +164,25 @@ protected:
     bool m_dispatchUnrouted = false;
 
 private:
-    // An answer to a message written more than once may come once for every write, the device taking each write
-    // as a request of its own. The first acknowledges the message; the others repeat its bytes and are dropped,
-    // so that no receive handler takes a repeated confirmation for news. They are awaited until the next message
-    // is acknowledged (the device answers in order) or the longest a resend's answer lags behind, whichever comes
-    // first: a frame the device sends by itself later, even one alike, is news again.
-    struct RepeatedAnswers {
+    // A message written more than once may be answered once for every write, the device taking each write as a
+    // request of its own. Every frame is what the device did, in its order: one that matches the message in flight
+    // answers it, and any other, an answer to an earlier write too, is handed over as a frame the device sent by
+    // itself, which the model takes as the device's doing (the device did the message again) with what still waits
+    // applied over it. Only the further answers to a read of the device's preset slots are kept from the handlers:
+    // a read does nothing at the device, yet each answer would read the slot again and count its replies twice. They
+    // are awaited until the device answers anything else of the program's (it answers in order), or for at most as
+    // long as a resend's answer lags behind.
+    struct RepeatedSlotReads {
         std::vector<uint8_t> bytes;
         int count = 0;
         Clock::time_point until;
-        std::uint64_t serial = 0; // the message they answer
-        bool slotRead = false;    // a read of the device's preset slots
     };
-    // The serial of the message `frame` repeats the answer of, counted off then; 0 for a frame awaited as no
-    // repeat. A lapsed wait is forgotten.
-    std::uint64_t RepeatedAnswerOf(const CDeviceMessage& frame, Clock::time_point now);
+    // Whether `frame`, which answers nothing in flight, repeats the answer to a read of the slots written more than
+    // once; counted off then. A lapsed wait is forgotten.
+    bool IsRepeatedSlotRead(const CDeviceMessage& frame, Clock::time_point now);
     static bool IsSlotRead(const CDeviceMessage& request);
-    // The message in flight was acknowledged by `answer`: awaits the repeats its resends may bring.
+    // The message in flight was acknowledged by `answer`: the repeats of earlier reads are over, and those its own
+    // writes again may bring are awaited when it reads the slots.
     void AwaitRepeatsOf(const CDeviceMessage& answer, const CDeviceMessage& request, Clock::time_point now);
 
     void ArmTickAt(Clock::time_point when);
@@ -197,7 +199,7 @@ private:
     // not make virtual calls on it.
     const int32_t m_objectIndexLimit;
     bool m_checkingIdentity = false;
-    RepeatedAnswers m_repeats;
+    RepeatedSlotReads m_repeats;
 };
 
 template <typename Body>

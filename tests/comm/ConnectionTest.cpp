@@ -14,10 +14,13 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstddef>
+#include <mutex>
 #include <regex>
 #include <set>
 #include <string>
 #include <thread>
+#include <vector>
 
 using namespace std::chrono_literals;
 
@@ -227,11 +230,11 @@ TEST_F(ConnectionTest, WritesAnUnansweredMessageAgainAfterTenChecksAndDropsAfter
     EXPECT_EQ(Disconnected(), 1);
 }
 
-TEST_F(ConnectionTest, BothAnswersToAMessageWrittenAgainReachTheHandlerAsAnswersToIt)
+TEST_F(ConnectionTest, BothAnswersToAMessageWrittenAgainReachTheHandlerTheFirstAsItsAnswer)
 {
     // The device takes each write as a request: its late answer and the answer to the write again both come, and
-    // each says what the device did (the same, as the same message was written twice in a row). A like frame the
-    // device sends later by itself is news.
+    // each says what the device did. The first answers the message; the second tells that the device did it again,
+    // as a frame of its own does, and so does a like frame the device sends later by itself.
     ScopedFastTimings::Change([](CConnectionTimings& timings) { timings.replyChecks = 2; });
     m_emulated->AnswerNextOnlyWhenRepeated(300);
     m_device->onSessionStart = [](CRecordingDevice& device) {
@@ -249,7 +252,7 @@ TEST_F(ConnectionTest, BothAnswersToAMessageWrittenAgainReachTheHandlerAsAnswers
     for (const CReceivedCall& call : m_calls)
         if (call.command == 300 || call.command == 301)
             handled.push_back(std::to_string(call.command) + (call.answersOwnRequest ? " answer" : " by itself"));
-    EXPECT_EQ(handled, (std::vector<std::string>{"300 answer", "300 answer", "301 answer", "300 by itself"}));
+    EXPECT_EQ(handled, (std::vector<std::string>{"300 answer", "300 by itself", "301 answer", "300 by itself"}));
 }
 
 TEST_F(ConnectionTest, TheSecondAnswerToAReadOfAPresetSlotWrittenAgainIsNotHandled)
@@ -265,6 +268,37 @@ TEST_F(ConnectionTest, TheSecondAnswerToAReadOfAPresetSlotWrittenAgainIsNotHandl
     ASSERT_TRUE(RunUntil([&] { return DeviceValues(301).size() == 1; }));
     EXPECT_GE(m_emulated->CountCommand(DEVCMD_GET_PRESET_HEADER), 2u);
     EXPECT_EQ(DeviceValues(DEVCMD_GET_PRESET_HEADER).size(), 1u);
+}
+
+TEST_F(ConnectionTest, AnAnswerToTheMessageInFlightAnswersItWhateverTheWritesBeforeItBrought)
+{
+    // The device, busy, tells a notice instead of answering the first writes of a request, and answers the last
+    // write. The same request queued behind it is answered at once: that answer is its own, not a repeat of the
+    // earlier one, so it is written once and handed over as its answer.
+    ScopedFastTimings::Change([](CConnectionTimings& timings) { timings.replyChecks = 2; });
+    Connect();
+    constexpr int kNotices = 3;
+    for (const int32_t command : {int32_t{300}, int32_t{DEVCMD_GET_PRESET_HEADER}}) {
+        SCOPED_TRACE(command);
+        const size_t written = m_emulated->CountCommand(command);
+        const size_t handled = m_calls.size();
+        m_emulated->IgnoreNextRequests(command, kNotices);
+        m_device->Queue(Message(-1, 0, command, 5, 20, true));
+        m_device->Queue(Message(-1, 0, command, 5, 20, true));
+        const auto answers = [&] {
+            std::vector<bool> ownAnswers;
+            for (std::size_t i = handled; i < m_calls.size(); ++i)
+                if (m_calls[i].command == command)
+                    ownAnswers.push_back(m_calls[i].answersOwnRequest);
+            return ownAnswers;
+        };
+        ASSERT_TRUE(RunUntil([&] {
+            std::lock_guard lock(m_device->GetMutex());
+            return m_device->GetInFlight() == nullptr && m_device->GetQueue().empty() && answers().size() >= 2;
+        }));
+        EXPECT_EQ(m_emulated->CountCommand(command), written + kNotices + 2);
+        EXPECT_EQ(answers(), (std::vector<bool>{true, true}));
+    }
 }
 
 TEST_F(ConnectionTest, KeepsASilentLinkAliveWithKeepAlivesAnsweredInEitherForm)

@@ -15,6 +15,7 @@
 #include "devices/r7b/CR7BDevice.h"
 #include "devices/r7b/R7BParameterBlocks.h"
 #include "foundation/CSnapshotEntry.h"
+#include "foundation/Messages.h"
 #include "tests/devices/shared/FamilyOnline.h"
 #include "tests/devices/shared/HeldSettings.h"
 #include "tests/devices/shared/PanelChange.h"
@@ -27,6 +28,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -268,6 +270,22 @@ TEST_P(EveryFamilyOwnRecallOnlineTest, AConfirmationThatComesTwiceIsTakenOnce)
     ExpectModelHoldsDevice(GetParam(), *device, online.emulator, *emulated, Compared::Current);
 }
 
+TEST_P(EveryFamilyOwnRecallOnlineTest, AStoreAnsweredForBothOfItsWritesHoldsWhatTheDeviceStored)
+{
+    ResendAfterOneWait();
+    CDevice* device = GoOnline();
+    ASSERT_NE(device, nullptr);
+    // The first answer is late, so the program writes the store again; the device stores at each write and answers
+    // both. The edit made after the store goes out after the first answer: the second answer tells of a store the
+    // device made before the edit, and the slot holds the settings without it.
+    emulated->AnswerNextOnlyWhenRepeated(DEVCMD_STORE_PRESET);
+    Store(core, list, *device, Slot(0));
+    EditGain(*device, 0, -1730);
+    ASSERT_TRUE(FamilyOnline::RunUntil([&] { return emulated->CountCommand(DEVCMD_STORE_PRESET) == 2; }));
+    ASSERT_TRUE(online.Settle());
+    ExpectModelHoldsDevice(GetParam(), *device, online.emulator, *emulated, Compared::Stored, {Slot(0) + 1});
+}
+
 TEST_P(EveryFamilyOwnRecallOnlineTest, ARecallMadeAtTheDeviceAfterALostConfirmationIsApplied)
 {
     if (std::string(GetParam().name) == "X9")
@@ -289,6 +307,59 @@ TEST_P(EveryFamilyOwnRecallOnlineTest, ARecallMadeAtTheDeviceAfterALostConfirmat
                    ModelHoldsDevice(*device);
         },
         5000));
+    ExpectModelHoldsDevice(GetParam(), *device, online.emulator, *emulated, Compared::Current);
+}
+
+TEST_P(EveryFamilyOwnRecallOnlineTest, RecallsMadeAtTheDeviceRightAfterTheAnswerToAWriteAgainAreApplied)
+{
+    if (std::string(GetParam().name) == "X9")
+        GTEST_SKIP() << "the X9 tells of no recall made at it";
+    ResendAfterOneWait();
+    CDevice* device = GoOnline();
+    ASSERT_NE(device, nullptr);
+    // The answer to the first write is lost; the device answers the write again. At once its panel recalls another
+    // slot and then the slot the program recalled: each frame tells of a recall the device made, the last one too,
+    // although its bytes are those of the answer.
+    emulated->LoseNextReplies(1);
+    const std::size_t written = emulated->CountCommand(DEVCMD_RECALL_PRESET);
+    const std::size_t told = emulated->CountSentCommand(DEVCMD_RECALL_PRESET);
+    Recall(core, list, *device, Slot(0));
+    ASSERT_TRUE(emulated->WaitFor([&] { return emulated->CountSentCommand(DEVCMD_RECALL_PRESET) > told; },
+                                  std::chrono::seconds(20)));
+    ASSERT_EQ(emulated->CountCommand(DEVCMD_RECALL_PRESET), written + 2) << "the recall was not written again";
+    emulated->ActByItself(CEmuFrame::WithValue(DEVICE_OBJECT_INDEX, 0, DEVCMD_RECALL_PRESET, Slot(1)));
+    emulated->ActByItself(CEmuFrame::WithValue(DEVICE_OBJECT_INDEX, 0, DEVCMD_RECALL_PRESET, Slot(0)));
+    // The device ends as the program's recall left it: only a status report sent behind the recalls tells that
+    // the program has taken them.
+    window.Take();
+    emulated->SendStatusReport(std::vector<std::uint8_t>(1024, 0));
+    int statusReports = 0;
+    ASSERT_TRUE(FamilyOnline::RunUntil([&] {
+        statusReports += RecordingWindow::Count(window.Take(), WM_DEVICE_STATUS_REPORTED);
+        return statusReports > 0;
+    }));
+    ASSERT_TRUE(online.Settle());
+    ExpectModelHoldsDevice(GetParam(), *device, online.emulator, *emulated, Compared::Current);
+}
+
+TEST_P(EveryFamilyOwnRecallOnlineTest, ARecallWrittenAgainAfterNoticesLetsTheSameRecallThroughAtOnce)
+{
+    ResendAfterOneWait();
+    CDevice* device = GoOnline();
+    ASSERT_NE(device, nullptr);
+    // The device, busy, tells notices instead of taking the first writes of a recall and takes the last. The same
+    // recall made next is answered by its first write: its answer is not one to the writes before, so it is neither
+    // written again nor waited for (the R7C waits two seconds for each of its recall's answers).
+    constexpr int kNotices = 3;
+    emulated->IgnoreNextRequests(DEVCMD_RECALL_PRESET, kNotices);
+    Recall(core, list, *device, Slot(0));
+    ASSERT_TRUE(online.Settle());
+    const std::size_t written = emulated->CountCommand(DEVCMD_RECALL_PRESET);
+    const auto start = std::chrono::steady_clock::now();
+    Recall(core, list, *device, Slot(0));
+    ASSERT_TRUE(online.Settle());
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    EXPECT_EQ(emulated->CountCommand(DEVCMD_RECALL_PRESET), written + 1);
     ExpectModelHoldsDevice(GetParam(), *device, online.emulator, *emulated, Compared::Current);
 }
 
