@@ -260,30 +260,32 @@ TEST_P(EveryFamilyOwnRecallOnlineTest, AConfirmationThatComesTwiceIsTakenOnce)
     ResendAfterOneWait();
     CDevice* device = GoOnline();
     ASSERT_NE(device, nullptr);
-    // The first answer is late, so the program writes the recall again; the device answers both writes. What the
-    // program sent after the recall goes out after the first answer and must outlast the second.
-    emulated->AnswerNextOnlyWhenRepeated(DEVCMD_RECALL_PRESET);
-    Recall(core, list, *device, Slot(0));
-    EditGain(*device, 0, -1730);
-    ASSERT_TRUE(FamilyOnline::RunUntil([&] { return emulated->CountCommand(DEVCMD_RECALL_PRESET) == 2; }));
-    ASSERT_TRUE(online.Settle());
-    ExpectModelHoldsDevice(GetParam(), *device, online.emulator, *emulated, Compared::Current);
-}
-
-TEST_P(EveryFamilyOwnRecallOnlineTest, AStoreAnsweredForBothOfItsWritesHoldsWhatTheDeviceStored)
-{
-    ResendAfterOneWait();
-    CDevice* device = GoOnline();
-    ASSERT_NE(device, nullptr);
-    // The first answer is late, so the program writes the store again; the device stores at each write and answers
-    // both. The edit made after the store goes out after the first answer: the second answer tells of a store the
-    // device made before the edit, and the slot holds the settings without it.
-    emulated->AnswerNextOnlyWhenRepeated(DEVCMD_STORE_PRESET);
-    Store(core, list, *device, Slot(0));
-    EditGain(*device, 0, -1730);
-    ASSERT_TRUE(FamilyOnline::RunUntil([&] { return emulated->CountCommand(DEVCMD_STORE_PRESET) == 2; }));
-    ASSERT_TRUE(online.Settle());
-    ExpectModelHoldsDevice(GetParam(), *device, online.emulator, *emulated, Compared::Stored, {Slot(0) + 1});
+    // The first answer is late, so the program writes the message again; the device takes and answers both writes.
+    // What the program sent after it goes out after the first answer and must outlast the second. A store's second
+    // answer tells of a store the device made before that edit: the slot holds the settings without it.
+    const struct {
+        const char* what;
+        std::int32_t command;
+        void (*send)(CCore& core, const PresetList& list, CDevice& device, int slot);
+        std::int32_t gainAfter;
+        bool store;
+    } sends[] = {
+        {"a recall", DEVCMD_RECALL_PRESET, Recall, -1730, false},
+        {"a store", DEVCMD_STORE_PRESET, Store, -1250, true},
+    };
+    for (const auto& send : sends) {
+        SCOPED_TRACE(send.what);
+        const std::size_t written = emulated->CountCommand(send.command);
+        emulated->AnswerNextOnlyWhenRepeated(send.command);
+        send.send(core, list, *device, Slot(0));
+        EditGain(*device, 0, send.gainAfter);
+        ASSERT_TRUE(FamilyOnline::RunUntil([&] { return emulated->CountCommand(send.command) == written + 2; }));
+        ASSERT_TRUE(online.Settle());
+        if (send.store)
+            ExpectModelHoldsDevice(GetParam(), *device, online.emulator, *emulated, Compared::Stored, {Slot(0) + 1});
+        else
+            ExpectModelHoldsDevice(GetParam(), *device, online.emulator, *emulated, Compared::Current);
+    }
 }
 
 TEST_P(EveryFamilyOwnRecallOnlineTest, ARecallMadeAtTheDeviceAfterALostConfirmationIsApplied)
