@@ -216,7 +216,8 @@ void CDeviceConnection::RefuseOtherDevice(const CDeviceMessage& info)
     DropConnection("another device (" + found + ") answers at its address");
 }
 
-bool CDeviceConnection::IsRepeatedSlotRead(const CDeviceMessage& frame, Clock::time_point now)
+bool CDeviceConnection::IsRepeatedAnswer(const CDeviceMessage& frame, const CDeviceMessage* inFlight,
+                                         Clock::time_point now)
 {
     if (m_repeats.count == 0)
         return false;
@@ -226,6 +227,11 @@ bool CDeviceConnection::IsRepeatedSlotRead(const CDeviceMessage& frame, Clock::t
     }
     if (!std::equal(m_repeats.bytes.begin(), m_repeats.bytes.end(), frame.GetData(), frame.GetData() + frame.GetSize()))
         return false;
+    // The same request written next is answered alike: what matches it is its own answer.
+    if (inFlight && inFlight->IsAcknowledgedBy(frame) &&
+        std::equal(m_repeats.request.begin(), m_repeats.request.end(), inFlight->GetData(),
+                   inFlight->GetData() + inFlight->GetSize()))
+        return false;
     --m_repeats.count;
     return true;
 }
@@ -234,15 +240,17 @@ void CDeviceConnection::AwaitRepeatsOf(const CDeviceMessage& answer, const CDevi
                                        Clock::time_point now)
 {
     m_repeats = {};
-    if (m_inFlightResends == 0 || !IsSlotRead(request))
+    if (m_inFlightResends == 0)
         return;
     // Each resend went out one whole reply wait after the write before it, and its answer lags about as far
     // behind the answer to that write.
     const auto wait = std::chrono::milliseconds(std::int64_t(std::max<int32_t>(request.GetTimeout(), 1)) *
                                                 std::max(m_timings.replyChecks, 1) * (m_inFlightResends + 1));
     m_repeats.bytes.assign(answer.GetData(), answer.GetData() + answer.GetSize());
+    m_repeats.request.assign(request.GetData(), request.GetData() + request.GetSize());
     m_repeats.count = m_inFlightResends;
     m_repeats.until = now + wait;
+    m_repeats.slotRead = IsSlotRead(request);
 }
 
 bool CDeviceConnection::IsSlotRead(const CDeviceMessage& request)
@@ -292,13 +300,18 @@ void CDeviceConnection::HandleFrame(std::unique_ptr<CDeviceMessage> frame)
 {
     auto& inFlight = InFlight();
     const Clock::time_point now = Clock::now();
-    // A frame that matches the message in flight answers it, whatever the writes before it brought.
-    const bool acknowledges = inFlight && inFlight->IsAcknowledgedBy(*frame);
-    if (!acknowledges && !m_checkingIdentity && IsRepeatedSlotRead(*frame, now)) {
+    const bool slotReadRepeat = m_repeats.slotRead;
+    if (!m_checkingIdentity && IsRepeatedAnswer(*frame, inFlight.get(), now)) {
         m_lastReceive = now;
         m_missedCount = 0;
+        if (slotReadRepeat)
+            return;
+        // The device did the message again: a frame of its own, which answers nothing the program sent since.
+        frame->SetCrossed(inFlight ? inFlight->GetSerial() : 0);
+        PostToUserInterface(std::move(frame), now);
         return;
     }
+    const bool acknowledges = inFlight && inFlight->IsAcknowledgedBy(*frame);
     frame->SetAnswers(acknowledges ? inFlight->GetSerial() : 0);
     frame->SetCrossed(inFlight && !acknowledges ? inFlight->GetSerial() : 0);
     if (m_checkingIdentity) {

@@ -165,24 +165,28 @@ protected:
 
 private:
     // A message written more than once may be answered once for every write, the device taking each write as a
-    // request of its own. Every frame is what the device did, in its order: one that matches the message in flight
-    // answers it, and any other, an answer to an earlier write too, is handed over as a frame the device sent by
-    // itself, which the model takes as the device's doing (the device did the message again) with what still waits
-    // applied over it. Only the further answers to a read of the device's preset slots are kept from the handlers:
-    // a read does nothing at the device, yet each answer would read the slot again and count its replies twice. They
-    // are awaited until the device answers anything else of the program's (it answers in order), or for at most as
-    // long as a resend's answer lags behind.
-    struct RepeatedSlotReads {
-        std::vector<uint8_t> bytes;
+    // request of its own; it answers in order, so the further answers come before the answer to the next message.
+    // Every frame is what the device did: a further answer, byte for byte the first, is handed over as a frame the
+    // device sent by itself (it did the message again), which the model takes with what still waits applied over
+    // it, and it answers no other message in flight, even one with the same index, sub-index and command. Only when
+    // the message in flight is the same request again is a frame alike its answer. The further answers to a read
+    // of the device's preset slots reach no handler: a read does nothing at the device, yet each answer would read
+    // the slot again and count its replies twice. They are awaited until the device answers another message, or
+    // for at most as long as a resend's answer lags behind; a lost answer leaves them awaited in vain, and a frame
+    // alike taken for one of them is still handed over.
+    struct RepeatedAnswers {
+        std::vector<uint8_t> bytes;   // the first answer
+        std::vector<uint8_t> request; // the message it answered
         int count = 0;
         Clock::time_point until;
+        bool slotRead = false; // the message read the device's preset slots
     };
-    // Whether `frame`, which answers nothing in flight, repeats the answer to a read of the slots written more than
-    // once; counted off then. A lapsed wait is forgotten.
-    bool IsRepeatedSlotRead(const CDeviceMessage& frame, Clock::time_point now);
+    // Whether `frame` repeats the answer to the message answered before rather than answering `inFlight`; counted
+    // off then. A lapsed wait is forgotten.
+    bool IsRepeatedAnswer(const CDeviceMessage& frame, const CDeviceMessage* inFlight, Clock::time_point now);
     static bool IsSlotRead(const CDeviceMessage& request);
-    // The message in flight was acknowledged by `answer`: the repeats of earlier reads are over, and those its own
-    // writes again may bring are awaited when it reads the slots.
+    // The message in flight was acknowledged by `answer`: the repeats of the message before are over, and those its
+    // own writes again may bring are awaited.
     void AwaitRepeatsOf(const CDeviceMessage& answer, const CDeviceMessage& request, Clock::time_point now);
 
     void ArmTickAt(Clock::time_point when);
@@ -199,7 +203,7 @@ private:
     // not make virtual calls on it.
     const int32_t m_objectIndexLimit;
     bool m_checkingIdentity = false;
-    RepeatedSlotReads m_repeats;
+    RepeatedAnswers m_repeats;
 };
 
 template <typename Body>

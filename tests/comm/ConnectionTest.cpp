@@ -255,6 +255,31 @@ TEST_F(ConnectionTest, BothAnswersToAMessageWrittenAgainReachTheHandlerTheFirstA
     EXPECT_EQ(handled, (std::vector<std::string>{"300 answer", "300 by itself", "301 answer", "300 by itself"}));
 }
 
+TEST_F(ConnectionTest, TheSecondAnswerToAMessageWrittenAgainDoesNotAnswerTheNextOneAlike)
+{
+    // The device answers each write late, so the first message is written again; the answer to the write again
+    // comes while the next message, with the same header but another value, is in flight. The device answers in
+    // order, so it is the first message's, and the next one waits for its own.
+    ScopedFastTimings::Change([](CConnectionTimings& timings) { timings.replyChecks = 2; });
+    m_emulated->SetReplyDelay(100ms);
+    m_device->onSessionStart = [](CRecordingDevice& device) {
+        // Written again once, 70 ms after the first write; the next one is not written again.
+        device.QueueMessage(Message(-1, 0, 300, 5, 35, true));
+        device.QueueMessage(Message(-1, 0, 300, 6, 200, true));
+    };
+    Connect();
+    ASSERT_TRUE(RunUntil([&] {
+        std::lock_guard lock(m_device->GetMutex());
+        return m_device->GetInFlight() == nullptr && m_device->GetQueue().empty() && DeviceValues(300).size() == 3;
+    }));
+    std::vector<std::string> handled;
+    for (const CReceivedCall& call : m_calls)
+        if (call.command == 300)
+            handled.push_back(call.answersOwnRequest ? "answer" : "by itself");
+    EXPECT_EQ(handled, (std::vector<std::string>{"answer", "by itself", "answer"}));
+    EXPECT_EQ(m_emulated->CountCommand(300), 3u);
+}
+
 TEST_F(ConnectionTest, TheSecondAnswerToAReadOfAPresetSlotWrittenAgainIsNotHandled)
 {
     // A read of a slot's header answered twice would ask for the slot's blocks twice and count its replies twice.
