@@ -124,6 +124,7 @@ protected:
     static constexpr int kBursts = 10;
     // Fewer with the crossings, whose bursts take longer: enough for each kind and each burst's own fault below.
     static constexpr int kCrossingBursts = 7;
+    static constexpr int kCrossingsPerBurst = 2;
     static constexpr int kMaxBurst = 4;
     // The bursts whose first recall is answered twice, and whose first recall loses its first answer.
     static constexpr int kTwiceAnswered = 2;
@@ -487,12 +488,14 @@ protected:
         return "delay of channel 0 to " + std::to_string(value) + " answered late";
     }
 
-    // The gain of linked output `linked` changed at the device, which its own link copies to the partner.
-    std::string LinkedChangeAtDevice(int linked)
+    // The gain of linked output `linked` changed at the device, which its own link copies to the partner; then
+    // the crossing is let run out (bounded), so that the steps after it cannot hide what it left.
+    std::string LinkedChangeAtDevice(int linked, CDevice& device)
     {
         const auto& change = linkedChanges[std::size_t(linked)];
         emulated->ChangeByItself(change.second);
         ++changesAtDevice;
+        TookWhatTheDeviceTold(device);
         return "at the device: " + change.first;
     }
 
@@ -508,7 +511,7 @@ protected:
         ParamRouting::SetParamValue(CParamValue(CParamAddress(device.GetKey(), channel, 0, 1, 0, 0), muted, PVT_BOOL),
                                     CParamChange::FromPanel(nullptr, nullptr));
         step += ", mute of linked channel " + std::to_string(channel) + " to " + std::to_string(muted);
-        return step + ", " + LinkedChangeAtDevice(1 - linked);
+        return step + ", " + LinkedChangeAtDevice(1 - linked, device);
     }
 
     // A recall of a slot whose links differ from the device's (one stored slot links the outputs, the others do
@@ -523,7 +526,7 @@ protected:
         Recall(core, list, device, slot);
         lastRecalled = slot;
         step += ", recall slot " + std::to_string(slot);
-        return step + ", " + LinkedChangeAtDevice(linked);
+        return step + ", " + LinkedChangeAtDevice(linked, device);
     }
 
     // A store made while the program owes a read-back of the current settings: after a recall the device never
@@ -690,12 +693,17 @@ void EveryFamilyEditRecallPropertyTest::Run()
             steps << " never taken: " << RecallStep(random, *device) << ";";
         }
         const int size = burstSize(random);
-        // The burst's crossing goes before its step `crossingAt`, or after them all.
-        const int crossingAt = crossingKinds.empty() ? -1 : std::uniform_int_distribution<int>(0, size)(crossingRandom);
+        // The burst's crossings, the kinds taken in turn, each before the step drawn for it or after them all.
+        std::vector<int> crossingsAt;
+        for (int k = 0; k < kCrossingsPerBurst && !crossingKinds.empty(); ++k)
+            crossingsAt.push_back(std::uniform_int_distribution<int>(0, size)(crossingRandom));
         for (int n = 0; n <= size; ++n) {
-            if (n == crossingAt) {
+            for (std::size_t k = 0; k < crossingsAt.size(); ++k) {
+                if (crossingsAt[k] != n)
+                    continue;
+                const std::size_t turn = std::size_t(burst * kCrossingsPerBurst) + k;
                 const std::string crossing =
-                    CrossingStep(crossingKinds[std::size_t(burst) % crossingKinds.size()], crossingRandom, *device);
+                    CrossingStep(crossingKinds[turn % crossingKinds.size()], crossingRandom, *device);
                 if (!crossing.empty())
                     steps << " crossing: " << crossing << ";";
             }
