@@ -13,8 +13,15 @@
 // output as well; a recall of a slot made at the device right after the program's own recall or while that one
 // awaits its late answer; a recall the device never takes, which the program gives up after its writes again; a
 // lost answer followed by the device's own recall of the same slot; and a slot deleted and stored again at once,
-// which the device answers with the recall flags the slot kept. Once the device has answered each burst, the
-// model holds what the device holds; at the end, so does the system file saved then and opened again.
+// which the device answers with the recall flags the slot kept. A third sequence adds to the second, in each
+// burst, one crossing of a user's act and the device's (kCrossingKinds): a slot deleted while a store of it, or a
+// recall of it, waits; a slot renamed while its recall waits; a set of a linked output crossed by a change of its
+// partner made at the device, which the device's own link copies; a recall that changes the device's links
+// crossed by a change at the device made under the links the device still held; and a store made while the
+// program owes a read-back, after a recall the device never takes. That sequence also compares which slots hold a
+// stored preset, and by what name, once each burst is answered, and the model's stored presets before the file is
+// saved. Once the device has answered each burst, the model holds what the device holds; at the end, so does the
+// system file saved then and opened again.
 
 #include "comm/CConnectionTimings.h"
 #include "comm/CDevice.h"
@@ -33,6 +40,7 @@
 #include "tests/devices/shared/PanelChange.h"
 #include "tests/devices/shared/PresetListSteps.h"
 #include "tests/devices/shared/RecordingWindow.h"
+#include "tests/emulator/x9/CEmuX9.h"
 
 #include <gtest/gtest.h>
 
@@ -74,21 +82,49 @@ struct PropertyFamily {
     const char* name;
     int channels; // the channels edited: 0 to channels - 1, or every input and output at 0
     std::uint32_t seed;
-    bool locksRefuse = false; // whether the device refuses an edit its channel's lock byte keeps
+    bool locksRefuse = false;       // whether the device refuses an edit its channel's lock byte keeps
+    std::uint32_t crossingSeed = 0; // of the crossings' own draws, apart from the rest of the sequence
 };
 
 const PropertyFamily kPropertyFamilies[] = {
-    {"R7A", 0, 701, false},
-    {"Q5M", 0, 702, false},
-    {"X9", 0, 703, true},
-    {"R7B", 0, 704, true},
-    {"ZKN52", CZKN52Device::kOutputs, 705, false}, // its channels are its outputs
-    {"R7C", 0, 706, false},
+    {"R7A", 0, 701, false, 801},
+    {"Q5M", 0, 702, false, 802},
+    {"X9", 0, 703, true, 803},
+    {"R7B", 0, 704, true, 804},
+    {"ZKN52", CZKN52Device::kOutputs, 705, false, 805}, // its channels are its outputs
+    {"R7C", 0, 706, false, 806},
+};
+
+// The crossings the third sequence makes, one a burst, taking the kinds in this order. `drawn` false leaves a kind
+// out of the sequence (the other kinds and the rest of the sequence stay as they were drawn); `linked` kinds are made
+// only with a family whose device links its own channels.
+enum class Crossing {
+    DeleteAcrossStore,      // recall a slot, store into it and delete it, quickly
+    DeleteAcrossRecall,     // recall a slot, edit a gain, recall the slot again and delete it
+    RenameBehindRecall,     // rename a slot while its recall awaits its answer
+    SetAcrossLinkedChange,  // set a linked output while its partner's gain is changed at the device
+    LinkRecallAcrossChange, // a recall that changes the links waits while a linked gain is changed at the device
+    StoreWhileReadBackOwed, // store after a recall the device never takes
+};
+
+struct CrossingKind {
+    Crossing kind;
+    bool drawn;
+    bool linked;
+};
+
+const CrossingKind kCrossingKinds[] = {
+    {Crossing::DeleteAcrossStore, true, false},     {Crossing::DeleteAcrossRecall, true, false},
+    {Crossing::RenameBehindRecall, true, false},    {Crossing::SetAcrossLinkedChange, true, true},
+    {Crossing::LinkRecallAcrossChange, true, true}, {Crossing::StoreWhileReadBackOwed, true, false},
 };
 
 class EveryFamilyEditRecallPropertyTest : public ::testing::TestWithParam<PropertyFamily> {
 protected:
     static constexpr int kBursts = 10;
+    // Fewer with the crossings, whose bursts take longer: enough for each kind and each burst's own fault below.
+    static constexpr int kCrossingBursts = 7;
+    static constexpr int kCrossingsPerBurst = 2;
     static constexpr int kMaxBurst = 4;
     // The bursts whose first recall is answered twice, and whose first recall loses its first answer.
     static constexpr int kTwiceAnswered = 2;
@@ -174,14 +210,8 @@ protected:
             Rename(core, list, device, renamed, name);
             return step + ", rename slot " + std::to_string(renamed) + " to " + name;
         }
-        case 4: {
-            std::uniform_int_distribution<int> outputOf(0, device.GetOutputCount() - 1);
-            const int from = outputOf(random);
-            const int onto = (from + 1 + outputOf(random) % (device.GetOutputCount() - 1)) % device.GetOutputCount();
-            device.OnContextCommand(menu.copyOutput, Output(device, from));
-            device.OnContextCommand(menu.pasteOutput, Output(device, onto));
-            return step + ", paste output " + std::to_string(from) + " onto output " + std::to_string(onto);
-        }
+        case 4:
+            return step + ", " + PasteStep(random, device);
         case 5: {
             const int channel = AnyChannel(random, device);
             if (!ResetEq(core, list, device, channel))
@@ -213,6 +243,17 @@ protected:
         default:
             return step;
         }
+    }
+
+    // An output copied and pasted onto another from the channel menu.
+    std::string PasteStep(std::mt19937& random, CDevice& device)
+    {
+        std::uniform_int_distribution<int> outputOf(0, device.GetOutputCount() - 1);
+        const int from = outputOf(random);
+        const int onto = (from + 1 + outputOf(random) % (device.GetOutputCount() - 1)) % device.GetOutputCount();
+        device.OnContextCommand(menu.copyOutput, Output(device, from));
+        device.OnContextCommand(menu.pasteOutput, Output(device, onto));
+        return "paste output " + std::to_string(from) + " onto output " + std::to_string(onto);
     }
 
     int AnyChannel(std::mt19937& random, CDevice& device) const
@@ -254,9 +295,11 @@ protected:
         const Images held = CurrentInDevice(family, online.emulator, *emulated);
         ParamRouting::SetParamValue(CParamValue(address, value), CParamChange::FromPanel(nullptr, nullptr));
         EXPECT_TRUE(online.Settle());
-        EXPECT_TRUE(CurrentInModel(family, device) == model) << step << ", locked: the model moved";
+        EXPECT_TRUE(CurrentInModel(family, device) == model) << step << ", locked: the model moved after\n"
+                                                             << steps.str();
         EXPECT_TRUE(CurrentInDevice(family, online.emulator, *emulated) == held)
-            << step << ", locked: the device moved";
+            << step << ", locked: the device moved after\n"
+            << steps.str();
         return step + " (locked)";
     }
 
@@ -277,9 +320,17 @@ protected:
         };
         if (!take(0, -1230) || !take(0, -370))
             return false;
-        if (family.linkDiffering != nullptr && (!take(Output(device, family.linkedOutputs[0]), -870) ||
-                                                !take(Output(device, family.linkedOutputs[1]), -20)))
-            return false;
+        if (family.linkDiffering != nullptr)
+            for (int k = 0; k < 2; ++k) {
+                if (!take(Output(device, family.linkedOutputs[k]), k == 0 ? -870 : -20))
+                    return false;
+                // The program wrote the edited channel first, then the same to its linked partner; on its own
+                // panel the device changes the one channel, and its link copies the change.
+                auto [what, frames] = panelChanges.back();
+                const std::int32_t edited = frames.front().index;
+                std::erase_if(frames, [&](const CEmuFrame& frame) { return frame.index != edited; });
+                linkedChanges[k] = {what + " alone", frames};
+            }
         return online.Settle();
     }
 
@@ -339,6 +390,167 @@ protected:
                (inFlight ? " while that recall awaits its answer" : " right after that recall was made");
     }
 
+    // ---- The crossings ----
+
+    // A burst's crossing, described for the failure message, and made; empty when what the burst left gives it
+    // nothing to cross.
+    std::string CrossingStep(Crossing kind, std::mt19937& random, CDevice& device)
+    {
+        switch (kind) {
+        case Crossing::DeleteAcrossStore:
+            return DeleteAcrossStore(random, device);
+        case Crossing::DeleteAcrossRecall:
+            return DeleteAcrossRecall(random, device);
+        case Crossing::RenameBehindRecall:
+            return RenameBehindRecall(random, device);
+        case Crossing::SetAcrossLinkedChange:
+            return SetAcrossLinkedChange(random, device);
+        case Crossing::LinkRecallAcrossChange:
+            return LinkRecallAcrossChange(random, device);
+        case Crossing::StoreWhileReadBackOwed:
+            return StoreWhileReadBackOwed(random, device);
+        }
+        return {};
+    }
+
+    // The kinds of kCrossingKinds drawn for this family, in their order.
+    std::vector<Crossing> CrossingsDrawn() const
+    {
+        std::vector<Crossing> kinds;
+        for (const CrossingKind& kind : kCrossingKinds)
+            if (kind.drawn && (!kind.linked || family.linkDiffering != nullptr))
+                kinds.push_back(kind.kind);
+        return kinds;
+    }
+
+    // A slot deleted is stored again once the burst is answered; one slot is always left to recall.
+    bool MayDelete() const { return deleted.size() + 2 <= family.stored.size(); }
+
+    // Recall a slot, store into it and delete it, the three queued at once: the store's answer comes before the
+    // delete's, which the device did last.
+    std::string DeleteAcrossStore(std::mt19937& random, CDevice& device)
+    {
+        if (!MayDelete())
+            return {};
+        const int slot = StoredSlot(random);
+        Recall(core, list, device, slot);
+        lastRecalled = slot;
+        Store(core, list, device, slot);
+        Delete(core, list, device, slot);
+        deleted.push_back(slot);
+        return "recall slot " + std::to_string(slot) + ", store into it and delete it";
+    }
+
+    // Recall a slot, edit a gain, recall the slot again and delete it: the device recalled before it deleted, so
+    // the edit is gone from the current settings.
+    std::string DeleteAcrossRecall(std::mt19937& random, CDevice& device)
+    {
+        if (!MayDelete())
+            return {};
+        const int slot = StoredSlot(random);
+        const int channel = AnyChannel(random, device);
+        const std::int32_t value = -100 * std::uniform_int_distribution<std::int32_t>(0, 30)(random);
+        Recall(core, list, device, slot);
+        ParamRouting::SetParamValue(CParamValue(CParamAddress(device.GetKey(), channel, 0, 0, 0, 0), value),
+                                    CParamChange::FromPanel(nullptr, nullptr));
+        Recall(core, list, device, slot);
+        lastRecalled = slot;
+        Delete(core, list, device, slot);
+        deleted.push_back(slot);
+        return "recall slot " + std::to_string(slot) + ", gain of channel " + std::to_string(channel) + " to " +
+               std::to_string(value) + ", recall the slot again and delete it";
+    }
+
+    // Rename a slot while its recall awaits its answer, and sometimes a change at the device then: the current
+    // settings keep the name the slot had when recalled.
+    std::string RenameBehindRecall(std::mt19937& random, CDevice& device)
+    {
+        const int slot = StoredSlot(random);
+        emulated->DelayNextReply(kLateAnswer);
+        Recall(core, list, device, slot);
+        lastRecalled = slot;
+        const std::string name = "Renamed " + std::to_string(++renames);
+        Rename(core, list, device, slot, name);
+        std::string step = "recall slot " + std::to_string(slot) + " answered late, rename it to " + name;
+        if (std::uniform_int_distribution<int>(0, 1)(random) == 1)
+            step += ", " + PanelChangeStep(random);
+        return step;
+    }
+
+    // What the program queues right after this waits in its queue a while: the device takes the message at the head
+    // (an edit of the first channel's delay, or what was queued before it) at once but answers it late.
+    std::string HoldQueue(std::mt19937& random, CDevice& device)
+    {
+        const std::int32_t value = 10 * std::uniform_int_distribution<std::int32_t>(0, 999)(random);
+        emulated->DelayNextReply(kLateAnswer);
+        ParamRouting::SetParamValue(CParamValue(CParamAddress(device.GetKey(), 0, 2, 0, 0, 0), value, PVT_DELAY),
+                                    CParamChange::FromPanel(nullptr, nullptr));
+        return "delay of channel 0 to " + std::to_string(value) + " answered late";
+    }
+
+    // The gain of linked output `linked` changed at the device, which its own link copies to the partner; then
+    // the crossing is let run out (bounded), so that the steps after it cannot hide what it left.
+    std::string LinkedChangeAtDevice(int linked, CDevice& device)
+    {
+        const auto& change = linkedChanges[std::size_t(linked)];
+        emulated->ChangeByItself(change.second);
+        ++changesAtDevice;
+        TookWhatTheDeviceTold(device);
+        return "at the device: " + change.first;
+    }
+
+    // A mute of one linked output set while it waits in the queue, and the gain of its partner changed at the
+    // device before the device takes that set: the device takes the set after its own change, and its link copies
+    // both.
+    std::string SetAcrossLinkedChange(std::mt19937& random, CDevice& device)
+    {
+        const int linked = std::uniform_int_distribution<int>(0, 1)(random);
+        const std::int32_t muted = std::uniform_int_distribution<std::int32_t>(0, 1)(random);
+        const int channel = Output(device, family.linkedOutputs[linked]);
+        std::string step = HoldQueue(random, device);
+        ParamRouting::SetParamValue(CParamValue(CParamAddress(device.GetKey(), channel, 0, 1, 0, 0), muted, PVT_BOOL),
+                                    CParamChange::FromPanel(nullptr, nullptr));
+        step += ", mute of linked channel " + std::to_string(channel) + " to " + std::to_string(muted);
+        return step + ", " + LinkedChangeAtDevice(1 - linked, device);
+    }
+
+    // A recall of a slot whose links differ from the device's (one stored slot links the outputs, the others do
+    // not) waits in the queue while a linked output's gain is changed at the device, under the links it holds then.
+    std::string LinkRecallAcrossChange(std::mt19937& random, CDevice& device)
+    {
+        const bool toLinked = std::uniform_int_distribution<int>(0, 1)(random) == 1 &&
+                              std::find(deleted.begin(), deleted.end(), linkedSlot) == deleted.end();
+        const int slot = toLinked ? linkedSlot : StoredSlot(random);
+        const int linked = std::uniform_int_distribution<int>(0, 1)(random);
+        std::string step = HoldQueue(random, device);
+        Recall(core, list, device, slot);
+        lastRecalled = slot;
+        step += ", recall slot " + std::to_string(slot);
+        return step + ", " + LinkedChangeAtDevice(linked, device);
+    }
+
+    // A store made while the program owes a read-back of the current settings: after a recall the device never
+    // takes, or one crossed by a recall made at the device, with an output pasted in between at times.
+    std::string StoreWhileReadBackOwed(std::mt19937& random, CDevice& device)
+    {
+        std::string step;
+        if (toldOfRecallsAtDevice && std::uniform_int_distribution<int>(0, 1)(random) == 1) {
+            step = RecallAroundOwnStep(random, device);
+        } else {
+            emulated->IgnoreNextRequests(DEVCMD_RECALL_PRESET, CConnectionTimings::Get().maxMissed + 2);
+            const int slot = StoredSlot(random);
+            Recall(core, list, device, slot);
+            lastRecalled = slot;
+            step = "never taken: recall slot " + std::to_string(slot);
+        }
+        if (std::uniform_int_distribution<int>(0, 1)(random) == 1)
+            step += ", " + PasteStep(random, device);
+        const int into = StoredSlot(random);
+        Store(core, list, device, into);
+        NoteStoredHere(into);
+        return step + ", store into slot " + std::to_string(into);
+    }
+
     // One step of a burst, described for the failure message, and made.
     std::string Step(std::mt19937& random, CDevice& device)
     {
@@ -382,6 +594,8 @@ protected:
     const HeldFamily& family;
     const PresetList& list;
     const MenuCommands menu;
+    // The slot whose preset links the outputs in the crossings' sequence, where the family links them.
+    const int linkedSlot = family.stored.back() - 1;
     FamilyOnline online;
     CEmulatedDevice* emulated = nullptr;
     CCore core;
@@ -397,12 +611,21 @@ protected:
     // Whether the sequence draws changes made at the device, recalls it never takes and stores into a slot just
     // deleted.
     bool deviceChanges = false;
+    // Whether the sequence draws a crossing in each burst (the device's changes too), and compares the slots.
+    bool crossings = false;
     // The X9 tells of no recall made at it.
     const bool toldOfRecallsAtDevice = std::string(GetParam().name) != "X9";
     std::vector<std::pair<std::string, std::vector<CEmuFrame>>> panelChanges; // described, and as written
-    std::size_t changesAtDevice = 0;                                          // panel changes made so far
+    // The linked outputs' gains changed on the device's panel, the partner left to the device's link.
+    std::pair<std::string, std::vector<CEmuFrame>> linkedChanges[2];
+    // Late, but before the program writes the message again.
+    static constexpr std::chrono::milliseconds kLateAnswer{25};
+    std::size_t changesAtDevice = 0; // panel changes made so far
     // How many frames of each command the device will have sent once it told of every change it made by itself.
     std::map<std::int32_t, std::size_t> told;
+
+    // The sequence so far, for the failure messages: the seeds, then each burst's steps on a line.
+    std::ostringstream steps;
 
     // Reads the device, runs the bursts and saves and opens the system file.
     void Run();
@@ -413,6 +636,16 @@ private:
 
 void EveryFamilyEditRecallPropertyTest::Run()
 {
+    if (crossings && family.linkPreset != nullptr) {
+        family.linkPreset(online.emulator, *emulated, linkedSlot + 1);
+        // The X9 takes a preset's links even where the preset's recall flags keep the outputs (bit 3 of the
+        // header's word at 156): a recall of the other slot then only unlinks them.
+        if (CEmuX9* x9 = online.emulator.PlayedAs<CEmuX9>(*emulated)) {
+            CEmuX9Settings settings = x9->Settings(family.stored.front());
+            settings.header[156] |= 0x8;
+            x9->SetSettings(family.stored.front(), settings);
+        }
+    }
     CDevice* device = online.GoOnline(core, HeldDeviceMac(*emulated));
     ASSERT_NE(device, nullptr) << "the device was never found and read";
     ASSERT_TRUE(FamilyOnline::RunUntil([&] { return family.presetsRead(*device); }));
@@ -428,9 +661,15 @@ void EveryFamilyEditRecallPropertyTest::Run()
     ASSERT_TRUE(list.savePresetFile(*device, presetFile));
 
     std::mt19937 random(GetParam().seed);
+    std::mt19937 crossingRandom(GetParam().crossingSeed);
+    const std::vector<Crossing> crossingKinds = crossings ? CrossingsDrawn() : std::vector<Crossing>{};
     std::uniform_int_distribution<int> burstSize(1, kMaxBurst);
-    std::ostringstream steps;
-    for (int burst = 0; burst < kBursts; ++burst) {
+    steps << "seed " << GetParam().seed;
+    if (crossings)
+        steps << ", crossings' seed " << GetParam().crossingSeed;
+    steps << "\n";
+    const int bursts = crossings ? kCrossingBursts : kBursts;
+    for (int burst = 0; burst < bursts; ++burst) {
         steps << "burst " << burst << ":";
         if (GetParam().locksRefuse && burst % 3 == 0)
             steps << " " << LockLinkedGain(*device) << "; " << LinkedEdit(random, *device, 0) << ";";
@@ -453,11 +692,35 @@ void EveryFamilyEditRecallPropertyTest::Run()
             emulated->IgnoreNextRequests(DEVCMD_RECALL_PRESET, CConnectionTimings::Get().maxMissed + 2);
             steps << " never taken: " << RecallStep(random, *device) << ";";
         }
-        for (int n = burstSize(random); n > 0; --n)
-            steps << " " << Step(random, *device) << ";";
+        const int size = burstSize(random);
+        // The burst's crossings, the kinds taken in turn, each before the step drawn for it or after them all.
+        std::vector<int> crossingsAt;
+        for (int k = 0; k < kCrossingsPerBurst && !crossingKinds.empty(); ++k)
+            crossingsAt.push_back(std::uniform_int_distribution<int>(0, size)(crossingRandom));
+        for (int n = 0; n <= size; ++n) {
+            for (std::size_t k = 0; k < crossingsAt.size(); ++k) {
+                if (crossingsAt[k] != n)
+                    continue;
+                const std::size_t turn = std::size_t(burst * kCrossingsPerBurst) + k;
+                const std::string crossing =
+                    CrossingStep(crossingKinds[turn % crossingKinds.size()], crossingRandom, *device);
+                if (!crossing.empty())
+                    steps << " crossing: " << crossing << ";";
+            }
+            if (n < size)
+                steps << " " << Step(random, *device) << ";";
+        }
         steps << "\n";
         ASSERT_TRUE(online.Settle()) << steps.str();
         emulated->IgnoreNextRequests(DEVCMD_RECALL_PRESET, 0);
+        if (crossings) {
+            // Before the slots deleted are stored again, which would hide a slot the model keeps stored.
+            SCOPED_TRACE(steps.str());
+            TookWhatTheDeviceTold(*device);
+            ExpectSlotsHeld(family, *device, online.emulator, *emulated);
+            if (HasFailure())
+                return;
+        }
         for (int slot : std::exchange(deleted, {})) {
             Store(core, list, *device, slot);
             NoteStoredHere(slot);
@@ -482,6 +745,12 @@ void EveryFamilyEditRecallPropertyTest::Run()
         EXPECT_GT(refused, 0) << "no edit met the lock of a linked channel";
     }
 
+    if (crossings) {
+        SCOPED_TRACE("the model at the end after\n" + steps.str());
+        ExpectModelHoldsDevice(family, *device, online.emulator, *emulated, Compared::Filed, storedHere);
+        ExpectSlotsHeld(family, *device, online.emulator, *emulated);
+    }
+
     const std::filesystem::path path = folder / "edited.vma";
     ASSERT_TRUE(core.SaveSystemFile(path));
     online.GoOffline(core);
@@ -491,6 +760,8 @@ void EveryFamilyEditRecallPropertyTest::Run()
     ASSERT_NE(reopened, nullptr) << "the saved file holds no such device";
     SCOPED_TRACE("saved and opened again after\n" + steps.str());
     ExpectModelHoldsDevice(family, *reopened, online.emulator, *emulated, Compared::Filed, storedHere);
+    if (crossings)
+        ExpectSlotsHeld(family, *reopened, online.emulator, *emulated, Compared::Filed);
 }
 
 TEST_P(EveryFamilyEditRecallPropertyTest, EditsAndRecallsInAnyOrderLeaveTheModelTheDeviceAndTheFileAlike)
@@ -501,6 +772,13 @@ TEST_P(EveryFamilyEditRecallPropertyTest, EditsAndRecallsInAnyOrderLeaveTheModel
 TEST_P(EveryFamilyEditRecallPropertyTest, ChangesAtTheDeviceAmongEditsAndRecallsLeaveTheModelTheDeviceAndTheFileAlike)
 {
     deviceChanges = true;
+    Run();
+}
+
+TEST_P(EveryFamilyEditRecallPropertyTest, CrossingsOfSlotOperationsLinksAndChangesAtTheDeviceLeaveAllAlike)
+{
+    deviceChanges = true;
+    crossings = true;
     Run();
 }
 

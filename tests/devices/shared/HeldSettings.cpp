@@ -6,6 +6,8 @@
 #include "devices/r7a/CR7ADevice.h"
 #include "devices/r7b/CR7BDevice.h"
 #include "devices/r7c/CR7CDevice.h"
+#include "devices/shared/CR7CPresetHeader.h"
+#include "devices/shared/CX9PresetHeader.h"
 #include "devices/x9/CX9Device.h"
 #include "devices/zkn52/CZKN52Device.h"
 #include "devices/zkn52/ZKN52ParameterBlocks.h"
@@ -22,6 +24,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <stdexcept>
@@ -153,54 +157,61 @@ Image X9Form(int block, Image image, bool inputBands)
 // ---- Linked outputs that differ ----
 
 // Outputs 0 and 1 (channels 4 and 5): twelve link-mask bytes at 228, one a channel.
-void LinkR7A(const CEmulator& emulator, const CEmulatedDevice& emulated)
+void LinkR7A(const CEmulator& emulator, const CEmulatedDevice& emulated, int preset)
 {
     CEmuR7ADevice& r7a = PlayedOf<CEmuR7ADevice>(emulator, emulated);
-    std::vector<std::uint8_t> header = r7a.Header(0);
+    std::vector<std::uint8_t> header = r7a.Header(preset);
     header[CEmuR7ADevice::kHeaderLinks + 4] = 0x3;
     header[CEmuR7ADevice::kHeaderLinks + 5] = 0x3;
-    r7a.SetHeader(0, header);
+    r7a.SetHeader(preset, header);
 }
 
 // Outputs 0 and 1 (channels 4 and 5): the same twelve bytes at 228 as the R7A's.
-void LinkQ5M(const CEmulator& emulator, const CEmulatedDevice& emulated)
+void LinkQ5M(const CEmulator& emulator, const CEmulatedDevice& emulated, int preset)
 {
     CEmuQ5M& q5m = PlayedOf<CEmuQ5M>(emulator, emulated);
-    CEmuQ5MSettings settings = q5m.Settings(0);
+    CEmuQ5MSettings settings = q5m.Settings(preset);
     settings.header[228 + 4] = 0x3;
     settings.header[228 + 5] = 0x3;
-    q5m.SetSettings(0, settings);
+    q5m.SetSettings(preset, settings);
 }
 
 // Outputs 0 and 1 (channels 8 and 9): the first of the header's three link-mask arrays, one byte a channel.
-void LinkR7B(const CEmulator& emulator, const CEmulatedDevice& emulated)
+void LinkR7B(const CEmulator& emulator, const CEmulatedDevice& emulated, int preset)
 {
     CEmuR7BDevice& r7b = PlayedOf<CEmuR7BDevice>(emulator, emulated);
-    std::vector<std::uint8_t> header = r7b.Header(0);
+    std::vector<std::uint8_t> header = r7b.Header(preset);
     header[276 + 8] = 0x3;
     header[276 + 9] = 0x3;
-    r7b.SetHeader(0, header);
+    r7b.SetHeader(preset, header);
 }
 
 // Outputs 1 and 2: the first set of sixteen int32 link masks at 276.
-void LinkZKN52(const CEmulator& emulator, const CEmulatedDevice& emulated)
+void LinkZKN52(const CEmulator& emulator, const CEmulatedDevice& emulated, int preset)
 {
     CEmuZKN52& zkn52 = PlayedOf<CEmuZKN52>(emulator, emulated);
-    std::array<std::uint8_t, 512> header = zkn52.Preset(0).header;
+    std::array<std::uint8_t, 512> header = zkn52.Preset(preset).header;
     const std::uint8_t mask[4] = {0x6, 0, 0, 0};
     std::memcpy(header.data() + 276 + 4 * 1, mask, 4);
     std::memcpy(header.data() + 276 + 4 * 2, mask, 4);
-    zkn52.SetHeader(0, header);
+    zkn52.SetHeader(preset, header);
 }
 
 // Outputs 0 and 1: the output masks follow the four input masks at 148.
-void LinkX9(const CEmulator& emulator, const CEmulatedDevice& emulated)
+void LinkX9(const CEmulator& emulator, const CEmulatedDevice& emulated, int preset)
 {
     CEmuX9& x9 = PlayedOf<CEmuX9>(emulator, emulated);
-    CEmuX9Settings settings = x9.Settings(0);
+    CEmuX9Settings settings = x9.Settings(preset);
     settings.header[148 + 4] = 0x3;
     settings.header[148 + 5] = 0x3;
-    x9.SetSettings(0, settings);
+    x9.SetSettings(preset, settings);
+}
+
+// The current settings' outputs linked, as linkDiffering links them.
+template <void (*link)(const CEmulator&, const CEmulatedDevice&, int)>
+void LinkCurrent(const CEmulator& emulator, const CEmulatedDevice& emulated)
+{
+    link(emulator, emulated, 0);
 }
 
 } // namespace
@@ -230,8 +241,9 @@ const std::vector<HeldFamily>& HeldFamilies()
          },
          nullptr,
          nullptr,
-         LinkR7A,
-         {0, 1}},
+         LinkCurrent<LinkR7A>,
+         {0, 1},
+         LinkR7A},
         {"Q5M",
          201,
          {1, 2, 3},
@@ -254,8 +266,9 @@ const std::vector<HeldFamily>& HeldFamilies()
          },
          nullptr,
          nullptr,
-         LinkQ5M,
-         {0, 1}},
+         LinkCurrent<LinkQ5M>,
+         {0, 1},
+         LinkQ5M},
         {"X9",
          203,
          {1, 2},
@@ -274,8 +287,9 @@ const std::vector<HeldFamily>& HeldFamilies()
          },
          [](int b, const Image& image) { return X9Form(b, image, true); },
          [](int b, const Image& image) { return X9Form(b, image, false); },
-         LinkX9,
-         {0, 1}},
+         LinkCurrent<LinkX9>,
+         {0, 1},
+         LinkX9},
         {"R7B",
          501,
          {1, 3},
@@ -293,8 +307,9 @@ const std::vector<HeldFamily>& HeldFamilies()
          },
          nullptr,
          nullptr,
-         LinkR7B,
-         {0, 1}},
+         LinkCurrent<LinkR7B>,
+         {0, 1},
+         LinkR7B},
         {"ZKN52",
          502,
          {1, 4, 41},
@@ -321,8 +336,9 @@ const std::vector<HeldFamily>& HeldFamilies()
          },
          nullptr,
          nullptr,
-         LinkZKN52,
-         {1, 2}},
+         LinkCurrent<LinkZKN52>,
+         {1, 2},
+         LinkZKN52},
         {"R7C",
          319,
          {1, 3},
@@ -452,6 +468,76 @@ void ExpectStoredFromCurrentHeld(const HeldFamily& family, CDevice& device, cons
                                  const CEmulatedDevice& emulated, int preset)
 {
     ExpectPresetHeld(family, device, emulator, emulated, preset, family.currentForm);
+}
+
+namespace {
+
+// A name as a header holds it: its bytes up to the first zero, at most `size` of them.
+template <class Bytes>
+std::string NameIn(const Bytes& header, std::size_t size = 64)
+{
+    const auto begin = header.begin();
+    const auto end = begin + std::ptrdiff_t(std::min(size, std::size_t(header.size())));
+    return std::string(begin, std::find(begin, end, std::uint8_t(0)));
+}
+
+} // namespace
+
+std::string SlotInModel(CDevice& device, int slot)
+{
+    // The X9 lists no presets for the wall controllers; the others label a slot with the device's name before it.
+    if (auto* x9 = dynamic_cast<CX9Device*>(&device)) {
+        const CX9PresetHeader* header = x9->GetPresetHeader(slot);
+        return x9->IsPresetValid(slot) && header != nullptr ? header->GetName() : std::string();
+    }
+    std::string label = device.GetPresetLabel(slot);
+    const std::string named = device.GetName() + " - ";
+    if (label.starts_with(named))
+        label.erase(0, named.size());
+    return label == "Invalid Preset" ? std::string() : label;
+}
+
+std::string SlotInDevice(const HeldFamily& family, const CEmulator& emulator, const CEmulatedDevice& emulated, int slot)
+{
+    const std::string name = family.name;
+    if (name == "R7A") {
+        const CEmuR7ADevice& r7a = PlayedOf<CEmuR7ADevice>(emulator, emulated);
+        return r7a.IsStored(slot) ? NameIn(r7a.Header(slot + 1)) : std::string();
+    }
+    if (name == "Q5M") {
+        const CEmuQ5M& q5m = PlayedOf<CEmuQ5M>(emulator, emulated);
+        return q5m.IsStored(slot) ? NameIn(q5m.Settings(slot + 1).header) : std::string();
+    }
+    if (name == "X9") {
+        const CEmuX9& x9 = PlayedOf<CEmuX9>(emulator, emulated);
+        return x9.IsStored(slot) ? NameIn(x9.Settings(slot + 1).header, 44) : std::string();
+    }
+    if (name == "R7B") {
+        const CEmuR7BDevice& r7b = PlayedOf<CEmuR7BDevice>(emulator, emulated);
+        return r7b.IsStored(slot) ? NameIn(r7b.Header(slot + 1)) : std::string();
+    }
+    if (name == "ZKN52") {
+        const CEmuZKN52& zkn52 = PlayedOf<CEmuZKN52>(emulator, emulated);
+        return zkn52.IsStored(slot) ? NameIn(zkn52.Preset(slot + 1).header) : std::string();
+    }
+    const CEmuR7CDevice& r7c = PlayedOf<CEmuR7CDevice>(emulator, emulated);
+    return r7c.IsUsed(slot + 1) ? NameIn(r7c.Header(slot + 1)) : std::string();
+}
+
+void ExpectSlotsHeld(const HeldFamily& family, CDevice& device, const CEmulator& emulator,
+                     const CEmulatedDevice& emulated, Compared compared)
+{
+    for (int preset : family.stored) {
+        if (compared == Compared::Filed && preset > family.filedPresets)
+            continue;
+        const std::string inModel = SlotInModel(device, preset - 1);
+        const std::string inDevice = SlotInDevice(family, emulator, emulated, preset - 1);
+        EXPECT_EQ(inModel, inDevice) << family.name << " slot " << preset - 1 << " (empty: no stored preset)";
+    }
+    if (auto* r7c = dynamic_cast<CR7CDevice*>(&device))
+        EXPECT_EQ(r7c->GetCurrentHeader().GetName(),
+                  NameIn(PlayedOf<CEmuR7CDevice>(emulator, emulated).Header(0), CR7CPresetHeader::kNameSize))
+            << "R7C current settings' preset name";
 }
 
 } // namespace held_settings

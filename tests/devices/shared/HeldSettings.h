@@ -47,6 +47,9 @@ struct HeldFamily {
     // family's device reports no links of its own channels.
     void (*linkDiffering)(const CEmulator& emulator, const CEmulatedDevice& emulated) = nullptr;
     int linkedOutputs[2] = {0, 0};
+    // The same for preset number `preset` (0 the current settings, as linkDiffering): a stored preset whose outputs
+    // are linked, so that its recall changes the device's links; null where linkDiffering is.
+    void (*linkPreset)(const CEmulator& emulator, const CEmulatedDevice& emulated, int preset) = nullptr;
 };
 
 void PrintTo(const HeldFamily& family, std::ostream* out);
@@ -79,6 +82,17 @@ void ExpectRecalledHeld(const HeldFamily& family, CDevice& device, const CEmulat
 // The current settings as the model and as the emulated device hold them, in the form they compare in.
 Images CurrentInModel(const HeldFamily& family, CDevice& device);
 Images CurrentInDevice(const HeldFamily& family, const CEmulator& emulator, const CEmulatedDevice& emulated);
+
+// The name of slot `slot` (preset number slot + 1) as the model and as the emulated device hold it; empty where
+// the slot holds no stored preset.
+std::string SlotInModel(CDevice& device, int slot);
+std::string SlotInDevice(const HeldFamily& family, const CEmulator& emulator, const CEmulatedDevice& emulated,
+                         int slot);
+// Expects the model to hold each slot of the family's stored presets stored or empty, by its name, as the emulated
+// device does (Compared::Filed: those a system file keeps), and, of a family whose current settings carry the name
+// of the preset recalled (the R7C's), that name too; a failure names the slot and both names.
+void ExpectSlotsHeld(const HeldFamily& family, CDevice& device, const CEmulator& emulator,
+                     const CEmulatedDevice& emulated, Compared compared = Compared::Stored);
 
 // Expects stored preset `preset`, which the device and the program stored from the current settings, to be held
 // alike, compared in the current settings' form: what the device never reports of its current settings the model

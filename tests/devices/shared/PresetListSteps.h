@@ -169,9 +169,11 @@ inline void Delete(CCore& core, const PresetList& list, CDevice& device, int slo
     PressOnRow(core, list, device, slot, CX9Device::kCmdDelete, &CDevice::DeleteSelectedPreset);
 }
 
-// The name typed into the list's editor over a stored slot.
+// The name typed into the list's editor over a stored slot; the editor opens on the row selected, so the user
+// selects the slot's row first.
 inline void Rename(CCore& core, const PresetList& list, CDevice& device, int slot, const std::string& name)
 {
+    SelectRow(core, list, device, slot);
     core.SetParamValue(CParamValue(CParamAddress(device.GetKey(), -1, 0, list.renameParam, slot, 0), name),
                        CParamChange::FromPanel(nullptr, nullptr));
 }
