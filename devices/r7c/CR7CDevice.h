@@ -405,7 +405,7 @@ protected:
     std::vector<PendingAction> PendingActionsOf(const CDeviceMessage& message, bool& opaque) override;
     void TakeRenamedSlot(int slot, const std::uint8_t* name, std::int32_t nameLength) override;
     void ForgetDeletedSlot(int slot) override;
-    // The slot's settings with its output locks, which a recall does not copy but a store sets.
+    // A slot's image holds its settings with the output lock records kept beside them.
     PendingAction SlotImage(int from, int into, bool withSettings) override;
     // A recall of slot 0-99, the program's own or one the device or a wall controller made, applied to the model
     // as the device applies it: whole input and output channels as the slot's recall flags allow, each copied

@@ -12,9 +12,9 @@
 #include "devices/r7c/CR7CDevice.h"
 #include "devices/zkn52/CZKN52Device.h"
 #include "tests/devices/shared/FamilyOnline.h"
+#include "tests/devices/shared/HeldOnline.h"
 #include "tests/devices/shared/HeldSettings.h"
 #include "tests/devices/shared/PresetListSteps.h"
-#include "tests/devices/shared/RecordingWindow.h"
 #include "tests/emulator/r7a/CEmuR7ADevice.h"
 #include "tests/emulator/r7b/CEmuR7BDevice.h"
 #include "tests/emulator/r7c/CEmuR7CDevice.h"
@@ -79,13 +79,12 @@ std::vector<int> StoredInDevice(const CEmulator& emulator, const CEmulatedDevice
 // What the user does with the preset list and the panel, and how the device takes it.
 struct Crossing {
     const char* what;
-    // A store or delete the device does to another slot than asked and answers for that slot: the command, and the
-    // slot it takes instead (a held stored slot's place in the family's list, or an index when `takenIsIndex`).
-    std::int32_t takenOtherwise = 0;
-    int takenSlot = 0;
-    bool takenIsIndex = false;
     // The steps, on the held stored slots `first` and `second`.
     void (*steps)(CCore& core, const PresetList& list, CDevice& device, int first, int second);
+    // A store or delete the device does to another slot than asked and answers for that slot: the command, and the
+    // slot it does it to, given the held stored slots; 0 for none.
+    std::int32_t takenOtherwise = 0;
+    int (*takenSlot)(int first, int second) = nullptr;
     // The slot the device stored the current settings into, given the held stored slots; null for none.
     int (*storedFromCurrent)(int first, int second) = nullptr;
 };
@@ -97,27 +96,26 @@ void EditGain(CDevice& device, int channel, std::int32_t hundredths)
 }
 
 const Crossing kCrossings[] = {
-    {"a delete made while a store of the same slot waits", 0, 0, false,
+    {"a delete made while a store of the same slot waits",
      [](CCore& core, const PresetList& list, CDevice& device, int first, int) {
          Recall(core, list, device, first);
          Store(core, list, device, first);
          Delete(core, list, device, first);
      },
-     [](int first, int) { return first; }},
-    {"a delete made while a recall of the same slot waits behind an edit", 0, 0, false,
+     0, nullptr, [](int first, int) { return first; }},
+    {"a delete made while a recall of the same slot waits behind an edit",
      [](CCore& core, const PresetList& list, CDevice& device, int first, int) {
          Recall(core, list, device, first);
          EditGain(device, 0, -1730);
          Recall(core, list, device, first);
          Delete(core, list, device, first);
      }},
-    {"a store the device makes into an empty slot instead", DEVCMD_STORE_PRESET, 5, true,
-     [](CCore& core, const PresetList& list, CDevice& device, int, int second) {
-         Store(core, list, device, second);
-     },
-     [](int, int) { return 5; }},
-    {"a delete the device makes of another stored slot instead", DEVCMD_DELETE_PRESET, 1, false,
-     [](CCore& core, const PresetList& list, CDevice& device, int first, int) { Delete(core, list, device, first); }},
+    {"a store the device makes into an empty slot instead",
+     [](CCore& core, const PresetList& list, CDevice& device, int, int second) { Store(core, list, device, second); },
+     DEVCMD_STORE_PRESET, [](int, int) { return 5; }, [](int, int) { return 5; }},
+    {"a delete the device makes of another stored slot instead",
+     [](CCore& core, const PresetList& list, CDevice& device, int first, int) { Delete(core, list, device, first); },
+     DEVCMD_DELETE_PRESET, [](int, int second) { return second; }},
 };
 
 void PrintTo(const Crossing& crossing, std::ostream* out)
@@ -135,59 +133,40 @@ std::vector<HeldFamily> SharedSlotFamilies()
 
 class EveryFamilySlotCrossingOnlineTest : public ::testing::TestWithParam<std::tuple<HeldFamily, Crossing>> {
 protected:
-    EveryFamilySlotCrossingOnlineTest() : list(PresetListOf(Family().name))
-    {
-        emulated = &online.emulator.AddFamilyDevice(HeldDeviceConfig(Family()));
-        Family().hold(online.emulator, *emulated);
-        online.FindThroughDiscovery();
-        core.SetMainWindow(&window);
-        core.NewSystem(false);
-    }
-    ~EveryFamilySlotCrossingOnlineTest() override
-    {
-        online.GoOffline(core);
-        window.Take();
-        core.SetMainWindow(nullptr);
-    }
-
     static const HeldFamily& Family() { return std::get<0>(GetParam()); }
     static const Crossing& Case() { return std::get<1>(GetParam()); }
     // The index of the family's held stored slot `n`.
     static int Slot(int n) { return Family().stored[std::size_t(n)] - 1; }
 
-    const PresetList& list;
-    FamilyOnline online;
-    CEmulatedDevice* emulated = nullptr;
-    CCore core;
-    RecordingWindow window;
+    HeldOnline held{Family().name};
 };
 
 TEST_P(EveryFamilySlotCrossingOnlineTest, TheModelAndTheFileEndAsTheDeviceEnds)
 {
-    CDevice* device = online.GoOnline(core, HeldDeviceMac(*emulated));
+    CDevice* device = held.GoOnlineAndRead();
     ASSERT_NE(device, nullptr);
-    ASSERT_TRUE(FamilyOnline::RunUntil([&] { return Family().presetsRead(*device); }) && online.Settle());
+    CEmulatedDevice& emulated = *held.emulated;
     if (Case().takenOtherwise != 0)
-        emulated->TakeNextAsNaming(Case().takenOtherwise,
-                                   Case().takenIsIndex ? Case().takenSlot : Slot(Case().takenSlot));
-    Case().steps(core, list, *device, Slot(0), Slot(1));
-    ASSERT_TRUE(online.Settle());
+        emulated.TakeNextAsNaming(Case().takenOtherwise, Case().takenSlot(Slot(0), Slot(1)));
+    Case().steps(held.core, PresetListOf(Family().name), *device, Slot(0), Slot(1));
+    ASSERT_TRUE(held.online.Settle());
 
-    EXPECT_EQ(StoredInModel(*device, kSlots), StoredInDevice(online.emulator, *emulated, kSlots));
+    const CEmulator& emulator = held.online.emulator;
+    EXPECT_EQ(StoredInModel(*device, kSlots), StoredInDevice(emulator, emulated, kSlots));
     std::vector<int> fromCurrent;
     if (Case().storedFromCurrent != nullptr) {
         const int preset = Case().storedFromCurrent(Slot(0), Slot(1)) + 1;
-        ExpectStoredFromCurrentHeld(Family(), *device, online.emulator, *emulated, preset);
+        ExpectStoredFromCurrentHeld(Family(), *device, emulator, emulated, preset);
         fromCurrent.push_back(preset);
     }
-    ExpectModelHoldsDevice(Family(), *device, online.emulator, *emulated, Compared::Stored, fromCurrent);
+    ExpectModelHoldsDevice(Family(), *device, emulator, emulated, Compared::Stored, fromCurrent);
 
     CScratchFolder folder;
-    CDevice* reopened = SaveAndOpenAgain(core, online, folder / "crossed.vma", HeldDeviceMac(*emulated));
+    CDevice* reopened = SaveAndOpenAgain(held.core, held.online, folder / "crossed.vma", HeldDeviceMac(emulated));
     ASSERT_NE(reopened, nullptr);
     SCOPED_TRACE("saved and opened again");
     EXPECT_EQ(StoredInModel(*reopened, Family().filedPresets),
-              StoredInDevice(online.emulator, *emulated, Family().filedPresets));
+              StoredInDevice(emulator, emulated, Family().filedPresets));
 }
 
 INSTANTIATE_TEST_SUITE_P(Families, EveryFamilySlotCrossingOnlineTest,
