@@ -11,6 +11,7 @@
 #include <array>
 #include <memory>
 #include <mutex>
+#include <utility>
 
 namespace {
 
@@ -272,12 +273,44 @@ void CDSPDevice::ReadStoredSlotAgain(int slot)
     QueueMessage(std::move(request));
 }
 
+CDevice::SlotChange CDSPDevice::SlotChangeOf(const CDeviceMessage& message)
+{
+    if (message.GetIndex() != DEVICE_OBJECT_INDEX || message.GetLength() < 4 ||
+        (message.GetCommand() != DEVCMD_STORE_PRESET && message.GetCommand() != DEVCMD_DELETE_PRESET))
+        return {};
+    // A delete leaves the slot's settings as they were.
+    const int slot = message.GetPayloadInt();
+    return {SlotImage(slot, slot, message.GetCommand() == DEVCMD_STORE_PRESET), std::exchange(m_slotBefore, {})};
+}
+
+void CDSPDevice::QueueSlotChange(std::unique_ptr<CDeviceMessage> message, PendingAction before)
+{
+    std::lock_guard lock(GetMutex());
+    m_slotBefore = std::move(before);
+    QueueMessage(std::move(message));
+    m_slotBefore = {};
+}
+
 CDevice::PendingAction CDSPDevice::RecallAction(int slot)
 {
-    return [this, slot] {
+    PendingAction asSent = SlotImage(slot, slot, true);
+    if (!asSent)
+        return [this, slot] {
+            ApplyRecalledSlot(slot);
+            ShowCurrentPageAgain();
+        };
+    return [this, slot, asSent = std::move(asSent)] {
+        const PendingAction asNow = SlotImage(slot, slot, true);
+        asSent();
         ApplyRecalledSlot(slot);
         ShowCurrentPageAgain();
+        asNow();
     };
+}
+
+CDevice::PendingAction CDSPDevice::SlotImage(int, int, bool)
+{
+    return {};
 }
 
 void CDSPDevice::Connect(boost::asio::io_context& ioService, int connectMode)

@@ -144,14 +144,27 @@ public:
 protected:
     // A recall is applied again as the device recalls the slot (ApplyRecalledSlot); a block, header, link or routing
     // set that no user's value made is a change the program cannot apply again. Reads, stores, renames and deletes
-    // change nothing the current settings hold (their slots are taken from their answers).
+    // change nothing the current settings hold (the slots a store or delete changes are SlotChangeOf's).
     std::vector<PendingAction> PendingActionsOf(const CDeviceMessage& message, bool& opaque) override;
+    // A store or delete of a family that gives slot images (SlotImage): the slot as the message left it, applied
+    // again until the device answers, and the slot as it stood before (QueueSlotChange) for an answer naming another
+    // slot. Nothing for any other message or family.
+    SlotChange SlotChangeOf(const CDeviceMessage& message) override;
     // The slot's header is asked for, as a read of the preset directory does; its answer asks for the blocks.
     void ReadStoredSlotAgain(int slot) override;
     // What the program's recall of `slot`, queued now, does to the model until the device answers it: the device's
-    // recall of the slot (ApplyRecalledSlot). A family whose slot records a store or delete queued behind the recall
-    // changes at once gives the slot as it stands now (devices/shared/SlotAsSentRecall.h). Mutex held.
+    // recall of the slot as the slot stood when the recall was sent (ApplyRecalledSlot over the slot's image), since
+    // a store, delete or rename queued behind the recall changes the slot's records at once. Without slot images, the
+    // recall of the slot as it stands when applied. Mutex held.
     virtual PendingAction RecallAction(int slot);
+    // A step that puts into slot `into` the header and stored flag slot `from` holds now, and its settings too
+    // (`withSettings`); nothing for a family that keeps no slots or for a slot outside them. The step shows nothing.
+    // UI thread.
+    virtual PendingAction SlotImage(int from, int into, bool withSettings);
+    // Queues the program's own store or delete of a slot the family has just changed in its records, with the step
+    // that puts the slot back as it stood before the change (SlotImage, taken before it). Takes the device mutex;
+    // UI thread.
+    void QueueSlotChange(std::unique_ptr<CDeviceMessage> message, PendingAction before);
 
 protected:
     // Takes a device's answer about its preset slots the same way for every family that keeps them; false for any
@@ -252,6 +265,8 @@ private:
     void Warn(const std::string& text);
 
     QueueRule m_queueRule = QueueRule::BehindBulkRead;
+    // The slot as it stood before the store or delete QueueSlotChange is queueing. Mutex held.
+    PendingAction m_slotBefore;
     CFileUpload m_upload;
     std::filesystem::path m_firmwarePath;
     UploadState m_uploadState = UploadState::Idle;

@@ -11,6 +11,7 @@
 #include <array>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 
 namespace {
@@ -76,18 +77,25 @@ void CDSPDevice::OnSlotStored(const PresetSlotTable& table, std::int32_t length,
         LogIgnoredFrame(table.logName, DEVCMD_STORE_PRESET, why);
         return;
     }
-    // The slot took what was current when the user stored it, when the store was sent; the settings may have
-    // changed since, so only what the answer says the device stored with it is taken.
-    if (IsAnswerToOwnRequest()) {
-        TakeOwnStoreAnswer(stored->slot, stored->recallFlags, stored->name, stored->nameLength);
+    if (!IsAnswerToOwnRequest()) {
+        TakeStoredSlot(stored->slot, stored->recallFlags, stored->name, stored->nameLength);
+        // A store the device made by itself, or made again for a write again of the program's own, took the
+        // settings the device held; the model shows them only with the program's changes still waiting applied
+        // over them, so the slot is read back then.
+        if (HasPendingChanges())
+            ReadStoredSlotAgain(stored->slot);
         return;
     }
-    TakeStoredSlot(stored->slot, stored->recallFlags, stored->name, stored->nameLength);
-    // A store the device made by itself, or made again for a write again of the program's own, took the settings
-    // the device held; the model shows them only with the program's changes still waiting applied over them, so
-    // the slot is read back then.
-    if (HasPendingChanges())
-        ReadStoredSlotAgain(stored->slot);
+    // The slot took what was current when the user stored it, when the store was sent; the settings may have
+    // changed since, so only what the answer says the device stored with it is taken. A device that stored into
+    // another slot than asked holds there what the program put into the asked one, which it left as it was.
+    const std::optional<std::int32_t> asked = AskedFirstWord(DEVCMD_STORE_PRESET);
+    if (asked && *asked != stored->slot) {
+        if (const PendingAction moved = SlotImage(*asked, stored->slot, true))
+            moved();
+        UndoAnsweredSlotChange();
+    }
+    TakeOwnStoreAnswer(stored->slot, stored->recallFlags, stored->name, stored->nameLength);
 }
 
 void CDSPDevice::OnSlotRenamed(const PresetSlotTable& table, std::int32_t length, const std::uint8_t* payload)
@@ -139,11 +147,15 @@ void CDSPDevice::OnSlotRecalled(const PresetSlotTable& table, std::int32_t lengt
 
 void CDSPDevice::OnSlotDeleted(const PresetSlotTable& table, std::int32_t length, const std::uint8_t* payload)
 {
-    // The program's own delete was applied when it was sent (a store into the slot may follow it).
-    if (HasFrameBytes(table.logName, DEVCMD_DELETE_PRESET, length, 4) &&
-        IsSlotInTable(table, DEVCMD_DELETE_PRESET, PresetSlotWord(payload)) &&
-        !IsAnswerAsAsked(DEVCMD_DELETE_PRESET, PresetSlotWord(payload)))
-        ForgetDeletedSlot(PresetSlotWord(payload));
+    // The program's own delete was applied when it was sent and is applied again over every report until this
+    // answer: an answer naming the slot asked for changes nothing. A device that deleted another slot than asked
+    // left the asked one as it was.
+    if (!HasFrameBytes(table.logName, DEVCMD_DELETE_PRESET, length, 4) ||
+        !IsSlotInTable(table, DEVCMD_DELETE_PRESET, PresetSlotWord(payload)) ||
+        IsAnswerAsAsked(DEVCMD_DELETE_PRESET, PresetSlotWord(payload)))
+        return;
+    UndoAnsweredSlotChange();
+    ForgetDeletedSlot(PresetSlotWord(payload));
 }
 
 void CDSPDevice::OnLockReported(const PresetSlotTable& table, std::int32_t length, const std::uint8_t* payload)

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -131,6 +132,7 @@ void CDevice::AddPendingRecord(std::size_t queuePosition, const CDeviceMessage& 
             for (PendingAction& action : PendingActionsOf(message, opaque))
                 record.actions.push_back(std::move(action));
             record.opaque = record.opaque || opaque;
+            record.slotChange = SlotChangeOf(message);
         }
     }
     // Placed where the message goes in the queue: before the record of the first message queued behind it.
@@ -217,8 +219,9 @@ void CDevice::NoteReportWhilePending(const CDeviceMessage& frame)
 bool CDevice::HasPendingChanges()
 {
     std::lock_guard lock(m_mutex);
-    return std::any_of(m_pending.begin(), m_pending.end(),
-                       [](const PendingRecord& r) { return !r.values.empty() || !r.actions.empty(); });
+    return std::any_of(m_pending.begin(), m_pending.end(), [](const PendingRecord& r) {
+        return !r.values.empty() || !r.actions.empty() || r.slotChange.apply;
+    });
 }
 
 bool CDevice::IsReapplyingHere() const
@@ -239,14 +242,15 @@ void CDevice::ReapplyPendingChanges(bool afterReport)
                 // A change that cannot be applied again: what waits before it, applied again, would cover it. Only
                 // what waits behind it is applied again, and the device is read back once it is answered when what
                 // waits before it may have been covered: after a report of the device's settings, or when it holds a
-                // recall, which any answer may cover.
+                // recall, which any answer may cover. A store or delete before it changed only a slot, which the
+                // change does not cover: it is still applied again.
                 for (const PendingRecord& before : records)
-                    if (afterReport || !before.actions.empty())
+                    if ((afterReport && !before.values.empty()) || !before.actions.empty())
                         m_readAgainDue = true;
-                records.clear();
+                std::erase_if(records, [](const PendingRecord& before) { return !before.slotChange.apply; });
                 continue;
             }
-            if (!record.values.empty() || !record.actions.empty())
+            if (!record.values.empty() || !record.actions.empty() || record.slotChange.apply)
                 records.push_back(record);
         }
     }
@@ -255,6 +259,8 @@ void CDevice::ReapplyPendingChanges(bool afterReport)
     const std::shared_ptr<bool> alive = m_alive;
     m_reapplyingThread = std::this_thread::get_id();
     for (const PendingRecord& record : records) {
+        if (record.slotChange.apply)
+            record.slotChange.apply();
         for (const PendingAction& action : record.actions) {
             action();
             if (!*alive)
@@ -282,6 +288,11 @@ CDevice::SentValueScope::~SentValueScope()
 std::vector<CDevice::PendingAction> CDevice::PendingActionsOf(const CDeviceMessage&, bool& opaque)
 {
     opaque = false;
+    return {};
+}
+
+CDevice::SlotChange CDevice::SlotChangeOf(const CDeviceMessage&)
+{
     return {};
 }
 
@@ -732,10 +743,30 @@ bool CDevice::IsAnswerToOwnRequest() const
 
 bool CDevice::IsAnswerAsAsked(std::int32_t command, std::int32_t firstWord) const
 {
-    return IsAnswerToOwnRequest() && t_handledFrame.answered == m_lastAnswered.serial &&
-           m_lastAnswered.index == DEVICE_OBJECT_INDEX && m_lastAnswered.command == command &&
-           m_lastAnswered.firstWord == firstWord;
+    const std::optional<std::int32_t> asked = AskedFirstWord(command);
+    return asked && *asked == firstWord;
 }
+
+std::optional<std::int32_t> CDevice::AskedFirstWord(std::int32_t command) const
+{
+    if (!IsAnswerToOwnRequest() || t_handledFrame.answered != m_lastAnswered.serial ||
+        m_lastAnswered.index != DEVICE_OBJECT_INDEX || m_lastAnswered.command != command)
+        return std::nullopt;
+    return m_lastAnswered.firstWord;
+}
+
+void CDevice::UndoAnsweredSlotChange()
+{
+    PendingAction undo;
+    {
+        std::lock_guard lock(m_mutex);
+        if (IsAnswerToOwnRequest() && t_handledFrame.answered == m_lastAnswered.serial)
+            undo = m_lastAnswered.slotChange.undo;
+    }
+    if (undo)
+        undo();
+}
+
 void CDevice::ReadBackAnsweredOtherwise()
 {
     if (!IsAnswerToOwnRequest())

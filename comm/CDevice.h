@@ -18,6 +18,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -190,6 +191,14 @@ public:
     };
     // One step of what a message does to the model when it is applied again.
     using PendingAction = std::function<void()>;
+    // What a store or delete of a stored slot does to the slots: `apply` puts the slot as the message left it, and is
+    // applied again in queue order over every report, whatever waits behind it (no change of the current settings
+    // covers a slot); `undo` puts the slot back as it stood before, for an answer telling that the device did the
+    // message to another slot. Either may be empty.
+    struct SlotChange {
+        PendingAction apply;
+        PendingAction undo;
+    };
     // Applies the records still waiting for the device's answer, in queue order, over the model; those before a
     // change that cannot be applied again are left, and after a report of the device's settings (`afterReport`)
     // the device is then read back once that change is answered. Nothing is queued or sent meanwhile. UI thread,
@@ -338,6 +347,13 @@ public:
     // under the answer is not known; the device's current settings are read once nothing the program cannot
     // apply again waits. UI thread.
     void ReadBackAnsweredOtherwise();
+    // While such a handler runs: the first payload word (the slot) of the program's own device-level request of
+    // `command` the frame answers; none for any other frame.
+    std::optional<std::int32_t> AskedFirstWord(std::int32_t command) const;
+    // While such a handler runs for the answer to the program's own store or delete: puts the slot it asked for back
+    // as it stood before the message (SlotChange::undo), the device having done the message to the slot the answer
+    // names instead. UI thread.
+    void UndoAnsweredSlotChange();
     // The connection was dropped (a failed write, unanswered resends or
     // keep-alives, an unreadable frame). Runs on the
     // user-interface thread after every frame received before the drop.
@@ -372,6 +388,9 @@ protected:
     // cannot apply again. Called with the mutex held, by InsertMessage, outside a SentValueScope. The base records
     // nothing.
     virtual std::vector<PendingAction> PendingActionsOf(const CDeviceMessage& message, bool& opaque);
+    // What `message`, about to be queued, does to the stored slots (a store or a delete); nothing in the base. Called
+    // with the mutex held, by InsertMessage, outside a SentValueScope.
+    virtual SlotChange SlotChangeOf(const CDeviceMessage& message);
     // Reads the device's current settings again, as after the device said they changed: a message the program
     // could not apply again was answered after the device had reported something. The base reads nothing. UI
     // thread, without the device mutex.
@@ -430,6 +449,8 @@ private:
         std::vector<CParamValue> values;
         bool keepUnmerged = false;
         std::vector<PendingAction> actions;
+        // What a store or delete does to its slot.
+        SlotChange slotChange;
         // It changes settings in a way the program cannot apply again.
         bool opaque = false;
         // It only asks: its answer reports what the device holds.

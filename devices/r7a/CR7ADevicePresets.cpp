@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <array>
 #include <mutex>
+#include <utility>
 
 using namespace r7a;
 
@@ -67,6 +68,7 @@ void CR7ADevice::StorePreset(int slot)
     if (!IsPresetSlot(slot))
         return;
     const auto s = std::size_t(slot);
+    PendingAction before = SlotImage(slot, slot, true);
     const std::string name = m_presetHeaders[s].GetName();
 
     std::array<std::uint8_t, kStorePayloadSize> payload{};
@@ -101,7 +103,7 @@ void CR7ADevice::StorePreset(int slot)
     }
     m_presetHeaders[s].SetName(name);
 
-    QueueLocked(NewStorePresetMessage(payload, GetUsbHandle() != nullptr ? 300 : 200));
+    QueueSlotChange(NewStorePresetMessage(payload, GetUsbHandle() != nullptr ? 300 : 200), std::move(before));
     m_info.currentPreset = std::uint8_t(slot + 1);
     RepaintPanel(WM_REFRESH_PANEL_WINDOW);
 }
@@ -112,10 +114,12 @@ void CR7ADevice::DeleteSelectedPreset()
     if (!IsPresetSlot(slot))
         return;
     const auto s = std::size_t(slot);
-    QueueLocked(NewWordMessage(DEVCMD_DELETE_PRESET, slot, GetUsbHandle() != nullptr ? 250 : 100));
+    PendingAction before = SlotImage(slot, slot, false);
     m_presetStored[s] = 0;
     m_presetHeaders[s].SetName("Preset " + std::to_string(slot + 1));
     m_presetHeaders[s].recallFlags = 0;
+    QueueSlotChange(NewWordMessage(DEVCMD_DELETE_PRESET, slot, GetUsbHandle() != nullptr ? 250 : 100),
+                    std::move(before));
     if ((m_info.currentPreset & 0x7F) == slot + 1) {
         m_info.currentPreset = 0;
         NotifyCurrentPresetLabel();

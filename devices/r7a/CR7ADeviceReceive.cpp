@@ -17,7 +17,7 @@
 #include "comm/PresetSlotAnswers.h"
 #include "devices/shared/ReportedWords.h"
 #include "foundation/types/CMendTally.h"
-#include "devices/shared/SlotAsSentRecall.h"
+#include "devices/shared/SlotImage.h"
 
 #include <boost/endian/conversion.hpp>
 #include <boost/format.hpp>
@@ -842,7 +842,7 @@ void CR7ADevice::ApplyStoredPreset(int slot)
     RefreshPanelGraphs();
 }
 
-CDevice::PendingAction CR7ADevice::RecallAction(int slot)
+CDevice::PendingAction CR7ADevice::SlotImage(int from, int into, bool withSettings)
 {
-    return preset_files::SlotAsSentRecall(PresetFileRecords(), slot, kPresetSlots, CDSPDevice::RecallAction(slot));
+    return preset_files::SlotImageStep(PresetFileRecords(), kPresetSlots, from, into, withSettings);
 }

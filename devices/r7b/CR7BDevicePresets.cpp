@@ -13,6 +13,7 @@
 #include <boost/endian/conversion.hpp>
 
 #include <mutex>
+#include <utility>
 
 using namespace r7b;
 
@@ -95,6 +96,7 @@ void CR7BDevice::StorePreset(int slot)
 {
     if (slot < 0 || slot >= kPresetSlots)
         return;
+    PendingAction before = SlotImage(slot, slot, true);
     CR7BPresetHeader& stored = m_presetHeaders[std::size_t(slot)];
     const auto name = stored.name; // a stored preset keeps its name
 
@@ -128,7 +130,7 @@ void CR7BDevice::StorePreset(int slot)
         }
     }
 
-    QueueLocked(NewStorePresetMessage(payload, kStoreReplyWait));
+    QueueSlotChange(NewStorePresetMessage(payload, kStoreReplyWait), std::move(before));
     m_info.currentPreset = std::uint8_t(slot + 1);
     SendPanelMessage(WM_REFRESH_PANEL_WINDOW);
 }
@@ -143,10 +145,11 @@ void CR7BDevice::DeleteSelectedPreset()
     const int slot = m_selectedPreset;
     if (slot < 0 || slot >= kPresetSlots)
         return;
+    PendingAction before = SlotImage(slot, slot, false);
+    ForgetSlot(slot);
     auto message = std::make_unique<CDeviceMessage>(DEVICE_OBJECT_INDEX, 0, DEVCMD_DELETE_PRESET, slot, true);
     message->SetTimeout(kDeleteReplyWait);
-    QueueLocked(std::move(message));
-    ForgetSlot(slot);
+    QueueSlotChange(std::move(message), std::move(before));
     SendPanelMessage(WM_REFRESH_PANEL_WINDOW);
 }
 

@@ -15,7 +15,7 @@
 #include "devices/shared/ReportedWords.h"
 #include "foundation/Messages.h"
 #include "foundation/types/FixedText.h"
-#include "devices/shared/SlotAsSentRecall.h"
+#include "devices/shared/SlotImage.h"
 
 #include <boost/endian/conversion.hpp>
 
@@ -492,7 +492,7 @@ void CR7BDevice::OnRemoteAction(std::int32_t length, const std::uint8_t* payload
         payload, length, GetMACAddress(), targets, [&](std::int32_t slot) { ApplyRecalledPreset(slot); }, Apply);
 }
 
-CDevice::PendingAction CR7BDevice::RecallAction(int slot)
+CDevice::PendingAction CR7BDevice::SlotImage(int from, int into, bool withSettings)
 {
-    return preset_files::SlotAsSentRecall(PresetFileRecords(), slot, kPresetSlots, CDSPDevice::RecallAction(slot));
+    return preset_files::SlotImageStep(PresetFileRecords(), kPresetSlots, from, into, withSettings);
 }

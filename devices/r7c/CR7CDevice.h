@@ -405,6 +405,8 @@ protected:
     std::vector<PendingAction> PendingActionsOf(const CDeviceMessage& message, bool& opaque) override;
     void TakeRenamedSlot(int slot, const std::uint8_t* name, std::int32_t nameLength) override;
     void ForgetDeletedSlot(int slot) override;
+    // A slot's image holds its settings with the output lock records kept beside them.
+    PendingAction SlotImage(int from, int into, bool withSettings) override;
     // A recall of slot 0-99, the program's own or one the device or a wall controller made, applied to the model
     // as the device applies it: whole input and output channels as the slot's recall flags allow, each copied
     // block without its own lock byte; its information masked by them; the outputs muted unless the flags keep

@@ -15,6 +15,7 @@
 #include <cstring>
 #include <mutex>
 #include <optional>
+#include <utility>
 
 using namespace block_bytes;
 
@@ -61,6 +62,7 @@ void CR7CDevice::StorePresetWaiting(int slot, std::int32_t usbWait, std::int32_t
     if (slot < 0 || slot >= kPresetSlots)
         return;
     auto message = NewStorePresetMessage(slot, usbWait, networkWait);
+    PendingAction before = SlotImage(slot, slot, true);
     CR7CPresetHeader& header = m_presetHeaders[std::size_t(slot)];
     const auto name = header.name;
     m_header.recallFlags = IsPresetUsed(slot) ? header.recallFlags : 0;
@@ -84,7 +86,7 @@ void CR7CDevice::StorePresetWaiting(int slot, std::int32_t usbWait, std::int32_t
         }
     }
     header.name = name;
-    QueueLocked(std::move(message));
+    QueueSlotChange(std::move(message), std::move(before));
     m_info.currentPreset = std::uint8_t(slot + 1);
     RefreshPanelWindow();
 }
@@ -94,12 +96,13 @@ void CR7CDevice::DeleteSelectedPreset()
     const int slot = m_selectedPreset;
     if (slot < 0 || slot >= kPresetSlots)
         return;
-    std::vector<std::uint8_t> payload(4, 0);
-    SetInt(payload.data(), slot);
-    QueueLocked(NewMessage(DEVCMD_DELETE_PRESET, std::move(payload), 250, 100, false));
+    PendingAction before = SlotImage(slot, slot, false);
     m_presetUsed[std::size_t(slot)] = 0;
     m_presetHeaders[std::size_t(slot)].SetName("Preset " + std::to_string(slot + 1));
     m_presetHeaders[std::size_t(slot)].recallFlags = 0;
+    std::vector<std::uint8_t> payload(4, 0);
+    SetInt(payload.data(), slot);
+    QueueSlotChange(NewMessage(DEVCMD_DELETE_PRESET, std::move(payload), 250, 100, false), std::move(before));
     if ((m_info.currentPreset & 0x7F) == slot + 1)
         m_info.currentPreset = 0;
     NotifyCurrentPresetName();

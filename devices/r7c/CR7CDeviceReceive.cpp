@@ -12,6 +12,7 @@
 #include "devices/shared/BlockObjects.h"
 #include "devices/shared/DspFirmware.h"
 #include "devices/shared/RemoteActions.h"
+#include "devices/shared/SlotImage.h"
 #include "foundation/Messages.h"
 #include "foundation/types/FixedText.h"
 #include "platform/CWindow.h"
@@ -20,8 +21,11 @@
 
 #include <algorithm>
 #include <charconv>
+#include <memory>
 #include <mutex>
 #include <optional>
+#include <span>
+#include <utility>
 
 using namespace block_bytes;
 
@@ -366,6 +370,20 @@ void CR7CDevice::ForgetDeletedSlot(int slot)
         NotifyCurrentPresetName();
     RefreshPanelWindow();
     PostToMainWindow(WM_REFRESH_REMOTE_EDITORS);
+}
+
+CDevice::PendingAction CR7CDevice::SlotImage(int from, int into, bool withSettings)
+{
+    std::shared_ptr<const CR7CPresetRecord> record;
+    if (withSettings && from >= 0 && from < kPresetSlots)
+        record = std::make_shared<const CR7CPresetRecord>(m_presets[std::size_t(from)]);
+    return preset_files::SlotImageStep(m_presetHeaders.data(), std::span<std::uint8_t>(m_presetUsed), kPresetSlots,
+                                       from, into, std::move(record),
+                                       [this](std::size_t slot, const CR7CPresetRecord& taken) {
+                                           CR7CPresetRecord& kept = m_presets.Edit(slot);
+                                           kept.settings = taken.settings;
+                                           kept.locks = taken.locks;
+                                       });
 }
 
 void CR7CDevice::TakeRenamedSlot(int slot, const std::uint8_t* name, std::int32_t nameLength)

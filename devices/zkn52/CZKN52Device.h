@@ -279,7 +279,7 @@ protected:
     void TakeOwnStoreAnswer(int slot, std::int32_t recallFlags, const std::uint8_t* name,
                             std::int32_t nameLength) override;
     void ReadCurrentSettingsAgain() override;
-    PendingAction RecallAction(int slot) override;
+    PendingAction SlotImage(int from, int into, bool withSettings) override;
     PresetSlotTable PresetSlots() const;
     void TakeRenamedSlot(int slot, const std::uint8_t* name, std::int32_t nameLength) override;
     std::uint8_t* StoredSlotFlags() override;

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <array>
 #include <mutex>
+#include <utility>
 
 namespace {
 
@@ -65,6 +66,7 @@ void CZKN52Device::StoreIntoSlot(int s)
     if (s < 0 || s >= kSlots)
         return;
     const auto at = std::size_t(s);
+    PendingAction before = SlotImage(s, s, true);
     CZKN52PresetHeader& header = m_presetHeaders[at];
     // The slot keeps its name; the rest of the header and the settings are the current ones.
     const auto name = header.name;
@@ -96,7 +98,7 @@ void CZKN52Device::StoreIntoSlot(int s)
         }
     }
     header.name = name;
-    QueueLocked(NewStorePresetMessage(payload, kStoreReplyWait));
+    QueueSlotChange(NewStorePresetMessage(payload, kStoreReplyWait), std::move(before));
     m_info.currentPreset = std::uint8_t(s + 1);
     RefreshPanelWindow();
 }
@@ -108,14 +110,15 @@ void CZKN52Device::DeleteSelectedPreset()
         return;
     std::array<std::uint8_t, 4> payload{};
     boost::endian::store_little_s32(payload.data(), s);
-    auto message = SlotCommand(DEVCMD_DELETE_PRESET, payload.data(), payload.size());
-    message->SetTimeout(kDeleteReplyWait);
-    QueueLocked(std::move(message));
+    PendingAction before = SlotImage(s, s, false);
     // The slot's settings stay as they were; only its flag, name and recall flags say it is empty.
     m_presetValid[std::size_t(s)] = 0;
     CZKN52PresetHeader& header = m_presetHeaders[std::size_t(s)];
     header.SetName("Preset " + std::to_string(s + 1));
     header.recallFlags = 0;
+    auto message = SlotCommand(DEVCMD_DELETE_PRESET, payload.data(), payload.size());
+    message->SetTimeout(kDeleteReplyWait);
+    QueueSlotChange(std::move(message), std::move(before));
     if ((m_info.currentPreset & CZKN52DeviceInfoRecord::kPresetNumberMask) == s + 1)
         m_info.currentPreset = 0;
     if (m_panel)

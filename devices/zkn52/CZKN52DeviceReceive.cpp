@@ -11,7 +11,7 @@
 #include "devices/zkn52/ZKN52ParameterBlocks.h"
 #include "foundation/Messages.h"
 #include "foundation/types/FixedText.h"
-#include "devices/shared/SlotAsSentRecall.h"
+#include "devices/shared/SlotImage.h"
 
 #include <boost/endian/conversion.hpp>
 
@@ -501,7 +501,7 @@ void CZKN52Device::OnRemoteAction(std::int32_t length, const std::uint8_t* paylo
         });
 }
 
-CDevice::PendingAction CZKN52Device::RecallAction(int slot)
+CDevice::PendingAction CZKN52Device::SlotImage(int from, int into, bool withSettings)
 {
-    return preset_files::SlotAsSentRecall(PresetFileRecords(), slot, kSlots, CDSPDevice::RecallAction(slot));
+    return preset_files::SlotImageStep(PresetFileRecords(), kSlots, from, into, withSettings);
 }

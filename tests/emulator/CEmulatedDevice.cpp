@@ -242,9 +242,18 @@ void CEmulatedDevice::OnFrame(const std::shared_ptr<Session>& session, const CEm
         }
     }
 
+    CEmuFrame taken = frame;
+    {
+        std::lock_guard guard(m_lock);
+        if (m_takenAsNaming && frame.index == kDeviceIndex && frame.command == m_takenAsNaming->first &&
+            frame.payload.size() >= 4) {
+            EmuPutInt32At(taken.payload, 0, m_takenAsNaming->second);
+            m_takenAsNaming.reset();
+        }
+    }
     std::optional<std::vector<CEmuFrame>> replies;
     if (handler)
-        replies = handler(frame);
+        replies = handler(taken);
 
     std::chrono::milliseconds delay{0};
     {
@@ -509,6 +518,12 @@ size_t CEmulatedDevice::ChangesTold() const
 {
     std::lock_guard guard(m_lock);
     return m_changesTold;
+}
+
+void CEmulatedDevice::TakeNextAsNaming(int32_t command, int32_t word)
+{
+    std::lock_guard guard(m_lock);
+    m_takenAsNaming.emplace(command, word);
 }
 
 void CEmulatedDevice::IgnoreNextRequests(int32_t command, int count)

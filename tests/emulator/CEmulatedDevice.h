@@ -106,6 +106,9 @@ public:
     // The next `count` device-level requests with `command` are neither done nor answered: the device, busy with
     // something else, tells a notice (129) of the command instead, which keeps the link up.
     void IgnoreNextRequests(int32_t command, int count);
+    // The next device-level request with `command` is done and answered as if its first payload word were `word`: a
+    // device that stores into or deletes another slot than it was asked to, and answers for the slot it did.
+    void TakeNextAsNaming(int32_t command, int32_t word);
 
     // --- Sent on the device's own initiative, to every open connection
     void SendFrame(const CEmuFrame& frame);
@@ -173,6 +176,7 @@ private:
     std::optional<int32_t> m_answerWhenRepeated;
     std::optional<std::pair<CEmuFrame, std::vector<CEmuFrame>>> m_heldForRepeat; // the request, its answers
     std::optional<std::pair<int32_t, int>> m_ignored;                            // the command, how many more
+    std::optional<std::pair<int32_t, int32_t>> m_takenAsNaming;                  // the command, the word taken
     std::vector<CEmuReceived> m_received;
     std::vector<CEmuEvent> m_events;
     std::vector<std::shared_ptr<Session>> m_sessions;
