@@ -46,9 +46,8 @@ void BM_R7CSessionQueueSend(benchmark::State& state)
         device->ClearQueue();
     }
     state.counters["frames"] = double(frames);
-    state.counters["us_per_preset"] =
-        benchmark::Counter(double(state.iterations()) * 1e-6 * (usedPresets + 1),
-                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["us_per_preset"] = benchmark::Counter(double(state.iterations()) * 1e-6 * (usedPresets + 1),
+                                                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 } // namespace

@@ -84,8 +84,7 @@ std::unique_ptr<CDeviceMessage> CSendQueue::TakeAt(std::size_t position)
     m_messages.erase(m_messages.begin() + at);
     if (const std::optional<Filing>& filing = m_filings[position]) {
         const auto [first, last] = m_replaceable.equal_range(*filing);
-        const auto filed =
-            std::find_if(first, last, [&](const auto& entry) { return entry.second == message.get(); });
+        const auto filed = std::find_if(first, last, [&](const auto& entry) { return entry.second == message.get(); });
         if (filed != last)
             m_replaceable.erase(filed);
     }

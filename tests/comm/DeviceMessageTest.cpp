@@ -165,8 +165,10 @@ TEST(DeviceMessageTest, AReadIsReplacedOnlyByARequestForTheSameThingWhileASetIsR
          {DEVICE_OBJECT_INDEX, 0, DEVCMD_GET_PRESET_DATA, {2, 1}},
          false},
         {"a channel's report asked twice", {1, -1, DEVCMD_GET_INFO, {0}}, {1, -1, DEVCMD_GET_INFO, {0}}, true},
-        {"a device-level set, then another value", {DEVICE_OBJECT_INDEX, 0, DEVCMD_SET_SAMPLE_RATE, {1}},
-         {DEVICE_OBJECT_INDEX, 0, DEVCMD_SET_SAMPLE_RATE, {2}}, true},
+        {"a device-level set, then another value",
+         {DEVICE_OBJECT_INDEX, 0, DEVCMD_SET_SAMPLE_RATE, {1}},
+         {DEVICE_OBJECT_INDEX, 0, DEVCMD_SET_SAMPLE_RATE, {2}},
+         true},
         {"a block set, then the block with other values", {2, 3, 7, {10, 20}}, {2, 3, 7, {11, 20}}, true},
     };
     for (const auto& c : cases)
