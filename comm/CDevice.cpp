@@ -66,7 +66,7 @@ void CDevice::SendSystemFlag(std::uint8_t value)
 
 void CDevice::ClearQueue()
 {
-    m_queue.clear();
+    m_queue.Clear();
     m_pending.clear();
     m_readAgainDue = false;
 }
@@ -78,17 +78,13 @@ void CDevice::RemoveReplacedMessages(const CDeviceMessage& message)
     // The replaced message's record goes to the one that replaces it: the newer frame carries what the older one
     // set too (a whole block), so the older values stay applied under the newer ones.
     std::vector<PendingRecord> handedOver;
-    std::erase_if(m_queue, [&](const std::unique_ptr<CDeviceMessage>& waiting) {
-        if (!waiting->IsReplacedBy(message))
-            return false;
-        const auto record = std::find_if(m_pending.begin(), m_pending.end(),
-                                         [&](const PendingRecord& r) { return r.serial == waiting->GetSerial(); });
+    for (const std::unique_ptr<CDeviceMessage>& waiting : m_queue.TakeReplacedBy(message)) {
+        const auto record = FindPending(waiting->GetSerial());
         if (record != m_pending.end()) {
             handedOver.push_back(std::move(*record));
             m_pending.erase(record);
         }
-        return true;
-    });
+    }
     m_handedOver = std::move(handedOver);
 }
 
@@ -101,7 +97,7 @@ void CDevice::InsertMessage(std::size_t position, std::unique_ptr<CDeviceMessage
     message->SetSerial(++m_nextSerial);
     position = std::min(position, m_queue.size());
     AddPendingRecord(position, *message);
-    m_queue.insert(m_queue.begin() + static_cast<std::ptrdiff_t>(position), std::move(message));
+    m_queue.Insert(position, std::move(message));
 }
 
 void CDevice::AddPendingRecord(std::size_t queuePosition, const CDeviceMessage& message)
@@ -137,25 +133,30 @@ void CDevice::AddPendingRecord(std::size_t queuePosition, const CDeviceMessage& 
     }
     // Placed where the message goes in the queue: before the record of the first message queued behind it.
     auto before = m_pending.end();
-    if (queuePosition < m_queue.size()) {
-        const std::uint64_t next = m_queue[queuePosition]->GetSerial();
-        before = std::find_if(m_pending.begin(), m_pending.end(),
-                              [next](const PendingRecord& r) { return r.serial == next; });
-    }
+    if (queuePosition < m_queue.size())
+        before = FindPending(m_queue[queuePosition]->GetSerial());
     m_pending.insert(before, std::move(record));
 }
 
 void CDevice::ForgetPendingRecord(std::uint64_t serial)
 {
-    std::erase_if(m_pending, [serial](const PendingRecord& r) { return r.serial == serial; });
+    const auto record = FindPending(serial);
+    if (record != m_pending.end())
+        m_pending.erase(record);
+}
+
+std::deque<CDevice::PendingRecord>::iterator CDevice::FindPending(std::uint64_t serial)
+{
+    const std::size_t at = FindFromBothEnds(m_pending, 0, m_pending.size(),
+                                            [serial](const PendingRecord& r) { return r.serial == serial; });
+    return m_pending.begin() + static_cast<std::ptrdiff_t>(at);
 }
 
 std::vector<int> CDevice::RetirePendingUpTo(std::uint64_t serial, bool givenUp)
 {
     std::vector<int> storedSlots;
     std::lock_guard lock(m_mutex);
-    const auto answered = std::find_if(m_pending.begin(), m_pending.end(),
-                                       [serial](const PendingRecord& r) { return r.serial == serial; });
+    const auto answered = FindPending(serial);
     if (answered == m_pending.end())
         return storedSlots;
     const bool changedModel = answered->opaque || !answered->values.empty() || !answered->actions.empty();

@@ -3,6 +3,7 @@
 #include "comm/CDeviceMessage.h"
 #include "comm/CDeviceMutex.h"
 #include "comm/CFrameLogBudget.h"
+#include "comm/CSendQueue.h"
 #include "comm/IDeviceHost.h"
 #include "foundation/FamilyId.h"
 #include "foundation/CObjectProperties.h"
@@ -14,6 +15,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <deque>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -143,7 +145,7 @@ public:
     // the device's answer: none of them will be answered. Mutex held.
     void ClearQueue();
     // The messages waiting to be written, head first. Mutex held.
-    const std::vector<std::unique_ptr<CDeviceMessage>>& GetQueue() const { return m_queue; }
+    const CSendQueue& GetQueue() const { return m_queue; }
     const CDeviceMessage* GetInFlight() const { return m_inFlight.get(); }
 
     // Model groups (comm/ModelGroups.h), as the families registered them: the families' panels, tiles and level
@@ -435,7 +437,7 @@ protected:
     CDeviceMutex m_mutex;
     std::int32_t m_connectMode = 0;
     std::unique_ptr<CDeviceMessage> m_inFlight;
-    std::vector<std::unique_ptr<CDeviceMessage>> m_queue;
+    CSendQueue m_queue;
     UsbBridgeHandle m_usbHandle = nullptr;
     CWindow* m_firmwareWindow = nullptr;
     CWindow* m_progressWindow = nullptr;
@@ -490,7 +492,10 @@ private:
     PendingRecord m_lastAnswered;
     std::uint64_t m_nextSerial = 0;
     // In the order the device takes the messages: the one in flight (or written and unanswered) first. Mutex held.
-    std::vector<PendingRecord> m_pending;
+    std::deque<PendingRecord> m_pending;
+    // The record of the message numbered `serial`, looked for from both ends: what is answered waits at the front,
+    // what is replaced mostly near the back. End when there is none. Mutex held.
+    std::deque<PendingRecord>::iterator FindPending(std::uint64_t serial);
     // The value of the innermost SentValueScope open on this device, null outside one. UI thread.
     const CParamValue* m_scopeValue = nullptr;
     bool m_scopeKeepUnmerged = false;

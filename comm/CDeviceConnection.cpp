@@ -383,8 +383,7 @@ bool CDeviceConnection::TakeQueueHead()
     auto& queue = m_device->m_queue;
     if (queue.empty())
         return false;
-    m_device->m_inFlight = std::move(queue.front());
-    queue.erase(queue.begin());
+    m_device->m_inFlight = queue.TakeHead();
     m_inFlightSerial = ++m_nextSerial;
     m_inFlightResends = 0;
     CNetworkService::NoteRequestInFlight();

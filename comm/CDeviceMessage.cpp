@@ -54,7 +54,7 @@ bool CDeviceMessage::IsAcknowledgedBy(const CDeviceMessage& reply) const
     return m_awaitReply && reply.m_index == m_index && reply.m_subIndex == m_subIndex && reply.m_command == m_command;
 }
 
-bool CDeviceMessage::IsReplacedBy(const CDeviceMessage& newer) const
+bool CDeviceMessage::IsReplaceable() const
 {
     // The program applies every recall it sends to its own copy of the settings, and recalls of slots with other
     // recall flags do not add up to the last one: a recall merged away would leave the device apart from the model.
@@ -63,8 +63,17 @@ bool CDeviceMessage::IsReplacedBy(const CDeviceMessage& newer) const
     if (m_index == DEVICE_OBJECT_INDEX && (m_command == DEVCMD_RECALL_PRESET || m_command == DEVCMD_STORE_PRESET ||
                                            m_command == DEVCMD_DELETE_PRESET || m_command == DEVCMD_RENAME_PRESET))
         return false;
-    return !m_keepUnmerged && newer.m_index == m_index && newer.m_subIndex == m_subIndex &&
-           newer.m_command == m_command && newer.m_length == m_length && newer.m_mergeKey == m_mergeKey;
+    return !m_keepUnmerged;
+}
+
+bool CDeviceMessage::IsReplacedBy(const CDeviceMessage& newer) const
+{
+    if (!IsReplaceable() || newer.m_index != m_index || newer.m_subIndex != m_subIndex ||
+        newer.m_command != m_command || newer.m_length != m_length || newer.m_mergeKey != m_mergeKey)
+        return false;
+    // A read's payload names what it reads (the current settings or a slot): a read of something else answers
+    // nothing the waiting one asked for.
+    return !IsRead() || std::equal(m_data.begin(), m_data.end(), newer.m_data.begin());
 }
 
 bool CDeviceMessage::IsKeepAliveAnswer() const

@@ -97,7 +97,8 @@ public:
     bool AwaitsReply() const { return m_awaitReply; }
     void SetAwaitReply(bool awaitReply) { m_awaitReply = awaitReply; }
     bool IsKeepUnmerged() const { return m_keepUnmerged; }
-    // Set by builders (bulk-read requests) before the message is queued.
+    // Set by builders (bulk-read requests) before the message is queued: the queue files a waiting message by
+    // what it was when queued.
     void SetKeepUnmerged(bool keepUnmerged) { m_keepUnmerged = keepUnmerged; }
     // Which part of the addressed object the frame sets, where one object holds several (a filter's band, a
     // matrix's source): a queued frame is replaced only by a newer one for the same part. 0 by default.
@@ -111,9 +112,12 @@ public:
     // True when `reply` answers this message: a reply is awaited and index,
     // sub-index and command match. The payload length is not compared.
     bool IsAcknowledgedBy(const CDeviceMessage& reply) const;
-    // True when `newer` replaces this message while it waits in the queue:
-    // same index, sub-index, command and payload length, and this message was
-    // not queued as keep-unmerged.
+    // Whether a newer message may replace this one while it waits in the queue at all: it was not queued as
+    // keep-unmerged and is no recall, store, delete or rename of a slot.
+    bool IsReplaceable() const;
+    // True when `newer` replaces this message while it waits in the queue: this one is replaceable, and both have
+    // the same index, sub-index, command, payload length and merge key; a read is replaced only by the same read,
+    // payload and all.
     bool IsReplacedBy(const CDeviceMessage& newer) const;
     // A keep-alive answer: a 4-byte payload holding 2222, or a device frame
     // with command 2222.

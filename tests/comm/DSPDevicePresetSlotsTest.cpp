@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstddef>
 #include <mutex>
 #include <sstream>
 #include <string>
@@ -27,6 +28,14 @@ class CSlotFamilyDevice : public CDSPDevice {
 public:
     static constexpr int kPresetsPage = 4;
     static constexpr int kSystemPage = 5;
+    static constexpr PresetSlotTable kTable{.logName = "TEST",
+                                            .slots = 4,
+                                            .blocks = 3,
+                                            .headerSize = 16,
+                                            .nameSize = 8,
+                                            .reportedChannels = 2,
+                                            .presetsPage = kPresetsPage,
+                                            .systemPage = kSystemPage};
 
     explicit CSlotFamilyDevice(CCore* core) : CDSPDevice(core, 201, 1, "DSP", CMACAddress()) {}
 
@@ -82,15 +91,27 @@ public:
     std::uint64_t AnsweredSerial(const CDeviceMessage& frame)
     {
         std::lock_guard lock(GetMutex());
-        for (auto m = m_queue.begin(); m != m_queue.end(); ++m)
-            if ((*m)->IsAcknowledgedBy(frame)) {
-                const std::uint64_t serial = (*m)->GetSerial();
-                m_queue.erase(m_queue.begin(), m + 1);
+        for (std::size_t m = 0; m < m_queue.size(); ++m)
+            if (m_queue[m]->IsAcknowledgedBy(frame)) {
+                const std::uint64_t serial = m_queue[m]->GetSerial();
+                for (std::size_t written = 0; written <= m; ++written)
+                    m_queue.TakeHead();
                 return serial;
             }
         return ~std::uint64_t{0};
     }
     void SendRecall(int slot) { QueueLocked(CDeviceMessage::DeviceRequest(DEVCMD_RECALL_PRESET, slot)); }
+    void SendStore(int slot) { QueueLocked(CDeviceMessage::DeviceRequest(DEVCMD_STORE_PRESET, slot)); }
+    // The head of the queue written again and again while the device went on talking, and given up unanswered.
+    void GiveUpHead()
+    {
+        std::uint64_t serial = 0;
+        {
+            std::lock_guard lock(GetMutex());
+            serial = m_queue.TakeHead()->GetSerial();
+        }
+        TakeFrame(*CDeviceMessage::GivenUpNote(serial));
+    }
     // Connected, as far as reading the device again goes.
     void MarkOnline() { m_online = true; }
     // A library of `flags.size()` slots whose stored slots each queue one set-block frame; slot 2 adds two replies.
@@ -115,15 +136,7 @@ public:
     // CDevice
     void OnDeviceMessage(std::int32_t command, std::int32_t length, const std::uint8_t* payload) override
     {
-        const PresetSlotTable table{.logName = "TEST",
-                                    .slots = 4,
-                                    .blocks = 3,
-                                    .headerSize = 16,
-                                    .nameSize = 8,
-                                    .reportedChannels = 2,
-                                    .presetsPage = kPresetsPage,
-                                    .systemPage = kSystemPage};
-        if (!HandlePresetSlotAnswer(table, command, length, payload))
+        if (!HandlePresetSlotAnswer(kTable, command, length, payload))
             calls.push_back("family " + std::to_string(command));
     }
 
@@ -137,7 +150,11 @@ protected:
     // CDSPDevice
     bool IsPanelOnPage(int page) const override { return page == shownPage; }
     void ShowCurrentPageAgain() override { calls.push_back("show page"); }
-    void ReadCurrentSettingsAgain() override { calls.push_back("read again"); }
+    void ReadCurrentSettingsAgain() override
+    {
+        calls.push_back("read again");
+        OnSettingsChangedAtDevice(kTable);
+    }
     void ApplyRecalledSlot(int slot) override { calls.push_back("recall " + std::to_string(slot)); }
     void ForgetDeletedSlot(int slot) override { calls.push_back("delete " + std::to_string(slot)); }
     void TakeStoredSlot(int slot, std::int32_t recallFlags, const std::uint8_t* name, std::int32_t nameLength) override
@@ -358,6 +375,24 @@ TEST(DSPDevicePresetSlotsTest, AChangeAtTheDeviceAsksForTheCurrentHeaderAndEvery
         {DEVCMD_GET_PRESET_HEADER, DEVICE_OBJECT_INDEX, {0}}, {DEVCMD_GET_INFO, 0, {0}}, {DEVCMD_GET_INFO, 1, {0}}};
     EXPECT_EQ(device.TakeQueue(), asked);
     EXPECT_TRUE(device.calls.empty());
+}
+
+TEST(DSPDevicePresetSlotsTest, ARecallGivenUpWithAStoreBehindReadsTheCurrentHeaderAndTheStoredSlot)
+{
+    // Whether the device took the recall is not known: the current settings are read, header and channels, and the
+    // slot the store behind it filled is read once the store is answered. Neither read stands for the other.
+    CCore core;
+    CSlotFamilyDevice device(&core);
+    device.MarkOnline();
+    device.SendRecall(1);
+    device.SendStore(2);
+    device.GiveUpHead();
+    device.Deliver(DEVICE_OBJECT_INDEX, DEVCMD_STORE_PRESET, {2, 6, 4, 0x6C6C6148}, true);
+    const std::vector<Request> asked{{DEVCMD_GET_PRESET_HEADER, DEVICE_OBJECT_INDEX, {0}},
+                                     {DEVCMD_GET_INFO, 0, {0}},
+                                     {DEVCMD_GET_INFO, 1, {0}},
+                                     {DEVCMD_GET_PRESET_HEADER, DEVICE_OBJECT_INDEX, {3}}};
+    EXPECT_EQ(device.TakeQueue(), asked);
 }
 
 TEST(DSPDevicePresetSlotsTest, FramesOutsideTheTableOrShortOfTheirBytesReachNoHookAndAskForNothing)

@@ -125,6 +125,56 @@ TEST(DeviceMessageTest, ReplacementInQueueNeedsSameHeaderAndLength)
     }
 }
 
+TEST(DeviceMessageTest, AReadIsReplacedOnlyByARequestForTheSameThingWhileASetIsReplacedWhateverItCarries)
+{
+    // {object index, sub-index, command, payload words}, and keep-unmerged where the builders set it.
+    struct Frame {
+        std::int32_t index, subIndex, command;
+        std::vector<std::int32_t> words;
+        bool keepUnmerged = false;
+        CDeviceMessage Make() const
+        {
+            std::vector<std::uint8_t> payload;
+            for (std::int32_t w : words)
+                for (std::uint8_t b : LittleEndianWords({w}))
+                    payload.push_back(b);
+            CDeviceMessage m(index, subIndex, command, std::int32_t(payload.size()), payload.data());
+            m.SetKeepUnmerged(keepUnmerged);
+            return m;
+        }
+    };
+    const struct {
+        const char* what;
+        Frame waiting, newer;
+        bool replaced;
+    } cases[] = {
+        {"the current header, then a stored slot's header read back",
+         {DEVICE_OBJECT_INDEX, 0, DEVCMD_GET_PRESET_HEADER, {0}},
+         {DEVICE_OBJECT_INDEX, 0, DEVCMD_GET_PRESET_HEADER, {3}, true},
+         false},
+        {"the current header asked twice",
+         {DEVICE_OBJECT_INDEX, 0, DEVCMD_GET_PRESET_HEADER, {0}},
+         {DEVICE_OBJECT_INDEX, 0, DEVCMD_GET_PRESET_HEADER, {0}},
+         true},
+        {"the current header, then the same read kept apart",
+         {DEVICE_OBJECT_INDEX, 0, DEVCMD_GET_PRESET_HEADER, {0}},
+         {DEVICE_OBJECT_INDEX, 0, DEVCMD_GET_PRESET_HEADER, {0}, true},
+         true},
+        {"a slot's block, then another block of it",
+         {DEVICE_OBJECT_INDEX, 0, DEVCMD_GET_PRESET_DATA, {2, 0}},
+         {DEVICE_OBJECT_INDEX, 0, DEVCMD_GET_PRESET_DATA, {2, 1}},
+         false},
+        {"a channel's report asked twice", {1, -1, DEVCMD_GET_INFO, {0}}, {1, -1, DEVCMD_GET_INFO, {0}}, true},
+        {"a device-level set, then another value",
+         {DEVICE_OBJECT_INDEX, 0, DEVCMD_SET_SAMPLE_RATE, {1}},
+         {DEVICE_OBJECT_INDEX, 0, DEVCMD_SET_SAMPLE_RATE, {2}},
+         true},
+        {"a block set, then the block with other values", {2, 3, 7, {10, 20}}, {2, 3, 7, {11, 20}}, true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.waiting.Make().IsReplacedBy(c.newer.Make()), c.replaced) << c.what;
+}
+
 TEST(DeviceMessageTest, ARecallWaitingIsNeverReplacedByTheNextRecall)
 {
     // Two recalls sent back to back both reach the device, as the program applied both.

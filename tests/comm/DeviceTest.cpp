@@ -184,21 +184,21 @@ TEST(DeviceTest, BaseQueuePutsNewMessagesBehindTheHeadAndDropsReplacedOnes)
     auto device = MakeDevice();
     std::lock_guard lock(device->GetMutex());
     device->QueueMessage(std::make_unique<CDeviceMessage>(-1, 0, 118, 0, true));
-    device->QueueMessage(std::make_unique<CDeviceMessage>(-1, 0, 119, 0, true));
-    device->QueueMessage(std::make_unique<CDeviceMessage>(-1, 0, 120, 0, true));
-    EXPECT_EQ(QueuedCommands(*device), (std::vector<std::int32_t>{118, 120, 119}));
+    device->QueueMessage(std::make_unique<CDeviceMessage>(-1, 0, 121, 0, true));
+    device->QueueMessage(std::make_unique<CDeviceMessage>(-1, 0, 122, 0, true));
+    EXPECT_EQ(QueuedCommands(*device), (std::vector<std::int32_t>{118, 122, 121}));
 
-    // Same header and length: the waiting one goes, the new one takes position 1.
-    device->QueueMessage(std::make_unique<CDeviceMessage>(-1, 0, 119, 5, true));
-    EXPECT_EQ(QueuedCommands(*device), (std::vector<std::int32_t>{118, 119, 120}));
+    // A set of the same header and length: the waiting one goes, the new one takes position 1.
+    device->QueueMessage(std::make_unique<CDeviceMessage>(-1, 0, 121, 5, true));
+    EXPECT_EQ(QueuedCommands(*device), (std::vector<std::int32_t>{118, 121, 122}));
     EXPECT_EQ(device->GetQueue()[1]->GetPayloadInt(), 5);
     EXPECT_EQ(device->GetQueue().size(), 3u);
 
     // A keep-unmerged message stays; another payload length is another message.
     device->GetQueue()[2]->SetKeepUnmerged(true);
-    device->QueueMessage(std::make_unique<CDeviceMessage>(-1, 0, 120, 9, true));
+    device->QueueMessage(std::make_unique<CDeviceMessage>(-1, 0, 122, 9, true));
     device->QueueMessage(std::make_unique<CDeviceMessage>(-1, 0, 118, 0, nullptr));
-    EXPECT_EQ(QueuedCommands(*device), (std::vector<std::int32_t>{118, 118, 120, 119, 120}));
+    EXPECT_EQ(QueuedCommands(*device), (std::vector<std::int32_t>{118, 118, 122, 121, 122}));
 
     device->ClearQueue();
     EXPECT_TRUE(device->GetQueue().empty());
