@@ -27,10 +27,10 @@ namespace waiting_set_over_report {
 
 using namespace held_settings;
 
-// The families whose sets of a gain block carry the whole block.
+// The families whose sets of a gain block carry the whole block: those whose device links its channels.
 std::vector<HeldFamily> WholeBlockFamilies()
 {
-    return {HeldFamilyNamed("R7A"), HeldFamilyNamed("X9")};
+    return LinkingHeldFamilies();
 }
 
 class WaitingSetOverReportOnlineTest : public ::testing::TestWithParam<HeldFamily> {
