@@ -112,6 +112,8 @@ void CDevice::AddPendingRecord(std::size_t queuePosition, const CDeviceMessage& 
         record.opaque = record.opaque || older.opaque;
         for (CParamValue& value : older.values)
             record.values.push_back(std::move(value));
+        for (CParamValue& value : older.carried)
+            record.carried.push_back(std::move(value));
         for (PendingAction& action : older.actions)
             record.actions.push_back(std::move(action));
     }
@@ -122,6 +124,12 @@ void CDevice::AddPendingRecord(std::size_t queuePosition, const CDeviceMessage& 
             const CParamAddress& address = m_scopeValue->GetAddress();
             std::erase_if(record.values, [&](const CParamValue& v) { return v.GetAddress() == address; });
             record.values.push_back(*m_scopeValue);
+            // The message sends the block whole: the device takes every field of it as the model holds it now.
+            for (CParamValue& along : SentAlongWith(*m_scopeValue)) {
+                std::erase_if(record.carried,
+                              [&](const CParamValue& v) { return v.GetAddress() == along.GetAddress(); });
+                record.carried.push_back(std::move(along));
+            }
             record.keepUnmerged = m_scopeKeepUnmerged;
         } else {
             bool opaque = false;
@@ -267,6 +275,8 @@ void CDevice::ReapplyPendingChanges(bool afterReport)
             if (!*alive)
                 return;
         }
+        if (!record.carried.empty())
+            TakeSentAlongAgain(record.carried, record.keepUnmerged);
         for (const CParamValue& value : record.values)
             SetValue(value, true, record.keepUnmerged);
     }
@@ -295,6 +305,23 @@ std::vector<CDevice::PendingAction> CDevice::PendingActionsOf(const CDeviceMessa
 CDevice::SlotChange CDevice::SlotChangeOf(const CDeviceMessage&)
 {
     return {};
+}
+
+std::vector<CParamValue> CDevice::SentAlongWith(const CParamValue&)
+{
+    return {};
+}
+
+void CDevice::TakeSentAlongAgain(const std::vector<CParamValue>& carried, bool keepUnmerged)
+{
+    for (const CParamValue& value : carried)
+        SetValue(value, false, keepUnmerged);
+}
+
+bool CDevice::IsOwnRecallWaiting()
+{
+    std::lock_guard lock(m_mutex);
+    return std::any_of(m_pending.begin(), m_pending.end(), [](const PendingRecord& r) { return r.IsRecall(); });
 }
 
 void CDevice::ReadCurrentSettingsAgain() {}

@@ -201,6 +201,9 @@ public:
         PendingAction apply;
         PendingAction undo;
     };
+    // Whether the program's own recall waits for the device to take it: the model holds its slot, the device not
+    // yet. UI thread.
+    bool IsOwnRecallWaiting();
     // Applies the records still waiting for the device's answer, in queue order, over the model; those before a
     // change that cannot be applied again are left, and after a report of the device's settings (`afterReport`)
     // the device is then read back once that change is answered. Nothing is queued or sent meanwhile. UI thread,
@@ -393,6 +396,15 @@ protected:
     // What `message`, about to be queued, does to the stored slots (a store or a delete); nothing in the base. Called
     // with the mutex held, by InsertMessage, outside a SentValueScope.
     virtual SlotChange SlotChangeOf(const CDeviceMessage& message);
+    // The values of its block, other than `value`, that the message queued for a user's `value` (inside a
+    // SentValueScope) carries, as the model holds them now: the device takes the whole block from it, and they are
+    // set again with the value over any report that comes first. The base: none, a message carrying the one value.
+    // UI thread, mutex held.
+    virtual std::vector<CParamValue> SentAlongWith(const CParamValue& value);
+    // Sets those values again over a report, as the device takes them from the message: the base sets each on the
+    // channel it names alone, as a device whose links carry only the parameter a set names. Queues nothing. UI
+    // thread, without the device mutex.
+    virtual void TakeSentAlongAgain(const std::vector<CParamValue>& carried, bool keepUnmerged);
     // Reads the device's current settings again, as after the device said they changed: a message the program
     // could not apply again was answered after the device had reported something. The base reads nothing. UI
     // thread, without the device mutex.
@@ -449,6 +461,8 @@ private:
         std::uint64_t serial = 0;
         // The values sent (set again as sent, the newest of each address only) and the steps of a recall.
         std::vector<CParamValue> values;
+        // The rest of the blocks the messages of those values carry (SentAlongWith), the newest of each address.
+        std::vector<CParamValue> carried;
         bool keepUnmerged = false;
         std::vector<PendingAction> actions;
         // What a store or delete does to its slot.

@@ -256,6 +256,8 @@ protected:
     void ShowCurrentPageAgain() override;
     void ReadCurrentSettingsAgain() override;
     PendingAction RecallAction(int slot) override;
+    // CDevice: a gain's or delay's frame carries its whole block.
+    std::vector<CParamValue> SentAlongWith(const CParamValue& value) override;
     void ApplyRecalledSlot(int slot) override;
     void TakeLockWord(std::uint32_t lockWord) override;
     bool TakeCurrentHeader(const std::uint8_t* image) override;

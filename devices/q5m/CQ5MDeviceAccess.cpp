@@ -8,7 +8,10 @@
 #include "devices/shared/DeviceSettingsMessages.h"
 #include "devices/shared/FirmwareUpgradeCommand.h"
 #include "devices/shared/LinkGroupChange.h"
+#include "devices/shared/SentBlock.h"
 #include "platform/CWnd.h"
+
+#include <vector>
 
 namespace {
 
@@ -726,4 +729,10 @@ bool CQ5MDevice::IsParamLocked(const CParamAddress& a)
         return false;
     CProcObj* block = FindBlock(a);
     return block && block->IsParamLocked(a);
+}
+
+std::vector<CParamValue> CQ5MDevice::SentAlongWith(const CParamValue& value)
+{
+    const CProcObj* block = FindBlock(value.GetAddress());
+    return block != nullptr ? sent_block::CarriedWith(*block, value) : std::vector<CParamValue>{};
 }

@@ -367,6 +367,8 @@ protected:
                             std::int32_t nameLength) override;
     void ReadCurrentSettingsAgain() override;
     PendingAction SlotImage(int from, int into, bool withSettings) override;
+    // CDevice: a gain's or delay's frame carries its whole block.
+    std::vector<CParamValue> SentAlongWith(const CParamValue& value) override;
     void TakeRenamedSlot(int slot, const std::uint8_t* name, std::int32_t nameLength) override;
     void ForgetDeletedSlot(int slot) override;
     void ApplyRecalledSlot(int slot) override;

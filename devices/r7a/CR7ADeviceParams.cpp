@@ -12,10 +12,12 @@
 #include "devices/shared/EqBypassAll.h"
 #include "devices/shared/DeviceSettingsMessages.h"
 #include "devices/shared/LinkGroupChange.h"
+#include "devices/shared/SentBlock.h"
 
 #include <array>
 #include <mutex>
 #include <span>
+#include <vector>
 
 using namespace r7a;
 
@@ -586,4 +588,10 @@ std::unique_ptr<CDeviceMessage> CR7ADevice::NewPresetBlockMessage(int preset, in
     else
         message->SetTimeout(kBlockTimeoutTcp);
     return message;
+}
+
+std::vector<CParamValue> CR7ADevice::SentAlongWith(const CParamValue& value)
+{
+    const CProcObj* block = FindBlock(m_settings, value.GetAddress());
+    return block != nullptr ? sent_block::CarriedWith(*block, value) : std::vector<CParamValue>{};
 }

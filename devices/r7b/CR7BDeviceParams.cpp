@@ -13,10 +13,12 @@
 #include "devices/shared/GainReport.h"
 #include "devices/shared/DeviceSettingsMessages.h"
 #include "devices/shared/LinkGroupChange.h"
+#include "devices/shared/SentBlock.h"
 #include "foundation/Messages.h"
 
 #include <array>
 #include <mutex>
+#include <vector>
 
 using namespace r7b;
 
@@ -449,4 +451,10 @@ void CR7BDevice::SendGainReport()
     const std::vector<std::uint8_t> report = BuildGainReport();
     if (m_core != nullptr)
         m_core->BroadcastToRemoteControllers(int(report.size()), report.data());
+}
+
+std::vector<CParamValue> CR7BDevice::SentAlongWith(const CParamValue& value)
+{
+    const CProcObj* block = FindBlock(m_settings, value.GetAddress(), GetInputCount());
+    return block != nullptr ? sent_block::CarriedWith(*block, value) : std::vector<CParamValue>{};
 }

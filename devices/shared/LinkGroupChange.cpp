@@ -67,9 +67,11 @@ bool IsValueRefusedOn(const CParamValue& value, int channel, const FindBlock& fi
     return block != nullptr && block->Refuses(onChannel);
 }
 
-DeviceReport::DeviceReport(const CDevice& device) : m_outer(t_reportingDevice)
+DeviceReport::DeviceReport(const CDevice& device) : DeviceReport(device, false) {}
+
+DeviceReport::DeviceReport(const CDevice& device, bool carriedByLink) : m_outer(t_reportingDevice)
 {
-    t_reportingDevice = device.IsAnswerToOwnRequest() ? nullptr : &device;
+    t_reportingDevice = carriedByLink || !device.IsAnswerToOwnRequest() ? &device : nullptr;
 }
 
 DeviceReport::~DeviceReport()

@@ -3,11 +3,12 @@
 // families whose device applies its channel links itself. The program copies a change to the linked channels only
 // to mirror what the device does with a change: one it is sent, and one made at the device (its own panel) that it
 // reports. A change made at the device reaches each linked channel as the device's link carries it: only a field
-// the change altered, and never onto a channel that locks the parameter. Any other change not sent reaches the
-// addressed channel alone: the answer to the program's own read names each channel it holds, linked channels that
-// differ on the device included, and a replay of stored values sets every channel itself. The caller refuses a
-// user's change the addressed channel refuses (a permission or a lock) before asking, so that a link group is never
-// left half changed; a linked channel that refuses it keeps its value. UI thread.
+// the change altered, and never onto a channel that locks the parameter; so does, on a device whose link carries a
+// set's block that way, what the device took from the program's own set (DeviceReport). Any other change not sent
+// reaches the addressed channel alone: the answer to the program's own read names each channel it holds, linked
+// channels that differ on the device included, and a replay of stored values sets every channel itself. The caller
+// refuses a user's change the addressed channel refuses (a permission or a lock) before asking, so that a link group
+// is never left half changed; a linked channel that refuses it keeps its value. UI thread.
 
 #include <functional>
 #include <vector>
@@ -55,6 +56,10 @@ bool IsLockedOn(const CParamAddress& address, int channel, const FindBlock& find
 class DeviceReport {
 public:
     explicit DeviceReport(const CDevice& device);
+    // `carriedByLink`: the values applied meanwhile are what the device took from a set of the program's, whose
+    // fields the device's link carried as it carries a change made at the device: its answer to the set, or the
+    // set's block applied again over a report before the device answers it. Otherwise as above.
+    DeviceReport(const CDevice& device, bool carriedByLink);
     ~DeviceReport();
     DeviceReport(const DeviceReport&) = delete;
     DeviceReport& operator=(const DeviceReport&) = delete;

@@ -157,6 +157,9 @@ public:
     // ---- parameter access ----
     // Whether b belongs to a's link group in the current header (a channel is always linked with itself).
     bool IsChannelLinked(int a, int b) const;
+    // The same by the masks the device holds: the current header's, unless the program's own recall waits for the
+    // device to take it, which the model already applied with its slot's masks. UI thread.
+    bool IsChannelLinkedOnDevice(int a, int b);
     // The current settings' filter of the channel: inputs band 0-5 and the input filter at 6; outputs band 0-7,
     // the high-pass at 8 and the low-pass at 9; null otherwise.
     CFilterObj* GetFilterBlock(int channel, int index);
@@ -233,6 +236,10 @@ protected:
     void ShowCurrentPageAgain() override;
     void ReadCurrentSettingsAgain() override;
     PendingAction RecallAction(int slot) override;
+    // CDevice: a gain's or delay's frame carries its whole block, and the device's link carries every field the
+    // block changes as it carries a change made at its panel.
+    std::vector<CParamValue> SentAlongWith(const CParamValue& value) override;
+    void TakeSentAlongAgain(const std::vector<CParamValue>& carried, bool keepUnmerged) override;
     std::uint8_t* StoredSlotFlags() override;
     // A recall of a valid slot applied as the device applies it: inputs, matrix and outputs (not their
     // dynamic-EQ bands) as the slot's recall flags say, its channel names and link masks, the outputs muted when
@@ -340,5 +347,8 @@ private:
     std::filesystem::path m_firmwarePath;
     // Set while the device's own values or a preset are applied: such changes do not mark the preset changed.
     std::uint8_t m_applyingSettings = 0;
+    // The link masks the device held when the first of the program's recalls that wait for it was queued, or that
+    // the device told since (its current header): the links under which it makes its reports meanwhile.
+    std::array<std::uint8_t, 8> m_deviceLinkMasks{};
     CX9Settings m_currentSettings;
 };

@@ -3,7 +3,10 @@
 
 #include "core/IFamilyHost.h"
 #include "devices/shared/LinkGroupChange.h"
+#include "devices/shared/SentBlock.h"
 
+#include <array>
+#include <cstdint>
 #include <functional>
 #include <vector>
 
@@ -77,17 +80,31 @@ CFilterObj* CX9Device::GetFilterBlock(int channel, int index)
     return static_cast<CFilterObj*>(FindBlock(CParamAddress(m_key, channel, 3, 0, index, 0)));
 }
 
-bool CX9Device::IsChannelLinked(int a, int b) const
+namespace {
+
+// Whether `masks` (inputs 0-3, then outputs 0-3) link channel b with channel a.
+bool MasksLink(const std::array<std::uint8_t, 8>& masks, int a, int b, int inputs, int channels)
 {
-    const int inputs = GetInputCount();
-    const int channels = GetChannelCount();
     if (a < 0 || b < 0 || a >= channels || b >= channels)
         return false;
     if (a < inputs)
-        return b < inputs && (m_currentHeader.linkMasks[std::size_t(a)] >> b & 1) != 0;
+        return b < inputs && (masks[std::size_t(a)] >> b & 1) != 0;
     if (b < inputs)
         return false;
-    return (m_currentHeader.linkMasks[std::size_t(4 + a - inputs)] >> (b - inputs) & 1) != 0;
+    return (masks[std::size_t(4 + a - inputs)] >> (b - inputs) & 1) != 0;
+}
+
+} // namespace
+
+bool CX9Device::IsChannelLinked(int a, int b) const
+{
+    return MasksLink(m_currentHeader.linkMasks, a, b, GetInputCount(), GetChannelCount());
+}
+
+bool CX9Device::IsChannelLinkedOnDevice(int a, int b)
+{
+    const auto& masks = IsOwnRecallWaiting() ? m_deviceLinkMasks : m_currentHeader.linkMasks;
+    return MasksLink(masks, a, b, GetInputCount(), GetChannelCount());
 }
 
 // ---- reading ----
@@ -165,7 +182,12 @@ std::vector<int> CX9Device::ChannelsReached(const CParamValue& value, bool sendT
                                         .first = 0,
                                         .last = GetChannelCount(),
                                         .sendToDevice = sendToDevice,
-                                        .linked = [&](int m) { return IsChannelLinked(channel, m); },
+                                        // A frame of the device's is taken under the links it made it with.
+                                        .linked =
+                                            [&](int m) {
+                                                return m_applyingSettings != 0 ? IsChannelLinkedOnDevice(channel, m)
+                                                                               : IsChannelLinked(channel, m);
+                                            },
                                         .refused = [&](int m) { return IsChangeRefused(value, m, true); },
                                         .madeAtDevice = link_group::MadeAtDevice(*this, value, sendToDevice),
                                         .find = [this](const CParamAddress& on) { return FindBlock(on); }});
@@ -282,4 +304,16 @@ void CX9Device::CoupleLimiter(int channel, bool force, bool sendToDevice)
     change.sendToDevice = sendToDevice;
     m_core->SetParamValue(
         CParamValue(CParamAddress(m_key, channel, 4, 6, 0, 0), bypassed ? 0 : frequency, PVT_FREQUENCY), change);
+}
+
+std::vector<CParamValue> CX9Device::SentAlongWith(const CParamValue& value)
+{
+    const CProcObj* block = FindBlock(value.GetAddress());
+    return block != nullptr ? sent_block::CarriedWith(*block, value) : std::vector<CParamValue>{};
+}
+
+void CX9Device::TakeSentAlongAgain(const std::vector<CParamValue>& carried, bool keepUnmerged)
+{
+    const link_group::DeviceReport carriedByLink(*this, true);
+    CDSPDevice::TakeSentAlongAgain(carried, keepUnmerged);
 }

@@ -225,6 +225,9 @@ void CX9Device::RecallSelected()
     const int s = m_selectedPreset;
     if (!IsPresetValid(s))
         return;
+    // Until the device takes the first recall waiting, it keeps the links it holds now.
+    if (!IsOwnRecallWaiting())
+        m_deviceLinkMasks = m_currentHeader.linkMasks;
     QueueLocked(Request(DEVCMD_RECALL_PRESET, s));
     // Applied now, as the device applies it: nothing of the settings is sent.
     ApplyRecalledSlot(s);

@@ -218,6 +218,7 @@ void CX9Device::ShowCurrentPageAgain()
 bool CX9Device::TakeCurrentHeader(const std::uint8_t* image)
 {
     m_currentHeader.ReadFrom(image);
+    m_deviceLinkMasks = m_currentHeader.linkMasks;
     return false;
 }
 
@@ -244,14 +245,12 @@ bool CX9Device::OnObjectMessage(CDeviceMessage* message)
     const int channel = message->GetIndex();
     if (channel < 0 || channel >= GetChannelCount())
         return false;
-    // The device acknowledges the program's single-object set with a frame of the set's own header, which names
-    // the object type in its sub-index and holds nothing this program reads: taken without a line. Every other
-    // frame about a channel carries the whole channel: the answer to the program's channel request {channel, -1,
-    // 104}, or the device's report of a change made at the device, whatever its header. Such a change reaches the
-    // linked channels as the device's own link carried it.
-    if (IsAnswerToOwnRequest() && message->GetSubIndex() != kChannelAnswerKind)
-        return false;
-    const link_group::DeviceReport report(*this);
+    // Every frame about a channel carries the whole channel, whatever its header: the answer to the program's
+    // channel request {channel, -1, 104}, the device's answer to the program's single-object set (the channel
+    // after it took the set's whole block), or its report of a change made at the device. What the last two
+    // changed reaches the linked channels as the device's own link carried it.
+    const bool answersOwnSet = IsAnswerToOwnRequest() && message->GetSubIndex() != kChannelAnswerKind;
+    const link_group::DeviceReport report(*this, answersOwnSet);
     const bool input = channel < GetInputCount();
     // The layout has no length of its own: a frame short of it is never applied in part.
     if (message->GetLength() < (input ? kInputAnswerSize : kOutputAnswerSize)) {

@@ -6,6 +6,7 @@
 #include "core/IFamilyHost.h"
 #include "core/ParamRouting.h"
 #include "devices/shared/LinkGroupChange.h"
+#include "devices/shared/SentBlock.h"
 #include "foundation/Messages.h"
 
 #include <algorithm>
@@ -462,4 +463,10 @@ SetResult CZKN52Device::SetObjectValue(const CParamValue& value, bool sendToDevi
         QueueLocked(std::move(message));
     }
     return refused ? SetResult::Refused : SetResult::Taken;
+}
+
+std::vector<CParamValue> CZKN52Device::SentAlongWith(const CParamValue& value)
+{
+    const CProcObj* block = FindBlock(value.GetAddress());
+    return block != nullptr ? sent_block::CarriedWith(*block, value) : std::vector<CParamValue>{};
 }

@@ -4,6 +4,7 @@
 // the dynamic-EQ bands a recall leaves outlast later edits, the next read and the saved file; a change at the panel
 // the device tells before its late answer to a recall it took stays in the model.
 
+#include "comm/CConnectionTimings.h"
 #include "comm/CDeviceMessage.h"
 #include "tests/devices/shared/FamilyOnline.h"
 #include "tests/devices/shared/LibraryLoadProgress.h"
@@ -17,6 +18,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -474,3 +477,156 @@ TEST_F(X9OnlineTest, AChangeAtThePanelToldBeforeTheLateAnswerToARecallItFollowed
     ExpectMirrors(device->GetCurrentSettings(), m_emu->Settings(0), CEmuX9::OutputCount(m_model),
                   CEmuX9::CompressorMaxLevel(m_model), CEmuX9::LimiterMaxLevel(m_model));
 }
+
+namespace {
+
+// The link masks' place in the 168-byte header: inputs 0-3, then outputs 0-3, bit k naming channel k of the side;
+// the recall flags' word follows them (bit 3 keeps the outputs).
+constexpr std::size_t kLinkMasksAt = 148;
+constexpr std::size_t kRecallFlagsAt = 156;
+
+// The program's messages queue behind a request the device is late to answer.
+class X9QueueHeldTest : public X9OnlineTest {
+protected:
+    X9QueueHeldTest()
+    {
+        CConnectionTimings timings = m_timings;
+        timings.replyChecks = 30; // written again late enough for the device's reports to come meanwhile
+        CConnectionTimings::Set(timings);
+    }
+    ~X9QueueHeldTest() override { CConnectionTimings::Set(m_timings); }
+
+    void Edit(const CParamValue& value) { m_core->SetParamValue(value, CParamChange{.sendToDevice = true}); }
+    void Command(int id, std::int32_t value, int sub = 0)
+    {
+        Edit(CParamValue(CParamAddress(m_device->GetKey(), -1, 0, id, sub, 0), value, PVT_INDEX));
+    }
+    // Holds what is queued from now on behind a request the device answers only when it is written again.
+    void HoldQueue()
+    {
+        const std::size_t before = m_emulated->CountCommand(DEVCMD_SET_SYSTEM_FLAG);
+        m_emulated->AnswerNextOnlyWhenRepeated(DEVCMD_SET_SYSTEM_FLAG);
+        m_device->SendSystemFlag(0);
+        ASSERT_TRUE(RunUntil([&] { return m_emulated->CountCommand(DEVCMD_SET_SYSTEM_FLAG) > before; }));
+    }
+    // The model holds the device's current settings, its link masks and stored slot `slot` as the device does.
+    void ExpectModelHoldsDevice(int slot)
+    {
+        const CEmuX9Settings current = m_emu->Settings(0);
+        {
+            SCOPED_TRACE("current settings");
+            ExpectMirrors(m_device->GetCurrentSettings(), current, CEmuX9::OutputCount(m_model),
+                          CEmuX9::CompressorMaxLevel(m_model), CEmuX9::LimiterMaxLevel(m_model));
+        }
+        const std::vector<std::uint8_t> header = Wire(m_device->GetCurrentHeader());
+        for (std::size_t mask = 0; mask < 8; ++mask)
+            EXPECT_EQ(header[kLinkMasksAt + mask], current.header[kLinkMasksAt + mask]) << "link mask " << mask;
+        if (slot >= 0) {
+            SCOPED_TRACE("stored slot");
+            ExpectMirrors(*m_device->GetPresetSettings(slot), m_emu->Settings(slot + 1), CEmuX9::OutputCount(m_model),
+                          CEmuX9::CompressorMaxLevel(m_model), CEmuX9::LimiterMaxLevel(m_model));
+        }
+    }
+
+private:
+    const CConnectionTimings m_timings = CConnectionTimings::Get();
+};
+
+} // namespace
+
+// Input 1 is linked with input 0 on the device. The user mutes input 1, which the device takes from a set that
+// carries input 1's whole gain block; before the device takes it, its panel changes input 0's gain, which its link
+// carries to input 1. The set's old gain then replaces the panel's on input 1, and the link carries it back to
+// input 0: the device's answer to the set tells so, and the model, the stored slot and the saved file follow.
+TEST_F(X9QueueHeldTest, ASetTheDeviceTakesAfterAPanelChangeOfALinkedInputEndsAsTheDeviceTookIt)
+{
+    m_model = 223;
+    Connectable({1});
+    CEmuX9Settings linked = m_emu->Settings(0);
+    linked.header[kLinkMasksAt + 0] = 0x3;
+    linked.header[kLinkMasksAt + 1] = 0x3;
+    linked.inputs[0].gain.gain = -1700;
+    linked.inputs[1].gain.gain = -1700;
+    m_emu->SetSettings(0, linked);
+    m_online.Connect(*m_core, 0);
+    ASSERT_TRUE(RunUntil([&] { return m_emulated->CountCommand(DEVCMD_GET_PRESET_DATA) == 2 && m_online.Settle(); }));
+    ASSERT_TRUE(m_device->IsChannelLinked(0, 1));
+
+    ASSERT_NO_FATAL_FAILURE(HoldQueue());
+    const std::size_t told = m_emulated->CountSentCommand(DEVCMD_GET_INFO);
+    Edit(CParamValue(CParamAddress(m_device->GetKey(), 1, 0, 1, 0, 0), 1, PVT_BOOL));
+    ASSERT_TRUE(m_emu->ChangeAtPanel(0, 0, 0, -5450));
+    ASSERT_TRUE(RunUntil([&] { return m_emulated->CountSentCommand(DEVCMD_GET_INFO) > told && m_online.Settle(); }));
+    Command(CX9Device::kCmdPresetList, 1, CX9Device::kSelectedRow);
+    Command(CX9Device::kCmdStore, 1);
+    ASSERT_TRUE(RunUntil([&] { return m_emulated->CountCommand(DEVCMD_STORE_PRESET) == 1 && m_online.Settle(); }));
+
+    const CEmuX9Settings held = m_emu->Settings(0);
+    ASSERT_EQ(held.inputs[0].gain.gain, -1700) << "the device's link carried the set's gain";
+    ASSERT_EQ(held.inputs[1].gain.gain, -1700);
+    ASSERT_EQ(held.inputs[1].gain.flags & 1, 1);
+    ExpectModelHoldsDevice(1);
+    const std::int32_t key = m_device->GetKey();
+    m_online.Release();
+    CX9Device* reopened = SavedAndReopened(key);
+    ASSERT_NE(reopened, nullptr);
+    for (int input = 0; input < 2; ++input)
+        EXPECT_EQ(reopened->GetPresetSettings(1)->gains[std::size_t(input)].gain, -1700) << "input " << input;
+}
+
+namespace {
+
+struct LinkRecall {
+    const char* name;
+    std::uint8_t currentMask; // outputs 2 and 3 (channels 4 and 5), as the device holds them
+    std::uint8_t slotMask;    // as the recalled slot holds them
+};
+
+const LinkRecall kLinkRecalls[] = {
+    {"TheRecallUnlinksThem", 0xC, 0x4},
+    {"TheRecallLinksThem", 0x4, 0xC},
+};
+
+class X9LinkRecallTest : public X9QueueHeldTest, public ::testing::WithParamInterface<LinkRecall> {};
+
+} // namespace
+
+// The program recalls slot 24, which keeps the outputs and changes whether outputs 2 and 3 are linked; before the
+// device takes the recall, its panel changes output 2's gain. The device made that change under the links it held
+// then, and the model takes its report there, under the recall that waits.
+TEST_P(X9LinkRecallTest, AReportIsTakenUnderTheLinksTheDeviceHeldBeforeTheWaitingRecall)
+{
+    const LinkRecall& row = GetParam();
+    m_model = 223;
+    Connectable({24});
+    CEmuX9Settings current = m_emu->Settings(0);
+    current.header[kLinkMasksAt + 6] = row.currentMask;
+    current.header[kLinkMasksAt + 7] = std::uint8_t(row.currentMask == 0x4 ? 0x8 : row.currentMask);
+    current.outputs[2].gain.gain = current.outputs[3].gain.gain = -1250;
+    m_emu->SetSettings(0, current);
+    CEmuX9Settings slot = m_emu->Settings(25);
+    slot.header[kLinkMasksAt + 6] = row.slotMask;
+    slot.header[kLinkMasksAt + 7] = std::uint8_t(row.slotMask == 0x4 ? 0x8 : row.slotMask);
+    const std::array<std::uint8_t, 4> keepOutputs{0x8, 0, 0, 0};
+    std::copy(keepOutputs.begin(), keepOutputs.end(), slot.header.begin() + kRecallFlagsAt);
+    m_emu->SetSettings(25, slot);
+    m_online.Connect(*m_core, 0);
+    ASSERT_TRUE(RunUntil([&] { return m_emulated->CountCommand(DEVCMD_GET_PRESET_DATA) == 2 && m_online.Settle(); }));
+    ASSERT_EQ(m_device->IsChannelLinked(4, 5), row.currentMask == 0xC);
+
+    ASSERT_NO_FATAL_FAILURE(HoldQueue());
+    Command(CX9Device::kCmdPresetList, 24, CX9Device::kSelectedRow);
+    Command(CX9Device::kCmdRecall, 1);
+    ASSERT_EQ(m_device->IsChannelLinked(4, 5), row.slotMask == 0xC) << "the recall is applied when it is queued";
+    const std::size_t told = m_emulated->CountSentCommand(DEVCMD_GET_INFO);
+    ASSERT_TRUE(m_emu->ChangeAtPanel(4, 0, 0, -3000));
+    ASSERT_TRUE(RunUntil([&] { return m_emulated->CountSentCommand(DEVCMD_GET_INFO) > told; }));
+    ASSERT_EQ(m_emulated->CountCommand(DEVCMD_RECALL_PRESET), 0u) << "the device took the recall before its change";
+    ASSERT_TRUE(RunUntil([&] { return m_emulated->CountCommand(DEVCMD_RECALL_PRESET) == 1 && m_online.Settle(); }));
+
+    ASSERT_EQ(m_emu->Settings(0).outputs[3].gain.gain, row.currentMask == 0xC ? -3000 : -1250);
+    ExpectModelHoldsDevice(-1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Links, X9LinkRecallTest, ::testing::ValuesIn(kLinkRecalls),
+                         [](const ::testing::TestParamInfo<LinkRecall>& info) { return info.param.name; });

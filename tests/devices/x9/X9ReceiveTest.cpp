@@ -304,48 +304,52 @@ TEST_F(X9ReceiveTest, ObjectFramesOutsideTheChannelsAreRefused)
     EXPECT_FALSE(FeedObject(*d, -1, answer));
 }
 
-TEST_F(X9ReceiveTest, ASetsAcknowledgementIsTakenSilentlyAndOnlyABrokenChannelBlockIsLogged)
+TEST_F(X9ReceiveTest, EveryFrameAboutAChannelIsItsBlockAndOneTooShortIsLoggedAndIgnored)
 {
-    // The acknowledgement of the program's single-object set carries the set's header: the object type in the
-    // sub-index, the parameter in the command word. Whatever its length, it is no channel block. Any other frame
-    // about a channel is one, the device's own report of a change included, and one too short is logged.
+    // The device answers the program's single-object set under the set's header (the object type in the
+    // sub-index, the parameter in the command word) with the whole channel, as it answers a channel request and
+    // as it reports a change made at its panel. A frame too short for the channel's block is logged and changes
+    // nothing, whatever answers what.
     struct Case {
         const char* what;
         int channel;
         std::int32_t subIndex;
         std::int32_t command;
-        std::size_t length;
+        std::size_t length; // 0x11 bytes; 0 for the channel as the device answers it, its gain -23.45 dB
         bool answersOwnRequest;
-        bool logged;
+        bool applied;
     } cases[] = {
-        {"output mute set", 3, 0, 1, 4, true, false},
-        {"input EQ band set", 0, 3, 0, 4, true, false},
-        {"output delay set, bare header", 2, 2, 0, 0, true, false},
-        {"input gain set as long as a channel block", 1, 0, 0, 400, true, false},
-        {"input answer one byte short", 0, -1, 104, 263, true, true},
-        {"output answer of four bytes", 3, -1, 104, 4, true, true},
-        {"output report of the device under a set's header, four bytes", 3, 0, 1, 4, false, true},
+        {"output mute set's answer of four bytes", 3, 0, 1, 4, true, false},
+        {"input EQ band set's answer of four bytes", 0, 3, 0, 4, true, false},
+        {"input answer one byte short", 0, -1, 104, 263, true, false},
+        {"output answer of four bytes", 3, -1, 104, 4, true, false},
+        {"output report of the device under a set's header, four bytes", 3, 0, 1, 4, false, false},
+        {"input gain set's answer, the whole channel", 1, 0, 0, 0, true, true},
     };
     CX9Device* d = Add(223);
     d->SetName("Stage");
-    const std::int32_t gain = d->GetCurrentSettings().gains[1].gain;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        const std::int32_t gain = d->GetCurrentSettings().gains[std::size_t(c.channel)].gain;
         m_core->GetLog().WriteLine(std::string("Before ") + c.what);
         const std::string before = m_core->GetLog().GetContent();
-        const std::vector<std::uint8_t> payload(c.length, 0x11);
+        std::vector<std::uint8_t> payload(c.length, 0x11);
+        if (c.length == 0) {
+            payload = Answer(223, c.channel);
+            Poke(payload, 0, -2345);
+        }
         CDeviceMessage frame(c.channel, c.subIndex, c.command, std::int32_t(payload.size()), payload.data());
         frame.SetAnswers(c.answersOwnRequest ? ~std::uint64_t{0} : 0);
-        EXPECT_FALSE(d->TakeFrame(frame));
+        EXPECT_EQ(d->TakeFrame(frame), c.applied);
         const std::string added = m_core->GetLog().GetContent().substr(before.size());
-        if (c.logged)
+        if (!c.applied)
             EXPECT_NE(added.find("X9 Stage: frame " + std::to_string(c.command) + " ignored, channel " +
                                  std::to_string(c.channel) + " answer too short"),
                       std::string::npos)
                 << added;
         else
             EXPECT_EQ(added, "");
-        EXPECT_EQ(d->GetCurrentSettings().gains[1].gain, gain);
+        EXPECT_EQ(d->GetCurrentSettings().gains[std::size_t(c.channel)].gain, c.applied ? -2345 : gain);
     }
     EXPECT_TRUE(m_window.Take().empty());
 }

@@ -5,6 +5,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
+#include <utility>
+#include <vector>
 
 using namespace emu_records;
 using namespace emu_dsp;
@@ -416,12 +419,11 @@ std::optional<std::vector<CEmuFrame>> CEmuX9::Answer(const CEmuFrame& request)
         if (request.index >= 2 + m_outputs)
             return std::nullopt;
         if (request.subIndex != -1) {
-            // A single-object set changes the current settings. The X9 sends no report of the object back: it
-            // acknowledges the set with the set's header and a zero word.
+            // A single-object set changes the current settings. The X9 answers it under the set's header with the
+            // whole channel as it holds it then, in its channel answer's layout.
             ApplySet(request);
-            CEmuFrame acknowledgement{request.index, request.subIndex, request.command, {}};
-            EmuPutInt32(acknowledgement.payload, 0);
-            return std::vector<CEmuFrame>{std::move(acknowledgement)};
+            return std::vector<CEmuFrame>{
+                {request.index, request.subIndex, request.command, ChannelAnswer(request.index)}};
         }
         if (request.command != kGetInfo)
             return std::nullopt;
@@ -587,9 +589,42 @@ void CEmuX9::ApplySet(const CEmuFrame& request)
     const int side = request.index < 2 ? 0 : 2;
     const uint8_t mask =
         m_settings[0].header[kLinksAt + size_t(request.index < 2 ? request.index : 4 + request.index - 2)];
-    EmuApplyLinkedObjectSet(objects, request, [&](int member) {
-        return (member < 2) == (side == 0) && (mask >> (member - side) & 1) != 0;
-    });
+    const auto linked = [&](int member) {
+        return member != request.index && (member < 2) == (side == 0) && (mask >> (member - side) & 1) != 0;
+    };
+    // A gain or delay set carries the whole object: the X9's link carries every field the set changed on the
+    // channel, not only the one it names (mute and polarity stay each channel's own, a locked field its own).
+    const EmuGain* gain = request.subIndex == kTypeGain ? objects.Gain(request.index) : nullptr;
+    const EmuDelay* delay = request.subIndex == kTypeDelay ? objects.Delay(request.index) : nullptr;
+    const std::optional<EmuGain> gainBefore = gain ? std::optional(*gain) : std::nullopt;
+    const std::optional<EmuDelay> delayBefore = delay ? std::optional(*delay) : std::nullopt;
+    EmuApplyLinkedObjectSet(objects, request, linked);
+    std::vector<int32_t> changed;
+    if (gainBefore) {
+        const EmuGain& now = *gain;
+        for (const auto& [param, differs] :
+             {std::pair{0, now.gain != gainBefore->gain}, std::pair{3, ((now.flags ^ gainBefore->flags) & 0x4) != 0},
+              std::pair{4, now.gain2 != gainBefore->gain2}, std::pair{5, now.gain3 != gainBefore->gain3},
+              std::pair{6, now.lock != gainBefore->lock}})
+            if (differs)
+                changed.push_back(param);
+    }
+    if (delayBefore) {
+        const EmuDelay& now = *delay;
+        for (const auto& [param, differs] :
+             {std::pair{0, now.delay != delayBefore->delay}, std::pair{1, now.delay2 != delayBefore->delay2},
+              std::pair{2, now.lock != delayBefore->lock}})
+            if (differs)
+                changed.push_back(param);
+    }
+    for (int32_t param : changed) {
+        if (param == request.command)
+            continue; // carried already
+        const CEmuFrame field{request.index, request.subIndex, param, {}};
+        for (int member = 0; member < objects.Channels(); ++member)
+            if (linked(member))
+                EmuApplyOnLinked(objects, request.index, objects, member, field);
+    }
 }
 
 bool CEmuX9::ChangeAtPanel(int channel, int objectType, int param, int32_t value)
