@@ -13,26 +13,13 @@
 # changed since. Each failing file's compiler output is printed, then
 #   <file>: does not compile alone
 cmake_policy(VERSION 3.25)
-if(NOT SOURCE_DIR)
-  get_filename_component(SOURCE_DIR "${CMAKE_CURRENT_LIST_DIR}/.." ABSOLUTE)
-endif()
-get_filename_component(SOURCE_DIR "${SOURCE_DIR}" ABSOLUTE)
-get_filename_component(BUILD_DIR "${BUILD_DIR}" ABSOLUTE)
-if(NOT BUILD_DIR OR NOT EXISTS "${BUILD_DIR}/compile_commands.json")
-  message(FATAL_ERROR "BUILD_DIR must name a build folder with a compile_commands.json")
-endif()
+include("${CMAKE_CURRENT_LIST_DIR}/SyntaxOnly.cmake")
+sondera_syntax_only_arguments()
 if(NOT DEFINED BASE)
   set(BASE "HEAD~1")
 endif()
-if(NOT JOBS)
-  cmake_host_system_information(RESULT JOBS QUERY NUMBER_OF_LOGICAL_CORES)
-endif()
-if(NOT NINJA)
-  find_program(NINJA NAMES ninja ninja-build REQUIRED)
-endif()
 
 # The command line of each file in a unity batch: the batch's own, with the file in place of the batch.
-include("${CMAKE_CURRENT_LIST_DIR}/SyntaxOnly.cmake")
 sondera_read_compile_database("${BUILD_DIR}")
 set(sources "")
 foreach(unit ${units})

@@ -11,25 +11,12 @@
 # run in the same build folder compiles only what changed since. Each failing unit's compiler output is printed, then
 #   <unit>: warns with GCC
 cmake_policy(VERSION 3.25)
-if(NOT SOURCE_DIR)
-  get_filename_component(SOURCE_DIR "${CMAKE_CURRENT_LIST_DIR}/.." ABSOLUTE)
-endif()
-get_filename_component(SOURCE_DIR "${SOURCE_DIR}" ABSOLUTE)
-get_filename_component(BUILD_DIR "${BUILD_DIR}" ABSOLUTE)
-if(NOT BUILD_DIR OR NOT EXISTS "${BUILD_DIR}/compile_commands.json")
-  message(FATAL_ERROR "BUILD_DIR must name a build folder with a compile_commands.json")
-endif()
+include("${CMAKE_CURRENT_LIST_DIR}/SyntaxOnly.cmake")
+sondera_syntax_only_arguments()
 if(NOT GXX)
   message(FATAL_ERROR "GXX must name GCC's C++ compiler")
 endif()
-if(NOT JOBS)
-  cmake_host_system_information(RESULT JOBS QUERY NUMBER_OF_LOGICAL_CORES)
-endif()
-if(NOT NINJA)
-  find_program(NINJA NAMES ninja ninja-build REQUIRED)
-endif()
 
-include("${CMAKE_CURRENT_LIST_DIR}/SyntaxOnly.cmake")
 sondera_read_compile_database("${BUILD_DIR}")
 # Each unit is named by its path in the build folder, or in the tree for a file of the tree compiled alone; those of
 # the tests start with tests/. A file that several targets compile (cmake/LinkCheck.cpp) is compiled once, on the

@@ -2,6 +2,28 @@
 # tools/CheckGccWarnings.cmake): the command line of each unit the build compiles, and a run of ninja that compiles
 # named files with -fsyntax-only and reports each that fails.
 
+set(SONDERA_SYNTAX_ONLY_TREE "${CMAKE_CURRENT_LIST_DIR}/..")
+
+# sondera_syntax_only_arguments(): the arguments both checks take, made whole: SOURCE_DIR (default: the tree these
+# tools are in) and BUILD_DIR absolute, the build folder checked for its compile_commands.json, JOBS (default: the
+# machine's cores) and NINJA (default: the one on the path).
+macro(sondera_syntax_only_arguments)
+  if(NOT SOURCE_DIR)
+    set(SOURCE_DIR "${SONDERA_SYNTAX_ONLY_TREE}")
+  endif()
+  get_filename_component(SOURCE_DIR "${SOURCE_DIR}" ABSOLUTE)
+  get_filename_component(BUILD_DIR "${BUILD_DIR}" ABSOLUTE)
+  if(NOT BUILD_DIR OR NOT EXISTS "${BUILD_DIR}/compile_commands.json")
+    message(FATAL_ERROR "BUILD_DIR must name a build folder with a compile_commands.json")
+  endif()
+  if(NOT JOBS)
+    cmake_host_system_information(RESULT JOBS QUERY NUMBER_OF_LOGICAL_CORES)
+  endif()
+  if(NOT NINJA)
+    find_program(NINJA NAMES ninja ninja-build REQUIRED)
+  endif()
+endmacro()
+
 # sondera_read_compile_database(<build folder>): for each unit of <build>/compile_commands.json, in its order,
 # appends its file (absolute) to `units` and sets `flags_<file>` (its command without the output and the input) and
 # `directory_<file>` in the caller's scope.
