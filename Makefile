@@ -4,7 +4,8 @@
 # make tsan   build the core, comm and device-family test programs with ThreadSanitizer and run them (build-tsan/)
 # make bench  build and run the benchmarks
 # make fuzz   build the libFuzzer targets with clang (build-fuzz/)
-# Each first installs the Debian 12 packages that are missing (apt-get, as root or through sudo).
+# Each first installs the Debian 12 packages that are missing (apt-get, as root or through sudo), and runs as many
+# jobs at once as the machine has cores unless JOBS says how many (make test JOBS=2).
 
 BUILD      ?= build
 JOBS       ?= $(shell nproc)

@@ -59,6 +59,11 @@ function(sondera_add_link_check library)
   target_link_options(${library}_linkcheck PRIVATE LINKER:--strip-debug)
 endfunction()
 
+# A fixture class in a file's anonymous namespace is right in a .cpp file; GCC warns about it only because in a unity
+# batch the file is included rather than compiled itself. What GCC is given for a unity batch, here and in the check
+# that compiles the clang build with GCC (tools/CheckGccWarnings.cmake).
+set(SONDERA_GCC_UNITY_OPTIONS -Wno-subobject-linkage)
+
 # sondera_build_cheaply(<target>): compiles the target's files a few at a time as one unit (SONDERA_UNITY), so the
 # headers and templates they share are parsed, instantiated and generated once per batch instead of once per file.
 # The libraries and the test programs are built this way: a helper that two files of one target both need is
@@ -66,10 +71,8 @@ endfunction()
 function(sondera_build_cheaply target)
   if(SONDERA_UNITY)
     set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${SONDERA_UNITY_BATCH})
-    # A fixture class in a file's anonymous namespace is right in a .cpp file; GCC warns about it only because in a
-    # unity batch the file is included rather than compiled itself.
     if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
-      target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+      target_compile_options(${target} PRIVATE ${SONDERA_GCC_UNITY_OPTIONS})
     endif()
   endif()
 endfunction()

@@ -17,6 +17,7 @@
 #include "platform/WriteFileAtomically.h"
 
 #include <cassert>
+#include <string>
 #include <string_view>
 
 namespace {
@@ -31,6 +32,8 @@ constexpr int32_t kIdentityVersion = 5;
 constexpr int32_t kNewestReadVersion = kIdentityVersion;
 constexpr const char* kMainRackName = "Main Rack";
 constexpr const char* kCorruptFileText = "Load Failed - Settings file corrupt";
+// What the log calls the file when it refuses one: `System file "<path>" refused: <why>`.
+constexpr const char* kSystemFileSubject = "System file";
 // Followed by the names of the devices, one a line.
 constexpr const char* kResetDevicesText =
     "These devices held settings that are not valid in the file and were reset to their defaults:";
@@ -162,6 +165,8 @@ bool CCore::Serialize(CXPArchive& archive)
         int32_t version = 0;
         archive.ReadInt(&version);
         if (archive.IsGood() && (version < 0 || version > kNewestReadVersion)) {
+            archive.LogRefused(kSystemFileSubject,
+                               "container version " + std::to_string(version) + ", which this program does not read");
             ShowWarning(0, "Cannot open file (probably created in a more recent version) - ulVersion = " +
                                std::to_string(version));
             return false;
@@ -172,6 +177,7 @@ bool CCore::Serialize(CXPArchive& archive)
         // Every read past the end and every refused count leaves the archive
         // failed: the file is damaged somewhere, so none of it is trusted.
         if (!archive.IsGood()) {
+            archive.LogRefused(kSystemFileSubject, "not read whole (cut short, or a record or count is damaged)");
             ShowWarning(0, kCorruptFileText);
             return false;
         }
@@ -186,6 +192,8 @@ bool CCore::Serialize(CXPArchive& archive)
         m_modified = false;
         return true;
     } catch (...) {
+        // The line below is the refusal: nothing of the file is kept, so nothing it mended is told.
+        archive.ForgetMended();
         const std::string file = archive.GetSourceName().empty() ? "" : " \"" + archive.GetSourceName() + "\"";
         LogCurrentException((archive.IsLoading() ? "Reading the system file" : "Writing the system file") + file +
                             " failed");
@@ -210,6 +218,8 @@ bool CCore::LoadContainer(CXPArchive& archive, int32_t version)
         archive.ReadInt(&key);
         std::unique_ptr<CDevice> device = CreateDevice(modelCode, key, std::string(), std::string());
         if (!device) {
+            archive.LogRefused(kSystemFileSubject, "device " + std::to_string(i + 1) + " has the model code " +
+                                                       std::to_string(modelCode) + ", which no family knows");
             ShowWarning(0, "Error opening file, aborting");
             return false;
         }

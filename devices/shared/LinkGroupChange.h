@@ -23,22 +23,23 @@ namespace link_group {
 // Where a device keeps the block an address names on one of its channels; null for none.
 using FindBlock = std::function<const CProcObj*(const CParamAddress&)>;
 
+// Every member has a default, so that a caller's designated initializer names only what its change needs.
 struct Change {
     // The addressed channel, first in the result.
-    int channel;
+    int channel = 0;
     // The channels [first, last) a copy may reach.
-    int first;
-    int last;
-    bool sendToDevice;
+    int first = 0;
+    int last = 0;
+    bool sendToDevice = false;
     // Channel c belongs to the addressed channel's link group.
-    std::function<bool(int c)> linked;
+    std::function<bool(int c)> linked = nullptr;
     // A user's change is refused on channel c; asked only for a change that is sent.
-    std::function<bool(int c)> refused;
+    std::function<bool(int c)> refused = nullptr;
     // The value, when the change is the device's report of a change made at the device (MadeAtDevice); null for
     // any other change.
     const CParamValue* madeAtDevice = nullptr;
     // Where the device keeps each channel's block of the value; asked only for a change made at the device.
-    FindBlock find;
+    FindBlock find = nullptr;
 };
 
 // The channels the change reaches, the addressed channel first.

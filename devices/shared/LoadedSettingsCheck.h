@@ -1,10 +1,11 @@
 #pragma once
 // After a DSP device's system-file record was read. Each block of the record was checked as it was read and a
-// block out of range mended alone (CProcObj::MendRead), so one bad block costs only itself: the mends are logged
-// here in one line naming the device. Then the family's own check of its settings (the settings record's IsValid)
-// runs on the current settings and on every slot that holds a stored preset; the first that still fails is told
-// to the model (IFamilyHost::RejectLoadedRecord), which then gives the device its defaults. A file is checked as a
-// preset file is: a value the device could never hold never reaches it or a panel. UI thread only.
+// block out of range mended alone (CProcObj::MendRead), so one bad block costs only itself: the mends make one line
+// naming the device, held until the archive ends (CXPArchive::HoldMended), so that a file refused after this record
+// tells nothing of it as taken. Then the family's own check of its settings (the settings record's IsValid) runs on
+// the current settings and on every slot that holds a stored preset; the first that still fails is told to the
+// model (IFamilyHost::RejectLoadedRecord), which then gives the device its defaults. A file is checked as a preset
+// file is: a value the device could never hold never reaches it or a panel. UI thread only.
 
 #include "comm/CDevice.h"
 #include "core/IFamilyHost.h"
@@ -18,7 +19,7 @@ template <class Settings, class Stored, class SlotSettings>
 void CheckLoadedSettings(IFamilyHost* host, CXPArchive& archive, const CDevice& device, const char* family,
                          const Settings& current, const Stored& stored, SlotSettings&& slotSettings)
 {
-    archive.LogMended(std::string(family) + " device \"" + device.GetName() + "\"");
+    archive.HoldMended(std::string(family) + " device \"" + device.GetName() + "\"");
     if (host == nullptr)
         return;
     std::string failed;

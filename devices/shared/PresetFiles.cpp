@@ -1,6 +1,5 @@
 #include "devices/shared/PresetFiles.h"
 
-#include "foundation/types/ErrorLog.h"
 #include "platform/CModalService.h"
 
 #include <string>
@@ -98,10 +97,7 @@ bool Accepted(CXPArchive& archive, bool accepted, const char* subject)
         return true;
     }
     // Nothing of a refused read is kept, so what its records mended is not told; a file tells its refusal.
-    archive.ForgetMended();
-    if (!archive.GetSourceName().empty())
-        LogError(std::string(subject) + " \"" + archive.GetSourceName() +
-                 "\" refused: not read whole, or holding settings the device does not take");
+    archive.LogRefused(subject, "not read whole, or holding settings the device does not take");
     return false;
 }
 

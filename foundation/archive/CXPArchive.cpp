@@ -170,6 +170,8 @@ CXPArchive::CXPArchive() : m_mode(ModeStore)
 
 CXPArchive::~CXPArchive()
 {
+    for (const std::string& line : m_heldMended)
+        LogError(line);
     LogMended("records read");
     // The stream goes before the buffer it reads from.
     m_stream.reset();
@@ -208,20 +210,42 @@ bool CXPArchive::SaveToFile(const std::filesystem::path& path) const
 
 void CXPArchive::LogMended(std::string_view subject)
 {
-    std::string named(subject);
-    if (!m_source.empty())
-        named += " of \"" + m_source + "\"";
-    const std::string line = m_mended.TakeLine(named);
+    const std::string line = m_mended.TakeLine(NamedWithSource(subject));
     if (!line.empty())
         LogError(line);
 }
 
+void CXPArchive::HoldMended(std::string_view subject)
+{
+    std::string line = m_mended.TakeLine(NamedWithSource(subject));
+    if (!line.empty())
+        m_heldMended.push_back(std::move(line));
+}
+
+void CXPArchive::ForgetMended()
+{
+    m_mended.Clear();
+    m_heldMended.clear();
+}
+
+void CXPArchive::LogRefused(std::string_view subject, std::string_view why)
+{
+    ForgetMended();
+    if (!m_source.empty())
+        LogError(std::string(subject) + " \"" + m_source + "\" refused: " + std::string(why));
+}
+
+std::string CXPArchive::NamedWithSource(std::string_view subject) const
+{
+    std::string named(subject);
+    if (!m_source.empty())
+        named += " of \"" + m_source + "\"";
+    return named;
+}
+
 void CXPArchive::LogFailedRecord(std::string_view record) const
 {
-    std::string line(record);
-    line += " record";
-    if (!m_source.empty())
-        line += " of \"" + m_source + "\"";
+    std::string line = NamedWithSource(std::string(record) + " record");
     line += IsStoring() ? " not written whole" : " not read whole";
     LogCurrentException(line);
 }

@@ -103,21 +103,29 @@ public:
     const std::string& GetSourceName() const { return m_source; }
     void SetSourceName(std::string name) { m_source = std::move(name); }
     // A record that mended what it read instead of failing notes what it did, once per item (`what` reads after a
-    // count: "processing blocks with values out of range, limited to the range"). The notes wait for LogMended;
-    // whatever is left when the archive ends is logged then, naming the archive's source.
+    // count: "processing blocks with values out of range, limited to the range"). The notes wait for LogMended or
+    // HoldMended; whatever is left when the archive ends is logged then, naming the archive's source.
     void NoteMended(std::string_view what) { m_mended.Note(what); }
     // One log line naming `subject` (and the archive's source) with everything noted since the last call, which
     // is then forgotten; nothing when nothing was noted.
     void LogMended(std::string_view subject);
-    // Forgets the notes: what a caller does that refuses what it read, so that no line tells of mends to records
-    // that were dropped.
-    void ForgetMended() { m_mended.Clear(); }
+    // The same line, held back until the archive ends (then logged, in order) or the reader refuses what it read:
+    // a record inside a container whose reader may still refuse the whole says what it mended this way.
+    void HoldMended(std::string_view subject);
+    // Forgets the notes and the held lines: what a caller does that refuses what it read, so that no line tells of
+    // mends to records that were dropped.
+    void ForgetMended();
+    // A reader refusing what it read: forgets the notes and the held lines, and for an archive with a source name
+    // logs the one line `<subject> "<source>" refused: <why>`.
+    void LogRefused(std::string_view subject, std::string_view why);
 
 private:
     class CMemoryReadBuf;
 
     bool ReadRaw(unsigned char* bytes, std::size_t length, std::size_t* got);
     void Fail();
+    // `subject`, followed by " of "<source>"" where the archive has a source name.
+    std::string NamedWithSource(std::string_view subject) const;
 
     int32_t m_mode = -1;
     int32_t m_header = 0;
@@ -130,4 +138,5 @@ private:
     bool m_refused = false;
     std::string m_source;
     CMendTally m_mended;
+    std::vector<std::string> m_heldMended;
 };

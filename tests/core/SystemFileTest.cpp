@@ -156,24 +156,36 @@ std::vector<char> SystemReadFile(const std::filesystem::path& path)
     return std::vector<char>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-// Writes `to` over the one little-endian word `from` in the file; the file must hold it exactly once.
-::testing::AssertionResult OverwriteOnlyWord(const std::filesystem::path& path, int32_t from, int32_t to)
+// The words as a file holds them, little-endian, in a row.
+std::vector<char> LittleEndianWords(const std::vector<int32_t>& values)
 {
-    const auto word = [](int32_t value) {
-        std::vector<char> bytes(4);
+    std::vector<char> bytes;
+    for (int32_t value : values)
         for (int i = 0; i < 4; ++i)
-            bytes[std::size_t(i)] = char(std::uint32_t(value) >> (8 * i) & 0xFF);
-        return bytes;
-    };
+            bytes.push_back(char(std::uint32_t(value) >> (8 * i) & 0xFF));
+    return bytes;
+}
+
+// Writes the words `to` over the words `from` in the file, which must hold them, in a row, exactly once; as many
+// words each.
+::testing::AssertionResult OverwriteOnlyWords(const std::filesystem::path& path, const std::vector<int32_t>& from,
+                                              const std::vector<int32_t>& to)
+{
     std::vector<char> bytes = SystemReadFile(path);
-    const std::vector<char> found = word(from);
+    const std::vector<char> found = LittleEndianWords(from);
     auto at = std::search(bytes.begin(), bytes.end(), found.begin(), found.end());
     if (at == bytes.end() || std::search(at + 1, bytes.end(), found.begin(), found.end()) != bytes.end())
-        return ::testing::AssertionFailure() << "the file does not hold the word " << from << " exactly once";
-    const std::vector<char> written = word(to);
+        return ::testing::AssertionFailure()
+               << "the file does not hold the words " << ::testing::PrintToString(from) << " exactly once";
+    const std::vector<char> written = LittleEndianWords(to);
     std::copy(written.begin(), written.end(), at);
     WriteFile(path, bytes);
     return ::testing::AssertionSuccess();
+}
+
+::testing::AssertionResult OverwriteOnlyWord(const std::filesystem::path& path, int32_t from, int32_t to)
+{
+    return OverwriteOnlyWords(path, {from}, {to});
 }
 
 std::vector<std::string> RackNames(const CCore& core)
@@ -895,6 +907,56 @@ TEST_F(SystemFileTest, ADeviceRecordWithADelayOutOfRangeOpensWithThatDelayLimite
             << added;
         EXPECT_EQ(added.find("fails the"), std::string::npos) << added;
     }
+}
+
+TEST_F(SystemFileTest, ARefusedFileLogsOneLineSayingWhyAndNothingOfItAsTaken)
+{
+    // The first device's record is read, with a delay limited to its range, before the file proves unfit: nothing
+    // of it is kept, so the log tells the refusal and its reason, and not the limited delay.
+    constexpr int32_t kImpossibleDelay = 99999999;
+    constexpr int32_t kMarkedDelay = 1234567;
+    CDevice* first = AddNew(301);
+    const int32_t secondKey = AddNew(501)->GetKey();
+    const CParamAddress delay(first->GetKey(), 0, ObjectType::kDelay, 0, 0, 0);
+    first->SetValue(CParamValue(delay, kMarkedDelay, PVT_DELAY), false, false);
+    ASSERT_TRUE(core.SaveSystemFile(path));
+    ASSERT_TRUE(OverwriteOnlyWord(path, kMarkedDelay, kImpossibleDelay));
+    const std::vector<char> mended = SystemReadFile(path);
+    core.NewSystem(false);
+
+    // The second device's record starts with its model code and key.
+    ASSERT_TRUE(OverwriteOnlyWords(path, {501, secondKey}, {212, secondKey}));
+    const std::vector<char> secondHead = LittleEndianWords({501, secondKey});
+    const auto second = std::search(mended.begin(), mended.end(), secondHead.begin(), secondHead.end());
+    ASSERT_NE(second, mended.end());
+    const std::vector<char> cut(mended.begin(), second + std::ptrdiff_t(secondHead.size()));
+    struct Row {
+        const char* name;
+        std::vector<char> bytes;
+        const char* warning;
+        const char* why;
+    };
+    const Row rows[] = {
+        {"second device of a model no family knows", SystemReadFile(path), "Error opening file, aborting",
+         "device 2 has the model code 212, which no family knows"},
+        {"file cut short inside the second device's record", cut, kCorrupt, "not read whole"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::size_t before = core.GetLog().GetContent().size();
+        ExpectOpenFails(row.bytes, row.warning, row.name);
+        const std::string added = core.GetLog().GetContent().substr(before);
+        EXPECT_EQ(std::count(added.begin(), added.end(), '\n'), 1) << added;
+        EXPECT_NE(added.find("System file \"" + path.string() + "\" refused: " + row.why), std::string::npos) << added;
+        EXPECT_EQ(added.find("limited"), std::string::npos) << added;
+        EXPECT_EQ(added.find("taken as read"), std::string::npos) << added;
+    }
+    // Whole, the file opens and tells the limited delay: the refused files held a mend to tell. (After the rows: the
+    // log counts a line that repeats the one before instead of writing it again.)
+    WriteFile(path, mended);
+    const std::size_t before = core.GetLog().GetContent().size();
+    ASSERT_TRUE(core.OpenSystemFile(path));
+    EXPECT_NE(core.GetLog().GetContent().find("limited to the range", before), std::string::npos);
 }
 
 TEST_F(SystemFileTest, SaveAsAsksForAVmaFileAndCancelSavesNothing)

@@ -62,8 +62,9 @@ TEST_P(ChannelNameReadBackOnlineTest, AChangeMadeAtTheDeviceAfterANameWasSentLea
             CParamValue(CParamAddress(device->GetKey(), CParamAddress::kDeviceLevel, channel, naming.nameEvent, 0, 0),
                         std::string(text)),
             CParamChange{});
-    if (answered)
+    if (answered) {
         ASSERT_TRUE(online.Settle());
+    }
     const std::size_t told = emulated->CountSentCommand(DEVCMD_SETTINGS_CHANGED);
     emulated->ChangeByItself({});
     ASSERT_TRUE(FamilyOnline::RunUntil([&] { return emulated->CountSentCommand(DEVCMD_SETTINGS_CHANGED) > told; }));

@@ -654,8 +654,9 @@ void EveryFamilyEditRecallPropertyTest::Run()
         SCOPED_TRACE("read");
         ExpectModelHoldsDevice(family, *device, online.emulator, *emulated, Compared::Current);
     }
-    if (deviceChanges)
+    if (deviceChanges) {
         ASSERT_TRUE(TakePanelChanges(*device)) << "an edit wrote nothing";
+    }
     snapshot = device->CreateSettingsImage();
     presetFile = folder / (std::string("held.") + list.presetFileExtension);
     ASSERT_TRUE(list.savePresetFile(*device, presetFile));
