@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <array>
+#include <functional>
 #include <memory>
 #include <mutex>
 
@@ -274,10 +275,19 @@ void CDSPDevice::ReadStoredSlotAgain(int slot)
 
 CDevice::PendingAction CDSPDevice::RecallAction(int slot)
 {
-    return [this, slot] {
+    return [this, slot, exchange = SlotExchange(slot)] {
+        if (exchange)
+            exchange();
         ApplyRecalledSlot(slot);
+        if (exchange)
+            exchange();
         ShowCurrentPageAgain();
     };
+}
+
+std::function<void()> CDSPDevice::SlotExchange(int)
+{
+    return {};
 }
 
 void CDSPDevice::Connect(boost::asio::io_context& ioService, int connectMode)

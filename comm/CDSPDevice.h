@@ -149,9 +149,14 @@ protected:
     // The slot's header is asked for, as a read of the preset directory does; its answer asks for the blocks.
     void ReadStoredSlotAgain(int slot) override;
     // What the program's recall of `slot`, queued now, does to the model until the device answers it: the device's
-    // recall of the slot (ApplyRecalledSlot). A family whose slot records a store or delete queued behind the recall
-    // changes at once gives the slot as it stands now (devices/shared/SlotAsSentRecall.h). Mutex held.
-    virtual PendingAction RecallAction(int slot);
+    // recall of the slot (ApplyRecalledSlot) as the slot stands now, put in place by SlotExchange for each step. A
+    // store, rename or delete queued behind the recall changes the slot's records at once, but the device recalls
+    // the slot before it takes them. Mutex held.
+    PendingAction RecallAction(int slot);
+    // A step that swaps a copy of slot `slot`'s records as they are now (header, name, settings, stored flag) with
+    // the slot's records: once puts the copy in place, twice puts the slot back. Empty outside the family's slots
+    // or for a family that keeps no slots. Sends nothing. Mutex held; the step runs on the UI thread.
+    virtual std::function<void()> SlotExchange(int slot);
 
 protected:
     // Takes a device's answer about its preset slots the same way for every family that keeps them; false for any

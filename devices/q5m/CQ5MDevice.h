@@ -255,7 +255,7 @@ protected:
     // The page shown again and the window repainted.
     void ShowCurrentPageAgain() override;
     void ReadCurrentSettingsAgain() override;
-    PendingAction RecallAction(int slot) override;
+    std::function<void()> SlotExchange(int slot) override;
     void ApplyRecalledSlot(int slot) override;
     void TakeLockWord(std::uint32_t lockWord) override;
     bool TakeCurrentHeader(const std::uint8_t* image) override;

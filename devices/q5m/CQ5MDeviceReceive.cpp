@@ -9,10 +9,11 @@
 #include "devices/shared/MeterWords.h"
 #include "devices/shared/ReportedWords.h"
 #include "platform/CWindow.h"
-#include "devices/shared/SlotAsSentRecall.h"
+#include "devices/shared/SlotExchange.h"
 
 #include <climits>
 #include <cstring>
+#include <functional>
 
 namespace {
 
@@ -369,7 +370,7 @@ void CQ5MDevice::ReadCurrentSettingsAgain()
     OnSettingsChangedAtDevice(PresetSlots());
 }
 
-CDevice::PendingAction CQ5MDevice::RecallAction(int slot)
+std::function<void()> CQ5MDevice::SlotExchange(int slot)
 {
-    return preset_files::SlotAsSentRecall(PresetFileRecords(), slot, kSlots, CDSPDevice::RecallAction(slot));
+    return preset_files::SlotExchangeOf(PresetFileRecords(), slot, kSlots);
 }

@@ -366,7 +366,7 @@ protected:
     void TakeOwnStoreAnswer(int slot, std::int32_t recallFlags, const std::uint8_t* name,
                             std::int32_t nameLength) override;
     void ReadCurrentSettingsAgain() override;
-    PendingAction RecallAction(int slot) override;
+    std::function<void()> SlotExchange(int slot) override;
     void TakeRenamedSlot(int slot, const std::uint8_t* name, std::int32_t nameLength) override;
     void ForgetDeletedSlot(int slot) override;
     void ApplyRecalledSlot(int slot) override;

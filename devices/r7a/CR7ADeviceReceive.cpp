@@ -17,7 +17,7 @@
 #include "comm/PresetSlotAnswers.h"
 #include "devices/shared/ReportedWords.h"
 #include "foundation/types/CMendTally.h"
-#include "devices/shared/SlotAsSentRecall.h"
+#include "devices/shared/SlotExchange.h"
 
 #include <boost/endian/conversion.hpp>
 #include <boost/format.hpp>
@@ -26,6 +26,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -842,7 +843,7 @@ void CR7ADevice::ApplyStoredPreset(int slot)
     RefreshPanelGraphs();
 }
 
-CDevice::PendingAction CR7ADevice::RecallAction(int slot)
+std::function<void()> CR7ADevice::SlotExchange(int slot)
 {
-    return preset_files::SlotAsSentRecall(PresetFileRecords(), slot, kPresetSlots, CDSPDevice::RecallAction(slot));
+    return preset_files::SlotExchangeOf(PresetFileRecords(), slot, kPresetSlots);
 }

@@ -16,6 +16,7 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <string>
@@ -371,7 +372,7 @@ protected:
     void TakeOwnStoreAnswer(int slot, std::int32_t recallFlags, const std::uint8_t* name,
                             std::int32_t nameLength) override;
     void ReadCurrentSettingsAgain() override;
-    PendingAction RecallAction(int slot) override;
+    std::function<void()> SlotExchange(int slot) override;
     bool IsSettingsReport(const CDeviceMessage& frame) const override;
     PresetSlotTable PresetSlots() const;
     void TakeRenamedSlot(int slot, const std::uint8_t* name, std::int32_t nameLength) override;

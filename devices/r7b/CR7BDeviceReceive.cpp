@@ -15,13 +15,14 @@
 #include "devices/shared/ReportedWords.h"
 #include "foundation/Messages.h"
 #include "foundation/types/FixedText.h"
-#include "devices/shared/SlotAsSentRecall.h"
+#include "devices/shared/SlotExchange.h"
 
 #include <boost/endian/conversion.hpp>
 
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <mutex>
 
@@ -492,7 +493,7 @@ void CR7BDevice::OnRemoteAction(std::int32_t length, const std::uint8_t* payload
         payload, length, GetMACAddress(), targets, [&](std::int32_t slot) { ApplyRecalledPreset(slot); }, Apply);
 }
 
-CDevice::PendingAction CR7BDevice::RecallAction(int slot)
+std::function<void()> CR7BDevice::SlotExchange(int slot)
 {
-    return preset_files::SlotAsSentRecall(PresetFileRecords(), slot, kPresetSlots, CDSPDevice::RecallAction(slot));
+    return preset_files::SlotExchangeOf(PresetFileRecords(), slot, kPresetSlots);
 }

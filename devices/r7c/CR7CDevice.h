@@ -410,6 +410,7 @@ protected:
     // block without its own lock byte; its information masked by them; the outputs muted unless the flags keep
     // them playing; the slot becomes the current preset and "bypass all" is forgotten on every channel. Nothing
     // for a free slot or one outside 0-99. Sends nothing.
+    std::function<void()> SlotExchange(int slot) override;
     void ApplyRecalledSlot(int slot) override;
     void ShowCurrentPageAgain() override;
     void TakeLockWord(std::uint32_t lockWord) override;

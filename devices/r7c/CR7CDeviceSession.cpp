@@ -10,7 +10,12 @@
 #include "devices/shared/DspFirmware.h"
 #include "foundation/Messages.h"
 
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
 #include <mutex>
+#include <utility>
 
 using namespace block_bytes;
 
@@ -144,6 +149,25 @@ void CR7CDevice::ApplyRecalledSlot(int slot)
         m_panel->InvalidateAllCurves();
         PostToMainWindow(WM_REFRESH_PANEL_WINDOW, std::uintptr_t(m_panel->GetControlPanel()));
     }
+}
+
+std::function<void()> CR7CDevice::SlotExchange(int slot)
+{
+    if (slot < 0 || slot >= kPresetSlots)
+        return {};
+    struct Copy {
+        CR7CPresetHeader header;
+        std::uint8_t used;
+        std::unique_ptr<CR7CPresetRecord> record; // null: the slot reads as the factory settings
+    };
+    const auto at = std::size_t(slot);
+    auto copy = std::make_shared<Copy>(Copy{m_presetHeaders[at], m_presetUsed[at], m_presets.CopyHeld(at)});
+    // The records are swapped whole: a slot's settings stay bound to the lock records kept beside them.
+    return [this, at, copy] {
+        std::swap(m_presetHeaders[at], copy->header);
+        std::swap(m_presetUsed[at], copy->used);
+        m_presets.Exchange(at, copy->record);
+    };
 }
 
 void CR7CDevice::ForgetBypassAll()

@@ -41,6 +41,13 @@ public:
     void Reset(std::size_t slot) { m_slots[slot].reset(); }
     // Whether the slot keeps a record of its own.
     bool IsHeld(std::size_t slot) const { return m_slots[slot] != nullptr; }
+    // A copy of the slot's own record, null for a slot that keeps none.
+    std::unique_ptr<Settings> CopyHeld(std::size_t slot) const
+    {
+        return m_slots[slot] ? std::make_unique<Settings>(*m_slots[slot]) : nullptr;
+    }
+    // Swaps the slot's own record with `record` (null: the slot keeps none and reads as the blank settings).
+    void Exchange(std::size_t slot, std::unique_ptr<Settings>& record) { m_slots[slot].swap(record); }
 
     // Loading writes the slot; storing reads it without making it a record of its own.
     void Serialize(std::size_t slot, CXPArchive& archive)

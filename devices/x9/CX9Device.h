@@ -11,6 +11,7 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <string>
@@ -232,7 +233,7 @@ protected:
     bool IsPanelOnPage(int page) const override;
     void ShowCurrentPageAgain() override;
     void ReadCurrentSettingsAgain() override;
-    PendingAction RecallAction(int slot) override;
+    std::function<void()> SlotExchange(int slot) override;
     std::uint8_t* StoredSlotFlags() override;
     // A recall of a valid slot applied as the device applies it: inputs, matrix and outputs (not their
     // dynamic-EQ bands) as the slot's recall flags say, its channel names and link masks, the outputs muted when

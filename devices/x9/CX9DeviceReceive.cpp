@@ -11,7 +11,7 @@
 #include "devices/x9/X9Pages.h"
 #include "foundation/Messages.h"
 #include "platform/CWindow.h"
-#include "devices/shared/SlotAsSentRecall.h"
+#include "devices/shared/SlotExchange.h"
 
 #include <functional>
 #include <string>
@@ -322,7 +322,7 @@ void CX9Device::ReadCurrentSettingsAgain()
     OnSettingsChangedAtDevice(PresetSlots());
 }
 
-CDevice::PendingAction CX9Device::RecallAction(int slot)
+std::function<void()> CX9Device::SlotExchange(int slot)
 {
-    return preset_files::SlotAsSentRecall(PresetFileRecords(), slot, kProtocolSlots, CDSPDevice::RecallAction(slot));
+    return preset_files::SlotExchangeOf(PresetFileRecords(), slot, kProtocolSlots);
 }

@@ -11,6 +11,7 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -279,7 +280,7 @@ protected:
     void TakeOwnStoreAnswer(int slot, std::int32_t recallFlags, const std::uint8_t* name,
                             std::int32_t nameLength) override;
     void ReadCurrentSettingsAgain() override;
-    PendingAction RecallAction(int slot) override;
+    std::function<void()> SlotExchange(int slot) override;
     PresetSlotTable PresetSlots() const;
     void TakeRenamedSlot(int slot, const std::uint8_t* name, std::int32_t nameLength) override;
     std::uint8_t* StoredSlotFlags() override;

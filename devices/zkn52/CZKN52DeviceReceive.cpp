@@ -11,12 +11,13 @@
 #include "devices/zkn52/ZKN52ParameterBlocks.h"
 #include "foundation/Messages.h"
 #include "foundation/types/FixedText.h"
-#include "devices/shared/SlotAsSentRecall.h"
+#include "devices/shared/SlotExchange.h"
 
 #include <boost/endian/conversion.hpp>
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <utility>
 
 namespace {
@@ -501,7 +502,7 @@ void CZKN52Device::OnRemoteAction(std::int32_t length, const std::uint8_t* paylo
         });
 }
 
-CDevice::PendingAction CZKN52Device::RecallAction(int slot)
+std::function<void()> CZKN52Device::SlotExchange(int slot)
 {
-    return preset_files::SlotAsSentRecall(PresetFileRecords(), slot, kSlots, CDSPDevice::RecallAction(slot));
+    return preset_files::SlotExchangeOf(PresetFileRecords(), slot, kSlots);
 }
