@@ -27,8 +27,8 @@ std::function<void()> SlotExchangeOf(FamilyRecords<Header, Settings> records, in
         std::uint8_t stored;
     };
     const auto at = std::size_t(slot);
-    auto copy = std::make_shared<Copy>(Copy{records.slotHeaders[at], Settings(records.slotSettings[at]),
-                                            records.stored[at]});
+    auto copy =
+        std::make_shared<Copy>(Copy{records.slotHeaders[at], Settings(records.slotSettings[at]), records.stored[at]});
     return [records, at, copy] {
         std::swap(records.slotHeaders[at], copy->header);
         std::swap(EditSlot(records.slotSettings, at), copy->settings);
