@@ -156,7 +156,7 @@ protected:
     // recall of the slot as the slot stood when the recall was sent (ApplyRecalledSlot over the slot's image), since
     // a store, delete or rename queued behind the recall changes the slot's records at once. Without slot images, the
     // recall of the slot as it stands when applied. Mutex held.
-    virtual PendingAction RecallAction(int slot);
+    PendingAction RecallAction(int slot);
     // A step that puts into slot `into` the header and stored flag slot `from` holds now, and its settings too
     // (`withSettings`); nothing for a family that keeps no slots or for a slot outside them. The step shows nothing.
     // UI thread.

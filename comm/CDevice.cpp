@@ -118,6 +118,7 @@ void CDevice::AddPendingRecord(std::size_t queuePosition, const CDeviceMessage& 
             record.actions.push_back(std::move(action));
     }
     m_handedOver.clear();
+    record.readSlotBack = record.IsStore() && IsReadBackOwed();
     if (!record.read) {
         if (m_scopeValue != nullptr) {
             // The newest value of an address is the one that stands.
@@ -186,6 +187,16 @@ std::vector<int> CDevice::RetirePendingUpTo(std::uint64_t serial, bool givenUp)
         MarkWaitingStoresToReadBack();
     }
     return storedSlots;
+}
+
+bool CDevice::IsReadBackOwed() const
+{
+    // Until the read comes back the model may part from the device. A message the program cannot apply again
+    // that merely waits asks for no read: the model holds what it sets until a report covers it, which makes the
+    // read due.
+    return m_readAgainDue || std::any_of(m_pending.begin(), m_pending.end(), [this](const PendingRecord& r) {
+               return r.read && r.serial > m_readBackAfter && r.serial <= m_readBackUpTo;
+           });
 }
 
 void CDevice::MarkWaitingStoresToReadBack()
@@ -760,8 +771,17 @@ void CDevice::FinishPendingRound()
         if (readNow)
             m_readAgainDue = false;
     }
-    if (readNow)
-        ReadCurrentSettingsAgain();
+    if (!readNow)
+        return;
+    std::uint64_t before = 0;
+    {
+        std::lock_guard lock(m_mutex);
+        before = m_nextSerial;
+    }
+    ReadCurrentSettingsAgain();
+    std::lock_guard lock(m_mutex);
+    m_readBackAfter = before;
+    m_readBackUpTo = m_nextSerial;
 }
 
 bool CDevice::IsAnswerToOwnRequest() const

@@ -475,8 +475,8 @@ private:
         std::int32_t index = 0;
         std::int32_t command = 0;
         std::int32_t firstWord = 0;
-        // A store the device takes after a change of its settings the program did not make: the slot is read back
-        // once the store is answered.
+        // A store the device takes after a change of its settings the program did not make, or one queued while a
+        // read of the current settings is owed (IsReadBackOwed): the slot is read back once the store is answered.
         bool readSlotBack = false;
         bool IsStore() const { return index == DEVICE_OBJECT_INDEX && command == DEVCMD_STORE_PRESET; }
         bool IsRecall() const { return index == DEVICE_OBJECT_INDEX && command == DEVCMD_RECALL_PRESET; }
@@ -488,6 +488,9 @@ private:
     // The device's settings changed otherwise than the program applied: every store still waiting fills its slot
     // with settings the program does not know. Mutex held.
     void MarkWaitingStoresToReadBack();
+    // A read of the current settings is due, or queued and not all answered: what the model holds of them may not
+    // be what the device holds, so a store queued now saves settings the program must read back. Mutex held.
+    bool IsReadBackOwed() const;
     void AddPendingRecord(std::size_t queuePosition, const CDeviceMessage& message);
     // The message was written and awaits no answer: the device has it. Mutex held; the connection calls it.
     void ForgetPendingRecord(std::uint64_t serial);
@@ -515,6 +518,9 @@ private:
     bool m_scopeKeepUnmerged = false;
     // A report came while a message the program cannot apply again was waiting: its answer asks for a read.
     bool m_readAgainDue = false;
+    // The serials of the last read of the current settings: after m_readBackAfter, up to m_readBackUpTo. Mutex held.
+    std::uint64_t m_readBackAfter = 0;
+    std::uint64_t m_readBackUpTo = 0;
     // The thread running ReapplyPendingChanges, none otherwise; its queueing is dropped.
     std::atomic<std::thread::id> m_reapplyingThread{};
     // Cleared when the device is deleted, so that code that outlives a handler can tell.

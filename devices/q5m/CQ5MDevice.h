@@ -255,7 +255,7 @@ protected:
     // The page shown again and the window repainted.
     void ShowCurrentPageAgain() override;
     void ReadCurrentSettingsAgain() override;
-    PendingAction RecallAction(int slot) override;
+    PendingAction SlotImage(int from, int into, bool withSettings) override;
     // CDevice: a gain's or delay's frame carries its whole block.
     std::vector<CParamValue> SentAlongWith(const CParamValue& value) override;
     void ApplyRecalledSlot(int slot) override;

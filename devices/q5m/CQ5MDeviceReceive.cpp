@@ -9,7 +9,7 @@
 #include "devices/shared/MeterWords.h"
 #include "devices/shared/ReportedWords.h"
 #include "platform/CWindow.h"
-#include "devices/shared/SlotAsSentRecall.h"
+#include "devices/shared/SlotImage.h"
 
 #include <climits>
 #include <cstring>
@@ -369,7 +369,7 @@ void CQ5MDevice::ReadCurrentSettingsAgain()
     OnSettingsChangedAtDevice(PresetSlots());
 }
 
-CDevice::PendingAction CQ5MDevice::RecallAction(int slot)
+CDevice::PendingAction CQ5MDevice::SlotImage(int from, int into, bool withSettings)
 {
-    return preset_files::SlotAsSentRecall(PresetFileRecords(), slot, kSlots, CDSPDevice::RecallAction(slot));
+    return preset_files::SlotImageStep(PresetFileRecords(), kSlots, from, into, withSettings);
 }

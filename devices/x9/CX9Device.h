@@ -235,7 +235,7 @@ protected:
     bool IsPanelOnPage(int page) const override;
     void ShowCurrentPageAgain() override;
     void ReadCurrentSettingsAgain() override;
-    PendingAction RecallAction(int slot) override;
+    PendingAction SlotImage(int from, int into, bool withSettings) override;
     // CDevice: a gain's or delay's frame carries its whole block, and the device's link carries every field the
     // block changes as it carries a change made at its panel.
     std::vector<CParamValue> SentAlongWith(const CParamValue& value) override;

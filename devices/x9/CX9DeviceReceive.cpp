@@ -11,7 +11,7 @@
 #include "devices/x9/X9Pages.h"
 #include "foundation/Messages.h"
 #include "platform/CWindow.h"
-#include "devices/shared/SlotAsSentRecall.h"
+#include "devices/shared/SlotImage.h"
 
 #include <functional>
 #include <string>
@@ -321,7 +321,7 @@ void CX9Device::ReadCurrentSettingsAgain()
     OnSettingsChangedAtDevice(PresetSlots());
 }
 
-CDevice::PendingAction CX9Device::RecallAction(int slot)
+CDevice::PendingAction CX9Device::SlotImage(int from, int into, bool withSettings)
 {
-    return preset_files::SlotAsSentRecall(PresetFileRecords(), slot, kProtocolSlots, CDSPDevice::RecallAction(slot));
+    return preset_files::SlotImageStep(PresetFileRecords(), kProtocolSlots, from, into, withSettings);
 }
