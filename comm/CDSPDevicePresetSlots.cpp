@@ -142,6 +142,7 @@ void CDSPDevice::OnSlotRecalled(const PresetSlotTable& table, std::int32_t lengt
         return;
     ApplyRecalledSlot(PresetSlotWord(payload));
     ReadBackAnsweredOtherwise();
+    ReadBackIfSlotChangeWaits(PresetSlotWord(payload));
     ShowCurrentPageAgain();
 }
 

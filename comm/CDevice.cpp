@@ -824,6 +824,18 @@ void CDevice::ReadBackAnsweredOtherwise()
     MarkWaitingStoresToReadBack();
 }
 
+void CDevice::ReadBackIfSlotChangeWaits(int slot)
+{
+    std::lock_guard lock(m_mutex);
+    const bool waits = std::any_of(m_pending.begin(), m_pending.end(), [slot](const PendingRecord& r) {
+        return r.index == DEVICE_OBJECT_INDEX && r.firstWord == slot &&
+               (r.command == DEVCMD_STORE_PRESET || r.command == DEVCMD_DELETE_PRESET ||
+                r.command == DEVCMD_RENAME_PRESET);
+    });
+    if (waits)
+        m_readAgainDue = true;
+}
+
 void CDevice::OnConnectionLost() {}
 void CDevice::OnSessionStart(int) {}
 void CDevice::SetPresetModified(bool) {}

@@ -352,6 +352,10 @@ public:
     // under the answer is not known; the device's current settings are read once nothing the program cannot
     // apply again waits. UI thread.
     void ReadBackAnsweredOtherwise();
+    // A recall the device made of stored `slot` took the slot as the device holds it, while the model's slot shows
+    // the program's store, delete or rename of it still waiting: the device's current settings are read once nothing
+    // the program cannot apply again waits. Nothing when no such message waits. UI thread.
+    void ReadBackIfSlotChangeWaits(int slot);
     // While such a handler runs: the first payload word (the slot) of the program's own device-level request of
     // `command` the frame answers; none for any other frame.
     std::optional<std::int32_t> AskedFirstWord(std::int32_t command) const;

@@ -6,6 +6,7 @@
 #include "devices/shared/DeviceSettingsMessages.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -51,6 +52,7 @@ void CQ5MDevice::StorePreset(int slot)
         return;
     const auto k = std::size_t(slot);
     auto message = NewStoreMessage(slot);
+    PendingAction before = SlotImage(slot, slot, true);
     // A slot keeps its name and its own recall options; a never-used slot has the options it was made with.
     const auto name = m_presetHeaders[k].name;
     const std::int32_t slotFlags = m_presetHeaders[k].recallFlags;
@@ -72,7 +74,7 @@ void CQ5MDevice::StorePreset(int slot)
             band.SetValue(CParamValue(CParamAddress(m_key, c, 3, 5, b, 0), restore ? 0 : 1, PVT_BOOL), false, nullptr);
         }
     }
-    QueueLocked(std::move(message));
+    QueueSlotChange(std::move(message), std::move(before));
     m_info.currentPreset = std::uint8_t(slot + 1);
     if (m_panel && m_core)
         m_core->SendMessageToMainWnd(WM_REFRESH_PANEL_WINDOW, WPARAM(m_panel->GetControlPanel()));
@@ -100,13 +102,14 @@ void CQ5MDevice::DeleteSelectedPreset()
     auto message = Request(-1, DEVCMD_DELETE_PRESET, slot);
     message->SetTimeout(BridgeTimeout(2000, 100));
     message->SetKeepUnmerged(true);
-    QueueLocked(std::move(message));
+    PendingAction before = SlotImage(slot, slot, false);
     // The settings stay in memory, but the slot counts as empty everywhere.
     m_presetValid[std::size_t(slot)] = 0;
     CQ5MPresetHeader& header = m_presetHeaders[std::size_t(slot)];
     header.name.fill(0);
     header.SetName("Preset " + std::to_string(slot + 1));
     header.recallFlags = 0;
+    QueueSlotChange(std::move(message), std::move(before));
     if (GetCurrentPreset() == slot)
         m_info.currentPreset = 0;
     NotifyPresetLabel();

@@ -14,6 +14,7 @@
 #include <boost/endian/conversion.hpp>
 
 #include <vector>
+#include <utility>
 
 void CX9Device::RunCommand(const CParamValue& value)
 {
@@ -210,12 +211,13 @@ void CX9Device::StoreSelected()
         std::copy(field.begin(), field.end(), payload + 8 + 44 + CX9PresetHeader::kChannelNameSize * n);
     }
     std::copy(m_currentHeader.linkMasks.begin(), m_currentHeader.linkMasks.end(), payload + 8 + 140);
+    PendingAction before = SlotImage(s, s, true);
     m_presetValid[std::size_t(s)] = 1;
     EditSlotSettings(s) = m_currentSettings;
     const auto name = header.name;
     header = m_currentHeader;
     header.name = name;
-    QueueLocked(NewStorePresetMessage(payload, 100));
+    QueueSlotChange(NewStorePresetMessage(payload, 100), std::move(before));
     SetCurrentPresetByte(std::uint8_t(s));
     RefreshPanelWindow();
 }
@@ -266,8 +268,9 @@ void CX9Device::DeleteSelected()
     const int s = m_selectedPreset;
     if (s < 0 || s >= kSlots)
         return;
-    QueueLocked(Request(DEVCMD_DELETE_PRESET, s));
+    PendingAction before = SlotImage(s, s, false);
     m_presetValid[std::size_t(s)] = 0;
+    QueueSlotChange(Request(DEVCMD_DELETE_PRESET, s), std::move(before));
     // Bits 0-6 name the current slot; bit 7 only says it was changed since.
     const std::uint8_t current = GetCurrentPresetByte();
     if (current != kNoPreset && (current & 0x7F) == s)
