@@ -131,6 +131,7 @@ protected:
     static constexpr int kFirstAnswerLost = 6;
     // The burst whose first recall the device never takes.
     static constexpr int kNeverConfirmed = 4;
+    static constexpr int kBurstSettleMs = 60000;
 
     EveryFamilyEditRecallPropertyTest()
         : family(HeldFamilyNamed(GetParam().name)),
@@ -712,7 +713,9 @@ void EveryFamilyEditRecallPropertyTest::Run()
                 steps << " " << Step(random, *device) << ";";
         }
         steps << "\n";
-        ASSERT_TRUE(online.Settle()) << steps.str();
+        // A burst whose recalls the device never takes gives each up only after its writes again, one reply wait
+        // apart: on the R7C, whose recall waits longest, three of them outlast the usual bound.
+        ASSERT_TRUE(online.Settle(kBurstSettleMs)) << steps.str();
         emulated->IgnoreNextRequests(DEVCMD_RECALL_PRESET, 0);
         if (crossings) {
             // Before the slots deleted are stored again, which would hide a slot the model keeps stored.
@@ -778,11 +781,6 @@ TEST_P(EveryFamilyEditRecallPropertyTest, ChangesAtTheDeviceAmongEditsAndRecalls
 
 TEST_P(EveryFamilyEditRecallPropertyTest, CrossingsOfSlotOperationsLinksAndChangesAtTheDeviceLeaveAllAlike)
 {
-    // Known fault: in the R7C's fifth burst (a recall the device never takes, a preset file opened, a recall and a
-    // delete crossing an edit) a channel block stays queued with nothing in flight while the device is online, and
-    // the program never writes it; the model and the device then part.
-    if (std::string(GetParam().name) == "R7C")
-        GTEST_SKIP() << "the R7C leaves a message queued unwritten after a given-up recall";
     deviceChanges = true;
     crossings = true;
     Run();

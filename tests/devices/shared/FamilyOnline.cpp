@@ -122,10 +122,10 @@ bool FamilyOnline::Idle() const
     return !m_device->IsBulkReadBusy() && m_device->GetQueue().empty() && !m_device->GetInFlight();
 }
 
-bool FamilyOnline::Settle()
+bool FamilyOnline::Settle(int timeoutMs)
 {
     for (int round = 0; round < 100; ++round) {
-        if (!RunUntil([&] { return Idle(); }))
+        if (!RunUntil([&] { return Idle(); }, timeoutMs))
             return false;
         CReceivedFrameInbox::Instance().DeliverPending();
         if (Idle())

@@ -51,8 +51,9 @@ public:
     // Nothing queued, in flight or in a bulk read.
     bool Idle() const;
     // Every queued message sent and answered, and every answer handled: an answer can wait in the inbox after the
-    // connection let go of its request, and handling it may queue more. False when that does not happen in time.
-    bool Settle();
+    // connection let go of its request, and handling it may queue more. False when that does not happen in time:
+    // `timeoutMs` for each wait for the queue to empty.
+    bool Settle(int timeoutMs = kTimeoutMs);
     // The device-level commands the emulated device read, in order, keep-alives left out (and polls, unless asked).
     static std::vector<std::int32_t> ReadCommands(const CEmulatedDevice& emulated, bool withPolls = false);
     // Whether a device-level command is the connection's keep-alive or a poll, which a slow run may send at any time.
