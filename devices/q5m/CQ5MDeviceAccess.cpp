@@ -733,6 +733,5 @@ bool CQ5MDevice::IsParamLocked(const CParamAddress& a)
 
 std::vector<CParamValue> CQ5MDevice::SentAlongWith(const CParamValue& value)
 {
-    const CProcObj* block = FindBlock(value.GetAddress());
-    return block != nullptr ? sent_block::CarriedWith(*block, value) : std::vector<CParamValue>{};
+    return sent_block::CarriedWith(FindBlock(value.GetAddress()), value);
 }

@@ -592,6 +592,5 @@ std::unique_ptr<CDeviceMessage> CR7ADevice::NewPresetBlockMessage(int preset, in
 
 std::vector<CParamValue> CR7ADevice::SentAlongWith(const CParamValue& value)
 {
-    const CProcObj* block = FindBlock(m_settings, value.GetAddress());
-    return block != nullptr ? sent_block::CarriedWith(*block, value) : std::vector<CParamValue>{};
+    return sent_block::CarriedWith(FindBlock(m_settings, value.GetAddress()), value);
 }

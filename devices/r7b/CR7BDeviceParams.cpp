@@ -455,6 +455,5 @@ void CR7BDevice::SendGainReport()
 
 std::vector<CParamValue> CR7BDevice::SentAlongWith(const CParamValue& value)
 {
-    const CProcObj* block = FindBlock(m_settings, value.GetAddress(), GetInputCount());
-    return block != nullptr ? sent_block::CarriedWith(*block, value) : std::vector<CParamValue>{};
+    return sent_block::CarriedWith(FindBlock(m_settings, value.GetAddress(), GetInputCount()), value);
 }

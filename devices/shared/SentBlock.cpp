@@ -35,14 +35,16 @@ std::span<const std::int32_t> CarriedParams(const CProcObj& block)
 
 } // namespace
 
-std::vector<CParamValue> CarriedWith(const CProcObj& block, const CParamValue& value)
+std::vector<CParamValue> CarriedWith(const CProcObj* block, const CParamValue& value)
 {
     std::vector<CParamValue> carried;
+    if (block == nullptr)
+        return carried;
     const CParamAddress& a = value.GetAddress();
-    for (std::int32_t param : CarriedParams(block)) {
+    for (std::int32_t param : CarriedParams(*block)) {
         if (param == a.GetParamId())
             continue;
-        CParamValue held = block.GetValue(
+        CParamValue held = block->GetValue(
             CParamAddress(a.GetDeviceKey(), a.GetChannel(), a.GetObjectType(), param, a.GetSubIndex(), a.GetExtra()));
         if (held.GetType() != 0)
             carried.push_back(std::move(held));

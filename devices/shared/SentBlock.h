@@ -13,7 +13,7 @@ class CProcObj;
 namespace sent_block {
 
 // The values of `block` other than `value` that the block's frame for `value` carries, addressed like `value` and as
-// the block holds them now. Empty for a block of another kind: its other fields are not set again.
-std::vector<CParamValue> CarriedWith(const CProcObj& block, const CParamValue& value);
+// the block holds them now. Empty for no block (null) or a block of another kind: its other fields are not set again.
+std::vector<CParamValue> CarriedWith(const CProcObj* block, const CParamValue& value);
 
 } // namespace sent_block

@@ -308,8 +308,7 @@ void CX9Device::CoupleLimiter(int channel, bool force, bool sendToDevice)
 
 std::vector<CParamValue> CX9Device::SentAlongWith(const CParamValue& value)
 {
-    const CProcObj* block = FindBlock(value.GetAddress());
-    return block != nullptr ? sent_block::CarriedWith(*block, value) : std::vector<CParamValue>{};
+    return sent_block::CarriedWith(FindBlock(value.GetAddress()), value);
 }
 
 void CX9Device::TakeSentAlongAgain(const std::vector<CParamValue>& carried, bool keepUnmerged)

@@ -467,6 +467,5 @@ SetResult CZKN52Device::SetObjectValue(const CParamValue& value, bool sendToDevi
 
 std::vector<CParamValue> CZKN52Device::SentAlongWith(const CParamValue& value)
 {
-    const CProcObj* block = FindBlock(value.GetAddress());
-    return block != nullptr ? sent_block::CarriedWith(*block, value) : std::vector<CParamValue>{};
+    return sent_block::CarriedWith(FindBlock(value.GetAddress()), value);
 }
