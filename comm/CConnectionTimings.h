@@ -15,6 +15,11 @@ struct CConnectionTimings {
     int usbTickAfterIdleMs = 50;    // ... after an idle (all-zero) answer
     int firstDiscoveryMs = 5000;    // the second discovery request, after the one sent at once
     int discoveryIntervalMs = 1000; // every further discovery request
+    // A check of the reply wait lasts the message's own wait, or at most this many milliseconds when above 0. Only
+    // tests set it: the next message goes out at a check, so a message whose answer may take seconds (a recall)
+    // would hold an answering emulator's queue that long; fewer replyChecks instead would leave a short message so
+    // few milliseconds before its missing answers drop the link that a loaded machine drops it.
+    int longestReplyCheckMs = 0;
 
     // The timings in force. Any thread.
     static CConnectionTimings Get();

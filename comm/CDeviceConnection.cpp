@@ -244,7 +244,7 @@ void CDeviceConnection::AwaitRepeatsOf(const CDeviceMessage& answer, const CDevi
         return;
     // Each resend went out one whole reply wait after the write before it, and its answer lags about as far
     // behind the answer to that write.
-    const auto wait = std::chrono::milliseconds(std::int64_t(std::max<int32_t>(request.GetTimeout(), 1)) *
+    const auto wait = std::chrono::milliseconds(std::int64_t(std::max<int32_t>(ReplyCheckMs(request), 1)) *
                                                 std::max(m_timings.replyChecks, 1) * (m_inFlightResends + 1));
     m_repeats.bytes.assign(answer.GetData(), answer.GetData() + answer.GetSize());
     m_repeats.request.assign(request.GetData(), request.GetData() + request.GetSize());
@@ -413,6 +413,13 @@ bool CDeviceConnection::IsTransferBusy() const
 int32_t CDeviceConnection::ObjectIndexLimit() const
 {
     return m_objectIndexLimit;
+}
+
+int32_t CDeviceConnection::ReplyCheckMs(const CDeviceMessage& message) const
+{
+    if (m_timings.longestReplyCheckMs > 0)
+        return std::min(message.GetTimeout(), m_timings.longestReplyCheckMs);
+    return message.GetTimeout();
 }
 
 void CDeviceConnection::PostToMainWindow(uint32_t message)

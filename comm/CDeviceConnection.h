@@ -143,6 +143,8 @@ protected:
     bool IsTransferBusy() const;
     int32_t ObjectIndexLimit() const;
     void PostToMainWindow(uint32_t message);
+    // How long one check of the reply wait for `message` lasts.
+    int32_t ReplyCheckMs(const CDeviceMessage& message) const;
 
     boost::asio::io_context& m_io;
     const CConnectionTimings m_timings; // as they were when the connection was made

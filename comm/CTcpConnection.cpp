@@ -149,7 +149,7 @@ void CTcpConnection::Pump()
     if (!inFlight->AwaitsReply())
         return; // written once its write completes
     if (++m_waitTicks <= m_timings.replyChecks) {
-        ArmTick(inFlight->GetTimeout());
+        ArmTick(ReplyCheckMs(*inFlight));
         return;
     }
     if (m_missedCount > m_timings.maxMissed) {
@@ -163,7 +163,7 @@ void CTcpConnection::Pump()
     m_waitTicks = 0;
     ++m_missedCount;
     if (m_writing) {
-        ArmTick(inFlight->GetTimeout());
+        ArmTick(ReplyCheckMs(*inFlight));
     } else {
         ++m_inFlightResends;
         StartWrite(*inFlight, m_inFlightSerial);

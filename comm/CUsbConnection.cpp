@@ -48,7 +48,7 @@ void CUsbConnection::Pump()
         m_missedCount = 0;
         m_waitTicks = 0;
         Write(*inFlight);
-        timeout = inFlight->GetTimeout();
+        timeout = ReplyCheckMs(*inFlight);
         if (!inFlight->AwaitsReply())
             DoneWithoutReply(); // done once written
     } else {
@@ -67,7 +67,7 @@ void CUsbConnection::Pump()
             ++m_inFlightResends;
             Write(*inFlight);
         }
-        timeout = inFlight->GetTimeout();
+        timeout = ReplyCheckMs(*inFlight);
     }
 
     std::this_thread::sleep_for(std::chrono::milliseconds(timeout >= 250 ? timeout / 2 : timeout / 10));

@@ -295,6 +295,28 @@ TEST_F(ConnectionTest, TheSecondAnswerToAReadOfAPresetSlotWrittenAgainIsNotHandl
     EXPECT_EQ(DeviceValues(DEVCMD_GET_PRESET_HEADER).size(), 1u);
 }
 
+TEST_F(ConnectionTest, ALongestReplyCheckBoundsHowLongALongReplyWaitHoldsTheQueueAndItsWritesAgain)
+{
+    // Messages that may wait seconds for their answer: the next message goes out at a check, so one answered at once
+    // holds the queue no longer than the longest check, and one answered only when written again is written again
+    // after its checks of that length. Uncapped, the queue would wait 5 s after the first and 15 s for the third.
+    ScopedFastTimings::Change([](CConnectionTimings& timings) {
+        timings.replyChecks = 3;
+        timings.longestReplyCheckMs = 20;
+    });
+    m_emulated->AnswerNextOnlyWhenRepeated(302);
+    m_device->onSessionStart = [](CRecordingDevice& device) {
+        device.QueueMessage(Message(-1, 0, 300, 5, 5000));
+        device.QueueMessage(Message(-1, 0, 301, 6, 5000));
+        device.QueueMessage(Message(-1, 0, 302, 7, 5000));
+        device.QueueMessage(Message(-1, 0, 303, 8, 5000));
+    };
+    Connect();
+    EXPECT_TRUE(RunUntil(
+        [&] { return !DeviceValues(301).empty() && !DeviceValues(302).empty() && !DeviceValues(303).empty(); }, 2500));
+    EXPECT_EQ(m_emulated->CountCommand(302), 2u);
+}
+
 TEST_F(ConnectionTest, AnAnswerToTheMessageInFlightAnswersItWhateverTheWritesBeforeItBrought)
 {
     // The device, busy, tells a notice instead of answering the first writes of a request, and answers the last
