@@ -74,13 +74,9 @@ class EveryFamilyChangeAtDeviceAroundRecallTest : public ::testing::TestWithPara
 protected:
     EveryFamilyChangeAtDeviceAroundRecallTest() : family(std::get<0>(GetParam())), list(PresetListOf(family.name))
     {
-        // A recall never answered is written again after one wait, so that the program gives it up soon.
-        // The device's recall answers the program's, which then is written no more.
-        if (row().moment == Moment::NeverConfirmed && row().change == Change::Value) {
-            CConnectionTimings timings = m_timings;
-            timings.replyChecks = 1;
-            CConnectionTimings::Set(timings);
-        }
+        // A recall never answered is written again soon, so that the program gives it up soon (where the device's
+        // recall does not answer it first), and one answered at once holds the queue no longer.
+        CConnectionTimings::Set(FamilyOnline::WritingAgainSoon(m_timings));
         emulated = &online.emulator.AddFamilyDevice(HeldDeviceConfig(family));
         family.hold(online.emulator, *emulated);
         online.FindThroughDiscovery();

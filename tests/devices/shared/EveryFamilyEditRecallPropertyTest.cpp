@@ -138,11 +138,8 @@ protected:
           list(PresetListOf(GetParam().name)),
           menu(CommandsOf(GetParam().name))
     {
-        // A late answer makes the program write its message again after one wait, so that the bursts that want
-        // it stay short.
-        CConnectionTimings timings = m_timings;
-        timings.replyChecks = 1;
-        CConnectionTimings::Set(timings);
+        // A recall answered late or never is written again soon, so that the bursts that want it stay short.
+        CConnectionTimings::Set(FamilyOnline::WritingAgainSoon(m_timings));
         emulated = &online.emulator.AddFamilyDevice(HeldDeviceConfig(family));
         family.hold(online.emulator, *emulated);
         if (family.linkDiffering != nullptr)
@@ -713,8 +710,8 @@ void EveryFamilyEditRecallPropertyTest::Run()
                 steps << " " << Step(random, *device) << ";";
         }
         steps << "\n";
-        // A burst whose recalls the device never takes gives each up only after its writes again, one reply wait
-        // apart: on the R7C, whose recall waits longest, three of them outlast the usual bound.
+        // A burst whose recalls the device never takes gives each up only after its writes again: a few of them on
+        // a loaded machine may outlast the usual bound.
         ASSERT_TRUE(online.Settle(kBurstSettleMs)) << steps.str();
         emulated->IgnoreNextRequests(DEVCMD_RECALL_PRESET, 0);
         if (crossings) {

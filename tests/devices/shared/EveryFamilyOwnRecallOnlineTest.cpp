@@ -65,13 +65,9 @@ protected:
             return nullptr;
         return device;
     }
-    // The program writes a message again after one wait for its answer, so that a test of a late answer is short.
-    void ResendAfterOneWait()
-    {
-        CConnectionTimings timings = m_timings;
-        timings.replyChecks = 1;
-        CConnectionTimings::Set(timings);
-    }
+    // The program writes a message again soon after it missed its answer, so that a test of a late answer is short,
+    // and goes on to the next one soon after an answer: the R7C waits seconds for its recall's. Before going online.
+    void WriteAgainSoon() { CConnectionTimings::Set(FamilyOnline::WritingAgainSoon(m_timings)); }
     // The slots the device holds stored presets at.
     int Slot(int n) const { return GetParam().stored[std::size_t(n)] - 1; }
     bool ModelHoldsDevice(CDevice& device) const
@@ -149,7 +145,7 @@ TEST_P(EveryFamilyOwnRecallOnlineTest, AStoreMadeWhileARecallAwaitsItsAnswerHold
 
 TEST_P(EveryFamilyOwnRecallOnlineTest, AStoreBehindARecallTheDeviceNeverTakesHoldsWhatTheDeviceHeld)
 {
-    ResendAfterOneWait();
+    WriteAgainSoon();
     CDevice* device = GoOnline();
     ASSERT_NE(device, nullptr);
     // The device, busy, never takes the recall, which the program gives up after its writes again; the store behind
@@ -163,6 +159,7 @@ TEST_P(EveryFamilyOwnRecallOnlineTest, AStoreBehindARecallTheDeviceNeverTakesHol
 
 TEST_P(EveryFamilyOwnRecallOnlineTest, AStoreTheDeviceTakesAfterAChangeOfItsOwnHoldsWhatTheDeviceHeld)
 {
+    WriteAgainSoon();
     CDevice* device = GoOnline();
     ASSERT_NE(device, nullptr);
     // A gain change as the device's panel makes it: the frames the program writes for the same edit.
@@ -240,6 +237,7 @@ const LaterSend kLaterSends[] = {
 
 TEST_P(EveryFamilyOwnRecallOnlineTest, WhatIsSentAfterAnOwnRecallOutlastsItsConfirmation)
 {
+    WriteAgainSoon();
     CDevice* device = GoOnline();
     ASSERT_NE(device, nullptr);
     // The current settings the device held when it was read, which no stored preset holds.
@@ -257,7 +255,7 @@ TEST_P(EveryFamilyOwnRecallOnlineTest, WhatIsSentAfterAnOwnRecallOutlastsItsConf
 
 TEST_P(EveryFamilyOwnRecallOnlineTest, AConfirmationThatComesTwiceIsTakenOnce)
 {
-    ResendAfterOneWait();
+    WriteAgainSoon();
     CDevice* device = GoOnline();
     ASSERT_NE(device, nullptr);
     // The first answer is late, so the program writes the message again; the device takes and answers both writes.
@@ -292,7 +290,7 @@ TEST_P(EveryFamilyOwnRecallOnlineTest, ARecallMadeAtTheDeviceAfterALostConfirmat
 {
     if (std::string(GetParam().name) == "X9")
         GTEST_SKIP() << "the X9 tells of no recall made at it";
-    ResendAfterOneWait();
+    WriteAgainSoon();
     CDevice* device = GoOnline();
     ASSERT_NE(device, nullptr);
     emulated->LoseNextReplies(1);
@@ -316,7 +314,7 @@ TEST_P(EveryFamilyOwnRecallOnlineTest, RecallsMadeAtTheDeviceRightAfterTheAnswer
 {
     if (std::string(GetParam().name) == "X9")
         GTEST_SKIP() << "the X9 tells of no recall made at it";
-    ResendAfterOneWait();
+    WriteAgainSoon();
     CDevice* device = GoOnline();
     ASSERT_NE(device, nullptr);
     // The answer to the first write is lost; the device answers the write again. At once its panel recalls another
@@ -346,7 +344,7 @@ TEST_P(EveryFamilyOwnRecallOnlineTest, RecallsMadeAtTheDeviceRightAfterTheAnswer
 
 TEST_P(EveryFamilyOwnRecallOnlineTest, ARecallWrittenAgainAfterNoticesLetsTheSameRecallThroughAtOnce)
 {
-    ResendAfterOneWait();
+    WriteAgainSoon();
     CDevice* device = GoOnline();
     ASSERT_NE(device, nullptr);
     // The device, busy, tells notices instead of taking the first writes of a recall and takes the last. The same

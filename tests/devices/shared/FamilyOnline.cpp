@@ -111,6 +111,13 @@ void FamilyOnline::GoOffline(CCore& core)
     CReceivedFrameInbox::Instance().DeliverPending();
 }
 
+CConnectionTimings FamilyOnline::WritingAgainSoon(CConnectionTimings timings)
+{
+    timings.replyChecks = CConnectionTimings().replyChecks;
+    timings.longestReplyCheckMs = 40;
+    return timings;
+}
+
 bool FamilyOnline::RunUntil(const std::function<bool()>& done, int timeoutMs)
 {
     return CPlatformApp::ProcessEventsUntil(done, timeoutMs);

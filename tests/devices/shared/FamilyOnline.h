@@ -4,6 +4,7 @@
 // emulated device's address, and waits that end when their condition holds or their time is up. A fixture holds
 // one as a member next to its model and calls Release before the model goes; the destructor releases too.
 
+#include "comm/CConnectionTimings.h"
 #include "tests/emulator/CEmulator.h"
 #include "tests/support/ScopedEnvironment.h"
 
@@ -46,6 +47,12 @@ public:
     // Takes the model offline, as the user does, and forgets the device used.
     void GoOffline(CCore& core);
 
+    // `timings` changed so that a message whose answer is late or never comes is written again soon, whatever its
+    // own reply wait: each of its checks lasts at most 40 ms, so a recall of many seconds' wait is written again
+    // after 0.4 s, and the next message goes out as soon after an answer. Every message keeps its ten checks: an
+    // answer a loaded machine delays finds the message written again, long before its missing answers would drop
+    // the link and every message queued behind it. Set them before the device connects.
+    static CConnectionTimings WritingAgainSoon(CConnectionTimings timings);
     // Runs the event loop until `done` holds or the time is up; returns `done()`.
     static bool RunUntil(const std::function<bool()>& done, int timeoutMs = kTimeoutMs);
     // Nothing queued, in flight or in a bulk read.
