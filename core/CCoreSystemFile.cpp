@@ -344,38 +344,39 @@ bool CCore::OpenSystemFile(const std::filesystem::path& path)
         loaded = Serialize(archive);
     }
 
-    if (!loaded) {
+    if (loaded) {
+        SystemContents opened = TakeContents();
+        PutContents(std::move(previous));
+        NewSystem(false);
+        {
+            SystemContents emptied = TakeContents();
+        }
+        PutContents(std::move(opened));
+        m_filePath = path;
+
+        for (CDevice* x : m_devices) {
+            for (CDevice* y : m_devices) {
+                if (x != y)
+                    x->AssignTargetMAC(y->GetKey(), y->GetMACAddress(), y->GetType());
+            }
+        }
+
+        if (m_startupFinished)
+            CRecentFileList().Add(path.string());
+    } else {
         SystemContents failed = TakeContents();
         PutContents(std::move(previous));
         m_modified = wasModified;
-        return false;
     }
 
-    SystemContents opened = TakeContents();
-    PutContents(std::move(previous));
-    NewSystem(false);
-    {
-        SystemContents emptied = TakeContents();
-    }
-    PutContents(std::move(opened));
-    m_filePath = path;
-
-    for (CDevice* x : m_devices) {
-        for (CDevice* y : m_devices) {
-            if (x != y)
-                x->AssignTargetMAC(y->GetKey(), y->GetMACAddress(), y->GetType());
-        }
-    }
-
-    if (m_startupFinished)
-        CRecentFileList().Add(path.string());
-
+    // Whatever the result: while the refused file was being read (and its warning shown) the views may have drawn
+    // its devices, which are gone now.
     PostMessageToMainWnd(WM_REFRESH_LEFT_PANE);
     PostMessageToMainWnd(WM_REFRESH_TOOLBAR);
     PostMessageToMainWnd(WM_REFRESH_PANEL_WINDOW);
     PostMessageToMainWnd(WM_DEVICE_LIST_CHANGED);
     PostMessageToMainWnd(WM_DEVICE_TILE_CHANGED);
-    return true;
+    return loaded;
 }
 
 bool CCore::SaveSystemFile(const std::filesystem::path& path)
