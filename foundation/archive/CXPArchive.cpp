@@ -170,7 +170,7 @@ CXPArchive::CXPArchive() : m_mode(ModeStore)
 
 CXPArchive::~CXPArchive()
 {
-    for (const std::string& line : m_heldMended)
+    for (const std::string& line : m_heldLines)
         LogError(line);
     LogMended("records read");
     // The stream goes before the buffer it reads from.
@@ -219,13 +219,13 @@ void CXPArchive::HoldMended(std::string_view subject)
 {
     std::string line = m_mended.TakeLine(NamedWithSource(subject));
     if (!line.empty())
-        m_heldMended.push_back(std::move(line));
+        m_heldLines.push_back(std::move(line));
 }
 
 void CXPArchive::ForgetMended()
 {
     m_mended.Clear();
-    m_heldMended.clear();
+    m_heldLines.clear();
 }
 
 void CXPArchive::LogRefused(std::string_view subject, std::string_view why)
@@ -256,7 +256,7 @@ void CXPArchive::LogFailedRecord(std::string_view record)
 void CXPArchive::LogNote(std::string line)
 {
     if (m_holdingLines)
-        m_heldMended.push_back(std::move(line));
+        m_heldLines.push_back(std::move(line));
     else
         LogError(line);
 }

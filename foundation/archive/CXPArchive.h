@@ -151,7 +151,7 @@ private:
     bool m_refused = false;
     std::string m_source;
     CMendTally m_mended;
-    std::vector<std::string> m_heldMended;
+    std::vector<std::string> m_heldLines;
     bool m_holdingLines = false;
     std::string m_firstFailedRecord;
 };

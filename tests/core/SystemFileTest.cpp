@@ -26,6 +26,7 @@
 #include <fstream>
 #include <functional>
 #include <tuple>
+#include <utility>
 #include <string>
 #include <vector>
 
