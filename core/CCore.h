@@ -519,12 +519,14 @@ private:
     // Replaces the (empty) lists and the file properties with contents.
     void PutContents(SystemContents&& contents);
     // Loads the container after its version word; false on a model code
-    // that no family knows.
+    // that no family knows. Stops at the first device record that leaves the
+    // archive failed.
     bool LoadContainer(CXPArchive& archive, int32_t version);
     // Replaces a device whose record a family rejected while it loaded by a device of the same model and key at its
-    // defaults, keeping the name its record's head gave it; logs the check that failed. The device unchanged when
-    // nothing rejected its record.
-    std::unique_ptr<CDevice> ResetRejectedDevice(std::unique_ptr<CDevice> device, int32_t modelCode);
+    // defaults, keeping the name its record's head gave it; tells the archive the check that failed. The device
+    // unchanged when nothing rejected its record.
+    std::unique_ptr<CDevice> ResetRejectedDevice(CXPArchive& archive, std::unique_ptr<CDevice> device,
+                                                 int32_t modelCode);
 
     std::string MakeNewDeviceName() const;
     // AddDevice at a place; a place outside the lists appends.

@@ -162,6 +162,8 @@ bool CCore::Serialize(CXPArchive& archive)
 
         m_rejectedRecords.clear();
         m_resetDeviceNames.clear();
+        // What the records tell of what they read waits for the file to be taken: a refused file logs only why.
+        archive.HoldLines();
         int32_t version = 0;
         archive.ReadInt(&version);
         if (archive.IsGood() && (version < 0 || version > kNewestReadVersion)) {
@@ -177,7 +179,11 @@ bool CCore::Serialize(CXPArchive& archive)
         // Every read past the end and every refused count leaves the archive
         // failed: the file is damaged somewhere, so none of it is trusted.
         if (!archive.IsGood()) {
-            archive.LogRefused(kSystemFileSubject, "not read whole (cut short, or a record or count is damaged)");
+            const std::string& failed = archive.GetFirstFailedRecord();
+            archive.LogRefused(
+                kSystemFileSubject,
+                "not read whole (" +
+                    (failed.empty() ? std::string("cut short, or a record or count is damaged") : failed) + ")");
             ShowWarning(0, kCorruptFileText);
             return false;
         }
@@ -192,11 +198,14 @@ bool CCore::Serialize(CXPArchive& archive)
         m_modified = false;
         return true;
     } catch (...) {
-        // The line below is the refusal: nothing of the file is kept, so nothing it mended is told.
+        // The line below is the refusal: nothing of the file is kept, so nothing it mended is told. A count of the
+        // container that the data left cannot hold is a file cut short or damaged, like a record not read whole.
         archive.ForgetMended();
-        const std::string file = archive.GetSourceName().empty() ? "" : " \"" + archive.GetSourceName() + "\"";
-        LogCurrentException((archive.IsLoading() ? "Reading the system file" : "Writing the system file") + file +
-                            " failed");
+        if (archive.IsLoading() && !archive.GetSourceName().empty())
+            archive.LogRefused(kSystemFileSubject, "not read whole (" + DescribeCurrentException() + ")");
+        else
+            LogCurrentException(archive.IsLoading() ? "Reading the system file failed"
+                                                    : "Writing the system file failed");
         // Storing reports through its caller, which keeps the old file.
         if (archive.IsLoading())
             ShowWarning(0, kCorruptFileText);
@@ -216,6 +225,10 @@ bool CCore::LoadContainer(CXPArchive& archive, int32_t version)
         int32_t key = 0;
         archive.ReadInt(&modelCode);
         archive.ReadInt(&key);
+        // After a record that was not read whole nothing can be found again, this model code least of all: the
+        // caller refuses the file for what went wrong first.
+        if (!archive.IsGood())
+            return true;
         std::unique_ptr<CDevice> device = CreateDevice(modelCode, key, std::string(), std::string());
         if (!device) {
             archive.LogRefused(kSystemFileSubject, "device " + std::to_string(i + 1) + " has the model code " +
@@ -226,7 +239,7 @@ bool CCore::LoadContainer(CXPArchive& archive, int32_t version)
         device->Serialize(archive);
         if (version == kIdentityVersion)
             device->SerializeIdentity(archive);
-        m_devices.Append(ResetRejectedDevice(std::move(device), modelCode));
+        m_devices.Append(ResetRejectedDevice(archive, std::move(device), modelCode));
     }
 
     if (version >= 2) {
@@ -280,7 +293,8 @@ void CCore::RejectLoadedRecord(const CDevice& device, const std::string& check)
     m_rejectedRecords.emplace_back(&device, check);
 }
 
-std::unique_ptr<CDevice> CCore::ResetRejectedDevice(std::unique_ptr<CDevice> device, int32_t modelCode)
+std::unique_ptr<CDevice> CCore::ResetRejectedDevice(CXPArchive& archive, std::unique_ptr<CDevice> device,
+                                                    int32_t modelCode)
 {
     std::vector<std::string> checks;
     std::erase_if(m_rejectedRecords, [&](const auto& rejected) {
@@ -300,9 +314,9 @@ std::unique_ptr<CDevice> CCore::ResetRejectedDevice(std::unique_ptr<CDevice> dev
     // It is still the same device on the network: its MAC (its family's record, or the identity after it) stays.
     fresh->SetMACAddress(device->GetMACAddress());
     for (const std::string& check : checks)
-        WriteLogLine("System file: the record of device \"" + device->GetName() + "\" (key " +
-                     std::to_string(device->GetKey()) + ", model " + std::to_string(modelCode) + ") fails " + check +
-                     "; the device is reset to its defaults");
+        archive.LogNote("System file: the record of device \"" + device->GetName() + "\" (key " +
+                        std::to_string(device->GetKey()) + ", model " + std::to_string(modelCode) + ") fails " + check +
+                        "; the device is reset to its defaults");
     m_resetDeviceNames.push_back(device->GetName());
     return fresh;
 }
@@ -330,38 +344,39 @@ bool CCore::OpenSystemFile(const std::filesystem::path& path)
         loaded = Serialize(archive);
     }
 
-    if (!loaded) {
+    if (loaded) {
+        SystemContents opened = TakeContents();
+        PutContents(std::move(previous));
+        NewSystem(false);
+        {
+            SystemContents emptied = TakeContents();
+        }
+        PutContents(std::move(opened));
+        m_filePath = path;
+
+        for (CDevice* x : m_devices) {
+            for (CDevice* y : m_devices) {
+                if (x != y)
+                    x->AssignTargetMAC(y->GetKey(), y->GetMACAddress(), y->GetType());
+            }
+        }
+
+        if (m_startupFinished)
+            CRecentFileList().Add(path.string());
+    } else {
         SystemContents failed = TakeContents();
         PutContents(std::move(previous));
         m_modified = wasModified;
-        return false;
     }
 
-    SystemContents opened = TakeContents();
-    PutContents(std::move(previous));
-    NewSystem(false);
-    {
-        SystemContents emptied = TakeContents();
-    }
-    PutContents(std::move(opened));
-    m_filePath = path;
-
-    for (CDevice* x : m_devices) {
-        for (CDevice* y : m_devices) {
-            if (x != y)
-                x->AssignTargetMAC(y->GetKey(), y->GetMACAddress(), y->GetType());
-        }
-    }
-
-    if (m_startupFinished)
-        CRecentFileList().Add(path.string());
-
+    // Whatever the result: while the refused file was being read (and its warning shown) the views may have drawn
+    // its devices, which are gone now.
     PostMessageToMainWnd(WM_REFRESH_LEFT_PANE);
     PostMessageToMainWnd(WM_REFRESH_TOOLBAR);
     PostMessageToMainWnd(WM_REFRESH_PANEL_WINDOW);
     PostMessageToMainWnd(WM_DEVICE_LIST_CHANGED);
     PostMessageToMainWnd(WM_DEVICE_TILE_CHANGED);
-    return true;
+    return loaded;
 }
 
 bool CCore::SaveSystemFile(const std::filesystem::path& path)

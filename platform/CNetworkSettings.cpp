@@ -57,6 +57,7 @@ CNetworkSettings CNetworkSettings::FromEnvironment(std::vector<std::string>* pro
         std::vector<std::string> items;
         boost::split(items, std::string(list), boost::is_any_of(","));
         settings.adapters.emplace();
+        std::vector<std::string> leftOut;
         for (auto& item : items) {
             boost::trim(item);
             if (item.empty())
@@ -64,7 +65,18 @@ CNetworkSettings CNetworkSettings::FromEnvironment(std::vector<std::string>* pro
             if (IsIPv4(item))
                 settings.adapters->push_back(item);
             else
-                found.push_back("SONDERA_ADAPTERS: \"" + item + "\" is not an IPv4 address; left out");
+                leftOut.push_back("\"" + item + "\"");
+        }
+        // Set but empty means no adapter; a value that names addresses none of which parses means nothing, and the
+        // adapter list stays.
+        if (!leftOut.empty() && settings.adapters->empty()) {
+            settings.adapters.reset();
+            found.push_back(std::string("SONDERA_ADAPTERS=\"") + list +
+                            "\" holds no IPv4 address; using the adapter list");
+        } else if (!leftOut.empty()) {
+            found.push_back("SONDERA_ADAPTERS: " + boost::join(leftOut, ", ") +
+                            (leftOut.size() == 1 ? " is not an IPv4 address" : " are not IPv4 addresses") +
+                            "; left out");
         }
     }
     if (problems)

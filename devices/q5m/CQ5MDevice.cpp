@@ -4,6 +4,7 @@
 #include "core/IFamilyHost.h"
 #include "devices/shared/DspDevicePanel.h"
 #include "devices/shared/LoadedSettingsCheck.h"
+#include "devices/shared/PresetSlotsArchive.h"
 #include "devices/shared/GainReport.h"
 #include "devices/shared/InformationRecordArchive.h"
 #include "foundation/CSnapshotEntry.h"
@@ -406,9 +407,8 @@ void CQ5MDevice::Serialize(CXPArchive& archive)
                 for (std::int32_t n = 0; n < count && archive.IsGood(); ++n) {
                     std::int32_t slot = -1;
                     archive.ReadInt(&slot);
-                    // A slot the preset arrays do not hold ends the record: nothing past it can be placed.
                     if (slot < 0 || slot >= kSlots)
-                        break;
+                        FailStoredSlot(archive, *this, slot);
                     m_presetValid[std::size_t(slot)] = 1;
                     m_presetHeaders[std::size_t(slot)].Serialize(archive);
                     m_presetSettings.Serialize(std::size_t(slot), archive);

@@ -7,6 +7,7 @@
 #include "devices/shared/LoadedSettingsCheck.h"
 #include "devices/shared/DspTilePictures.h"
 #include "devices/shared/PresetFiles.h"
+#include "devices/shared/PresetSlotsArchive.h"
 #include "devices/shared/R7CModuleSlots.h"
 #include "devices/shared/InformationRecordArchive.h"
 #include "foundation/CSnapshotEntry.h"
@@ -334,15 +335,12 @@ void CR7CDevice::Serialize(CXPArchive& archive)
                 for (std::int32_t n = 0; n < count && archive.IsGood(); ++n) {
                     std::int32_t slot = -1;
                     archive.ReadInt(&slot);
-                    // More entries than slots, or a slot the table does not hold, leaves nothing past it that
-                    // could be placed.
-                    if (n >= kPresetSlots || slot < 0 || slot >= kPresetSlots) {
-                        if (IDeviceHost* host = GetOwner())
-                            host->WriteLogLine("R7C " + GetName() + ": stored preset " + std::to_string(n) + " (slot " +
-                                               std::to_string(slot) +
-                                               ") is outside the table; the rest of the record is not read");
-                        break;
-                    }
+                    // More entries than slots cannot all be placed either.
+                    if (n >= kPresetSlots)
+                        archive.FailRecord("more stored presets than the " + std::to_string(kPresetSlots) +
+                                           " slots of \"" + GetName() + "\"");
+                    if (slot < 0 || slot >= kPresetSlots)
+                        FailStoredSlot(archive, *this, slot);
                     m_presetUsed[std::size_t(slot)] = 1;
                     m_presetHeaders[std::size_t(slot)].Serialize(archive);
                     m_presets.Serialize(std::size_t(slot), archive);

@@ -14,7 +14,16 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
+
+// For the families whose stored slot entries are read in place: a slot their tables do not hold ends the record,
+// and as an entry carries no length nothing after it can be found, so the archive fails (CXPArchive::FailRecord).
+[[noreturn]] inline void FailStoredSlot(CXPArchive& archive, const CDevice& device, std::int32_t slot)
+{
+    archive.FailRecord("stored preset slot " + std::to_string(slot) + " of \"" + device.GetName() +
+                       "\" is outside the table");
+}
 
 namespace preset_slots_archive {
 

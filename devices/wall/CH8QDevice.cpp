@@ -339,12 +339,13 @@ void CH8QDevice::LoadRecord(CXPArchive& ar)
             return;
         m_settings.Serialize(ar);
         SetMACAddress(CMACAddress(m_settings.mac.data()));
+        const std::string of = " of \"" + m_name + "\"";
         std::int32_t users = 0;
         ar.ReadInt(&users);
-        if (users < 0 || users > kUsers) {
-            LogNote("stored user count " + std::to_string(users) + " out of range, reading ended");
-            return;
-        }
+        // A count, slot or kind this program cannot place, or a record it cannot read, ends the record: an entry
+        // carries no length, so nothing after it can be found again.
+        if (users < 0 || users > kUsers)
+            ar.FailRecord("stored user count " + std::to_string(users) + of + " out of range");
         for (int slot = 0; slot < kUsers; ++slot) {
             m_users[std::size_t(slot)].reset();
             if (slot < users) {
@@ -352,34 +353,26 @@ void CH8QDevice::LoadRecord(CXPArchive& ar)
                 const bool read = user->Serialize(ar);
                 m_users[std::size_t(slot)] = std::move(user);
                 if (!read)
-                    return;
+                    ar.FailRecord("stored user " + std::to_string(slot + 1) + of + " not read");
             }
         }
         for (std::uint32_t& word : m_pageWords)
             ar.ReadUInt(&word);
         std::int32_t panes = 0;
         ar.ReadInt(&panes);
-        if (panes < 0 || panes > kItemSlots) {
-            LogNote("stored pane count " + std::to_string(panes) + " out of range, reading ended");
-            return;
-        }
+        if (panes < 0 || panes > kItemSlots)
+            ar.FailRecord("stored pane count " + std::to_string(panes) + of + " out of range");
         for (std::int32_t i = 0; i < panes && ar.IsGood(); ++i) {
             std::int32_t slot = -1;
             std::int32_t kind = 0;
             ar.ReadInt(&slot);
-            // An entry carries no length: after a slot or kind this program cannot place, nothing after it can be
-            // found again.
-            if (slot < 0 || slot >= kItemSlots) {
-                LogNote("stored pane slot " + std::to_string(slot) + " out of range, reading ended");
-                return;
-            }
+            if (slot < 0 || slot >= kItemSlots)
+                ar.FailRecord("stored pane slot " + std::to_string(slot) + of + " out of range");
             m_panes[std::size_t(slot)].reset();
             ar.ReadInt(&kind);
             auto pane = h8q::MakePane(kind);
-            if (!pane) {
-                LogNote("stored pane kind " + std::to_string(kind) + " unknown, reading ended");
-                return;
-            }
+            if (!pane)
+                ar.FailRecord("stored pane kind " + std::to_string(kind) + of + " unknown");
             pane->Serialize(ar);
             m_panes[std::size_t(slot)] = std::move(pane);
         }

@@ -216,7 +216,7 @@ private:
     void OnTimedPresetList(std::int32_t length, const std::uint8_t* payload);
     void OnTimedPreset(std::int32_t length, const std::uint8_t* payload);
     void RelayRemoteAction(std::int32_t length, const std::uint8_t* payload);
-    // Logs "H8Q <name>: <why>" for what is not a frame: a stored record cut short, a pane or file not sent.
+    // Logs "H8Q <name>: <why>" for what is not a frame: a pane or file not sent.
     void LogNote(const std::string& why) const;
     void RefreshPanel();
     void CreatePanel();

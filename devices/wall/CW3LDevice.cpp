@@ -163,16 +163,12 @@ void CW3LDevice::Serialize(CXPArchive& archive)
             // device are still found.
             if (slot < kPageSlots)
                 m_pages[std::size_t(slot++)] = std::move(page);
-            else if (m_owner)
-                m_owner->WriteLogLine("W3L " + GetName() + ": page " + std::to_string(i + 1) +
-                                      " of the file is beyond the 40 page slots, dropped");
-            if (!whole) {
-                // A part of a version this program does not know has no length: what follows cannot be read.
-                if (m_owner)
-                    m_owner->WriteLogLine("W3L " + GetName() + ": page " + std::to_string(i + 1) +
-                                          " of the file could not be read; the pages after it are dropped");
-                break;
-            }
+            else
+                archive.LogNote("W3L " + GetName() + ": page " + std::to_string(i + 1) +
+                                " of the file is beyond the 40 page slots, dropped");
+            // A part of a version this program does not know has no length: nothing after it can be found.
+            if (!whole)
+                archive.FailRecord("page " + std::to_string(i + 1) + " of \"" + GetName() + "\" could not be read");
         }
     } catch (...) {
         archive.LogFailedRecord("W3L device");

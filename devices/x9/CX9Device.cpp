@@ -1,6 +1,7 @@
 #include "devices/x9/CX9Device.h"
 #include "devices/shared/LoadedSettingsCheck.h"
 #include "devices/shared/InformationRecordArchive.h"
+#include "devices/shared/PresetSlotsArchive.h"
 
 #include "core/CFamilyViews.h"
 #include "core/IDevicePanel.h"
@@ -375,13 +376,8 @@ void CX9Device::Serialize(CXPArchive& archive)
         for (std::int32_t n = 0; n < count && archive.IsGood(); ++n) {
             std::int32_t slot = -1;
             archive.ReadInt(&slot);
-            // A slot the preset arrays do not hold ends the record: nothing past it can be placed.
-            if (slot < 0 || slot >= kSlots) {
-                if (IDeviceHost* host = GetOwner())
-                    host->WriteLogLine("X9 " + GetName() + ": stored preset slot " + std::to_string(slot) +
-                                       " is outside the table; the rest of the record is not read");
-                break;
-            }
+            if (slot < 0 || slot >= kSlots)
+                FailStoredSlot(archive, *this, slot);
             m_presetValid[std::size_t(slot)] = 1;
             m_presetHeaders[std::size_t(slot)].Serialize(archive);
             EditSlotSettings(slot).Serialize(archive);

@@ -6,6 +6,7 @@
 #include "devices/shared/DspDevicePanel.h"
 #include "devices/shared/LoadedSettingsCheck.h"
 #include "devices/shared/PresetFiles.h"
+#include "devices/shared/PresetSlotsArchive.h"
 #include "devices/shared/InformationRecordArchive.h"
 #include "foundation/CSnapshotEntry.h"
 #include "foundation/Messages.h"
@@ -233,13 +234,8 @@ void CZKN52Device::Serialize(CXPArchive& archive)
             for (std::int32_t n = 0; n < count && archive.IsGood(); ++n) {
                 std::int32_t slot = -1;
                 archive.ReadInt(&slot);
-                // A slot the preset tables do not hold ends the record: nothing past it can be placed.
-                if (slot < 0 || slot >= kSlots) {
-                    if (IDeviceHost* host = GetOwner())
-                        host->WriteLogLine("ZKN52 " + GetName() + ": stored preset slot " + std::to_string(slot) +
-                                           " is outside the table; the rest of the record is not read");
-                    return;
-                }
+                if (slot < 0 || slot >= kSlots)
+                    FailStoredSlot(archive, *this, slot);
                 m_presetValid[std::size_t(slot)] = 1;
                 m_presetHeaders[std::size_t(slot)].Serialize(archive);
                 m_presetSettings.Serialize(std::size_t(slot), archive);

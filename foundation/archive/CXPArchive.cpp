@@ -170,7 +170,7 @@ CXPArchive::CXPArchive() : m_mode(ModeStore)
 
 CXPArchive::~CXPArchive()
 {
-    for (const std::string& line : m_heldMended)
+    for (const std::string& line : m_heldLines)
         LogError(line);
     LogMended("records read");
     // The stream goes before the buffer it reads from.
@@ -219,13 +219,13 @@ void CXPArchive::HoldMended(std::string_view subject)
 {
     std::string line = m_mended.TakeLine(NamedWithSource(subject));
     if (!line.empty())
-        m_heldMended.push_back(std::move(line));
+        m_heldLines.push_back(std::move(line));
 }
 
 void CXPArchive::ForgetMended()
 {
     m_mended.Clear();
-    m_heldMended.clear();
+    m_heldLines.clear();
 }
 
 void CXPArchive::LogRefused(std::string_view subject, std::string_view why)
@@ -243,11 +243,22 @@ std::string CXPArchive::NamedWithSource(std::string_view subject) const
     return named;
 }
 
-void CXPArchive::LogFailedRecord(std::string_view record) const
+void CXPArchive::LogFailedRecord(std::string_view record)
 {
+    const std::string why = DescribeCurrentException();
+    if (m_firstFailedRecord.empty())
+        m_firstFailedRecord = std::string(record) + " record: " + why;
     std::string line = NamedWithSource(std::string(record) + " record");
-    line += IsStoring() ? " not written whole" : " not read whole";
-    LogCurrentException(line);
+    line += IsStoring() ? " not written whole: " : " not read whole: ";
+    LogNote(line + why);
+}
+
+void CXPArchive::LogNote(std::string line)
+{
+    if (m_holdingLines)
+        m_heldLines.push_back(std::move(line));
+    else
+        LogError(line);
 }
 
 bool CXPArchive::ReadRaw(unsigned char* bytes, std::size_t length, std::size_t* got)
@@ -379,6 +390,12 @@ void CXPArchive::CheckCount(int64_t count, std::size_t itemSize)
         Fail();
         throw CArchiveError("archive count larger than the data left");
     }
+}
+
+void CXPArchive::FailRecord(const std::string& why)
+{
+    Fail();
+    throw CArchiveError(why);
 }
 
 uint64_t CXPArchive::GetRemaining() const

@@ -74,6 +74,9 @@ public:
     // loop on it: it throws CArchiveError (and fails the archive) unless
     // count items of itemSize bytes can still be in the stream.
     void CheckCount(int64_t count, std::size_t itemSize = 1);
+    // For a record that cannot go on (a slot or kind it cannot place, with nothing to find the next record by):
+    // fails the archive, so that nothing after it is read, and throws CArchiveError(why) to the record's catch-all.
+    [[noreturn]] void FailRecord(const std::string& why);
 
     // Bytes left to read in a loading archive; 0 otherwise or when failed.
     uint64_t GetRemaining() const;
@@ -95,9 +98,11 @@ public:
     // Reports nothing to the user: that is the caller's.
     bool SaveToFile(const std::filesystem::path& path) const;
     // Only inside a record's catch-all: logs that the named record was not read (or written) whole, and why, naming
-    // the archive's source where it has one. What the record keeps and whether the stream goes on is the record's
-    // own affair.
-    void LogFailedRecord(std::string_view record) const;
+    // the archive's source where it has one (held instead while the reader holds its lines, see HoldLines). What the
+    // record keeps and whether the stream goes on is the record's own affair.
+    void LogFailedRecord(std::string_view record);
+    // The first record that was not read whole, and why ("<record> record: <why>"); empty when none was.
+    const std::string& GetFirstFailedRecord() const { return m_firstFailedRecord; }
     // What the log lines name as the archive's source: the file of the file form, set when it is made; empty for
     // the memory forms unless their caller names the file the bytes came from.
     const std::string& GetSourceName() const { return m_source; }
@@ -118,6 +123,14 @@ public:
     // A reader refusing what it read: forgets the notes and the held lines, and for an archive with a source name
     // logs the one line `<subject> "<source>" refused: <why>`.
     void LogRefused(std::string_view subject, std::string_view why);
+    // For a reader that may still refuse the whole after its records were read: from now on the lines of failed
+    // records (LogFailedRecord) and the records' notes (LogNote) are held as HoldMended's lines are, logged in order
+    // when the archive ends and forgotten when the reader refuses, so that a refused stream leaves only the line
+    // saying why.
+    void HoldLines() { m_holdingLines = true; }
+    // A line a record has to tell about what it read (a page it dropped, a device it reset): logged now, or held
+    // while the reader holds its lines.
+    void LogNote(std::string line);
 
 private:
     class CMemoryReadBuf;
@@ -138,5 +151,7 @@ private:
     bool m_refused = false;
     std::string m_source;
     CMendTally m_mended;
-    std::vector<std::string> m_heldMended;
+    std::vector<std::string> m_heldLines;
+    bool m_holdingLines = false;
+    std::string m_firstFailedRecord;
 };

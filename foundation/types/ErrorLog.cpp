@@ -11,16 +11,18 @@ void LogError(std::string_view text)
 
 void LogCurrentException(std::string_view failed)
 {
-    std::string line(failed);
+    LogError(std::string(failed) + ": " + DescribeCurrentException());
+}
+
+std::string DescribeCurrentException()
+{
     try {
         throw;
     } catch (const std::exception& error) {
-        line += ": ";
-        line += error.what();
+        return error.what();
     } catch (...) {
-        line += ": an exception that is not a std::exception";
+        return "an exception that is not a std::exception";
     }
-    LogError(line);
 }
 
 void SetErrorLogWriter(std::function<void(const std::string&)> writer)

@@ -14,6 +14,8 @@ void LogError(std::string_view text);
 
 // Only inside a catch block: logs "<failed>: <what the exception says>" for the exception being handled.
 void LogCurrentException(std::string_view failed);
+// Only inside a catch block: what the exception being handled says.
+std::string DescribeCurrentException();
 
 // Where the lines go from now on; an empty writer sends them back to standard error. The writer runs under the
 // log's own lock, so lines from several threads arrive whole; it must not log or install a writer itself.

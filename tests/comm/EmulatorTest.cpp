@@ -262,9 +262,13 @@ TEST(EmulatorTest, EveryFamilyAskedForByNameIsPlayedWithItsOwnRecord)
         EXPECT_EQ(std::vector<uint8_t>(answer.begin() + 60, answer.begin() + 66),
                   (std::vector<uint8_t>{0x02, 0x53, 0x4E, 0x44, 0x00, uint8_t(n + 2)}));
         EXPECT_NE(help.find(choice.family->Name() + " "), std::string::npos);
+        // The model --device plays when it names none.
+        const int32_t defaultModel = EmuParseDeviceChoice(choice.family->Name()).model;
         EXPECT_NE(help.find(choice.family->Name() + std::string(8 - choice.family->Name().size(), ' ') +
-                            std::to_string(row.record) + "-byte record"),
-                  std::string::npos);
+                            std::to_string(row.record) + "-byte record, default model " + std::to_string(defaultModel) +
+                            ","),
+                  std::string::npos)
+            << help;
     }
     for (const char* wrong : {"R9Z", "R7C:301", "X9:203:44100", "ZKN52:five"})
         EXPECT_THROW(EmuParseDeviceChoice(wrong), std::invalid_argument) << wrong;

@@ -470,4 +470,33 @@ TEST(ValueRecords, TruncatedAndOversizedRecordsEndWithoutACrash)
     EXPECT_EQ(t, "same");
 }
 
+// A reader that holds its lines tells what its records said, in order, once it has taken what it read (the archive
+// ends), and only why when it refuses it; either way it knows the first record that was not read whole. (No model
+// exists here, so the lines go to standard error.)
+TEST(CXPArchiveTest, HeldLinesWaitForTheArchiveToEndAndARefusalDropsThem)
+{
+    const auto bytes = GoldenBytes().Header().Int(1).Int(0x7FFFFFF0).Text("abc").Get();
+    for (const bool refused : {false, true}) {
+        SCOPED_TRACE(refused ? "refused" : "taken");
+        testing::internal::CaptureStderr();
+        {
+            CXPArchive in(bytes.data(), int32_t(bytes.size()));
+            in.SetSourceName("show.vma");
+            in.HoldLines();
+            in.LogNote("page 41 dropped");
+            CUTF8String text;
+            text.Serialize(in);
+            EXPECT_EQ(in.GetFirstFailedRecord(), "Text record: archive count larger than the data left");
+            EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << "held while the reader reads";
+            testing::internal::CaptureStderr();
+            if (refused)
+                in.LogRefused("System file", "not read whole");
+        }
+        EXPECT_EQ(testing::internal::GetCapturedStderr(),
+                  refused ? "System file \"show.vma\" refused: not read whole\n"
+                          : "page 41 dropped\nText record of \"show.vma\" not read whole: archive count larger than "
+                            "the data left\n");
+    }
+}
+
 } // namespace

@@ -26,6 +26,7 @@
 #include <fstream>
 #include <functional>
 #include <tuple>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -959,6 +960,112 @@ TEST_F(SystemFileTest, ARefusedFileLogsOneLineSayingWhyAndNothingOfItAsTaken)
     EXPECT_NE(core.GetLog().GetContent().find("limited to the range", before), std::string::npos);
 }
 
+namespace {
+
+// One device of every family, by model code.
+const std::vector<std::pair<std::string, int32_t>> kEveryFamily = {
+    {"Q5M", 201}, {"R7A", 301}, {"R7B", 501}, {"R7C", 319}, {"ZKN52", 502}, {"X9", 203}, {"W3L", 401}, {"H8Q", 405},
+};
+
+// Where the device's head (model code, key, then its record's version and name) starts; the bytes must hold it
+// exactly once.
+std::size_t DeviceHeadOffset(const std::vector<char>& bytes, const CDevice& device)
+{
+    const std::string& name = device.GetName();
+    std::vector<char> head = LittleEndianWords({device.GetType(), device.GetKey(), 1, int32_t(name.size())});
+    head.insert(head.end(), name.begin(), name.end());
+    const auto at = std::search(bytes.begin(), bytes.end(), head.begin(), head.end());
+    EXPECT_NE(at, bytes.end()) << name;
+    if (at == bytes.end())
+        return bytes.size();
+    EXPECT_EQ(std::search(at + 1, bytes.end(), head.begin(), head.end()), bytes.end()) << name << " more than once";
+    return std::size_t(at - bytes.begin());
+}
+
+} // namespace
+
+TEST_F(SystemFileTest, AFileCutShortInsideAnyFamilysDeviceRecordIsRefusedAsNotReadWhole)
+{
+    std::vector<CDevice*> devices;
+    for (const auto& [family, model] : kEveryFamily) {
+        devices.push_back(AddNew(model));
+        devices.back()->SetName(family + " unit");
+    }
+    // The last record ends where this one's head begins.
+    devices.push_back(AddNew(kPlainModel));
+    devices.back()->SetName("Closing");
+    ASSERT_TRUE(core.SaveSystemFile(path));
+    const std::vector<char> whole = SystemReadFile(path);
+    std::vector<std::size_t> heads;
+    for (const CDevice* device : devices)
+        heads.push_back(DeviceHeadOffset(whole, *device));
+    ASSERT_FALSE(HasFailure());
+    core.NewSystem(false);
+
+    int opened = 0;
+    for (std::size_t i = 0; i < kEveryFamily.size(); ++i) {
+        const std::size_t begin = heads[i];
+        const std::size_t end = heads[i + 1];
+        ASSERT_LT(begin + 16, end);
+        // In the model code, right after the key, in the record's head, in the middle, near and at its end.
+        for (std::size_t keep : {begin + 3, begin + 8, begin + 13, (begin + end) / 2, end - 5, end - 1}) {
+            const std::string what = kEveryFamily[i].first + " record cut at " + std::to_string(keep - begin) + " of " +
+                                     std::to_string(end - begin);
+            SCOPED_TRACE(what);
+            // A file of its own each time: the log counts a line that repeats the one before instead of writing it.
+            path = folder / ("cut" + std::to_string(++opened) + ".vma");
+            const std::size_t before = core.GetLog().GetContent().size();
+            ExpectOpenFails(std::vector<char>(whole.begin(), whole.begin() + std::ptrdiff_t(keep)), kCorrupt, what);
+            const std::string added = core.GetLog().GetContent().substr(before);
+            EXPECT_EQ(std::count(added.begin(), added.end(), '\n'), 1) << added;
+            EXPECT_NE(added.find("System file \"" + path.string() + "\" refused: not read whole"), std::string::npos)
+                << added;
+            EXPECT_TRUE(core.GetDevices().empty());
+            if (HasFailure())
+                return;
+        }
+    }
+    // Whole, it opens.
+    WriteFile(path, whole);
+    ASSERT_TRUE(core.OpenSystemFile(path));
+    EXPECT_EQ(core.GetDevices().size(), devices.size());
+}
+
+TEST_F(SystemFileTest, AStoredPresetSlotOutsideTheTableRefusesTheFileNamingTheSlotAndTheDevice)
+{
+    // The families that read a stored slot's entry in place. A device without stored presets ends its record with
+    // the count 0: it becomes one entry naming slot 100, which no family holds, right before the next device's head.
+    const std::pair<std::string, int32_t> rows[] = {{"Q5M", 201}, {"R7C", 319}, {"ZKN52", 502}, {"X9", 203}};
+    for (const auto& [family, model] : rows) {
+        SCOPED_TRACE(family);
+        core.NewSystem(false);
+        AddNew(kPlainModel)->SetName("Before");
+        AddNew(model)->SetName("Peer 3");
+        CDevice* after = AddNew(kPlainModel);
+        after->SetName("After");
+        path = folder / (family + ".vma");
+        ASSERT_TRUE(core.SaveSystemFile(path));
+        std::vector<char> bytes = SystemReadFile(path);
+        const std::size_t next = DeviceHeadOffset(bytes, *after);
+        ASSERT_LT(next, bytes.size());
+        const auto count = bytes.begin() + std::ptrdiff_t(next - 4);
+        ASSERT_EQ(std::vector<char>(count, count + 4), LittleEndianWords({0}));
+        const std::vector<char> entry = LittleEndianWords({1, 100});
+        bytes.insert(bytes.erase(count, count + 4), entry.begin(), entry.end());
+        core.NewSystem(false);
+
+        const std::size_t before = core.GetLog().GetContent().size();
+        ExpectOpenFails(bytes, kCorrupt, family);
+        const std::string added = core.GetLog().GetContent().substr(before);
+        EXPECT_EQ(std::count(added.begin(), added.end(), '\n'), 1) << added;
+        EXPECT_NE(added.find("System file \"" + path.string() + "\" refused: not read whole (" + family +
+                             " device record: stored preset slot 100 of \"Peer 3\" is outside the table)\r\n"),
+                  std::string::npos)
+            << added;
+        EXPECT_TRUE(core.GetDevices().empty());
+    }
+}
+
 TEST_F(SystemFileTest, SaveAsAsksForAVmaFileAndCancelSavesNothing)
 {
     {
@@ -1067,16 +1174,20 @@ TEST_F(SystemFileTest, ADamagedFileLeavesALogLineNamingTheRecordThatHeldTheBadCo
     FileProperties(cases[0].bytes.Header().Int(4), 2).Int(huge);
     // Each line names the file as well as the record.
     const std::string file = "\"" + path.string() + "\"";
-    cases[0].line = "Reading the system file " + file + " failed: archive count larger than the data left";
+    cases[0].line = "System file " + file + " refused: not read whole (archive count larger than the data left)";
     FileProperties(cases[1].bytes.Header().Int(4), 2).Int(0).Int(1).Int(1).Int(0).Int(huge);
-    cases[1].line = "Link record of " + file + " not read whole: archive count larger than the data left";
+    // The refusal is the one line, and it names the record.
+    cases[1].line =
+        "System file " + file + " refused: not read whole (Link record: archive count larger than the data left)";
     FileProperties(cases[2].bytes.Header().Int(4), 2).Int(0).Int(0).Int(0).Int(1).Int(1).Int(1);
     cases[2].bytes.Text(std::string(16, '\0')).Int(1).Int(5).Int(1).Int(5).Byte(1).Int(huge);
-    cases[2].line = "Snapshot entry record of " + file + " not read whole: archive count larger than the data left";
+    cases[2].line = "System file " + file +
+                    " refused: not read whole (Snapshot entry record: archive count larger than the data left)";
     for (const Case& c : cases) {
         const std::size_t before = core.GetLog().GetContent().size();
         ExpectOpenFails(c.bytes.Get(), kCorrupt, c.line);
         const std::string added = core.GetLog().GetContent().substr(before);
         EXPECT_NE(added.find(" - " + c.line + "\r\n"), std::string::npos) << added;
+        EXPECT_EQ(std::count(added.begin(), added.end(), '\n'), 1) << added;
     }
 }

@@ -19,8 +19,9 @@ on its own address at the TCP port. Device n has the MAC 02:53:4E:44:00:(n + 2) 
 Options:
   --device FAMILY[:MODEL[:RATE]]
                        one more device, played by the family (R7A, Q5M, X9, R7B, ZKN52, R7C, W3L, H8Q) as a device
-                       of the model (default: the family's first below) at the sample rate in Hz (default 96000;
-                       48000 shows the X9's DEQ page); give it once per device, in the order of their addresses
+                       of the model (default: the family's default model, named below) at the sample rate in Hz
+                       (default 96000; 48000 shows the X9's DEQ page); give it once per device, in the order of
+                       their addresses
   --devices N          without --device: how many devices to play (1 to 253, default 1), the rotation below
   --tcp-port P         the devices' TCP port (default 7077; 0 picks a free one)
   --discovery-port P   the UDP port discovery requests are received on (default 7076; 0 picks a free one)
@@ -98,6 +99,12 @@ int32_t ParseNumber(const std::string& text, const std::string& what)
     return value;
 }
 
+// What --device plays when it names no model: the model the family plays in the rotation, else its first.
+int32_t DefaultModel(const IEmuFamily& family)
+{
+    return family.DistinctModel().value_or(EmuFamilyModels(family).front());
+}
+
 } // namespace
 
 std::vector<int32_t> EmuFamilyModels(const IEmuFamily& family)
@@ -120,7 +127,7 @@ CEmuDeviceChoice EmuParseDeviceChoice(const std::string& text)
     if (choice.family == nullptr)
         throw std::invalid_argument("--device: no family is named \"" + text.substr(0, colon) + "\"");
     const std::vector<int32_t> models = EmuFamilyModels(*choice.family);
-    choice.model = choice.family->DistinctModel().value_or(models.front());
+    choice.model = DefaultModel(*choice.family);
     if (colon == std::string::npos)
         return choice;
     const std::string rest = text.substr(colon + 1);
@@ -164,7 +171,8 @@ std::string EmuHelp()
         const std::vector<int32_t> models = EmuFamilyModels(*family);
         const size_t record = family->InfoAnswer(models.front(), {}, family->Name(), 0).size() - 8;
         std::string line = "  " + family->Name() + std::string(8 - std::min<size_t>(family->Name().size(), 7), ' ') +
-                           std::to_string(record) + "-byte record, models " + ModelList(models);
+                           std::to_string(record) + "-byte record, default model " +
+                           std::to_string(DefaultModel(*family)) + ", models " + ModelList(models);
         // Lines of at most the help's width, broken after a comma.
         while (line.size() > kHelpWidth) {
             const size_t cut = line.rfind(", ", kHelpWidth - 2);

@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string>
+#include <vector>
+
 namespace {
 
 const char* const kVariables[] = {"SONDERA_DISCOVERY_ADDRESS", "SONDERA_DEVICE_PORT", "SONDERA_LOCAL_PORT",
@@ -61,10 +65,12 @@ TEST_F(CNetworkSettingsTest, OverridesAreReadOnceAndAgainOnlyOnReload)
 
 TEST_F(CNetworkSettingsTest, AnEmptyAdapterOverrideMeansNoAdapterAtAll)
 {
-    env.Set("SONDERA_ADAPTERS", "");
-    CNetworkSettings::Reload();
-    EXPECT_TRUE(CNetworkSettings::Get().adapters.has_value());
-    EXPECT_TRUE(CNetworkSettings::LocalAddresses().empty());
+    for (const char* value : {"", " , "}) {
+        env.Set("SONDERA_ADAPTERS", value);
+        CNetworkSettings::Reload();
+        EXPECT_TRUE(CNetworkSettings::Get().adapters.has_value()) << '"' << value << '"';
+        EXPECT_TRUE(CNetworkSettings::LocalAddresses().empty()) << '"' << value << '"';
+    }
 }
 
 TEST_F(CNetworkSettingsTest, ValuesThatDoNotParseKeepTheDefaultsAndAreReported)
@@ -94,10 +100,26 @@ TEST_F(CNetworkSettingsTest, ValuesThatDoNotParseKeepTheDefaultsAndAreReported)
         EXPECT_NE(problems[0].find(c.name), std::string::npos);
     }
 
-    env.Set("SONDERA_ADAPTERS", "127.0.0.1,eth0,10.0.0.300");
-    std::vector<std::string> problems;
-    EXPECT_EQ(*CNetworkSettings::FromEnvironment(&problems).adapters, std::vector<std::string>{"127.0.0.1"});
-    EXPECT_EQ(problems.size(), 2u);
+    // An adapter list keeps what parses and names in one line what it leaves out; one where nothing parses keeps
+    // the system's adapters.
+    const struct {
+        const char* value;
+        std::optional<std::vector<std::string>> adapters;
+        const char* problem;
+    } adapterCases[] = {
+        {"127.0.0.1,eth0,10.0.0.300", std::vector<std::string>{"127.0.0.1"},
+         "SONDERA_ADAPTERS: \"eth0\", \"10.0.0.300\" are not IPv4 addresses; left out"},
+        {"eth0", std::nullopt, "SONDERA_ADAPTERS=\"eth0\" holds no IPv4 address; using the adapter list"},
+        {" eth0 , 10.0.0.300,", std::nullopt,
+         "SONDERA_ADAPTERS=\" eth0 , 10.0.0.300,\" holds no IPv4 address; using the adapter list"},
+    };
+    for (const auto& c : adapterCases) {
+        SCOPED_TRACE(c.value);
+        env.Set("SONDERA_ADAPTERS", c.value);
+        std::vector<std::string> problems;
+        EXPECT_EQ(CNetworkSettings::FromEnvironment(&problems).adapters, c.adapters);
+        EXPECT_EQ(problems, std::vector<std::string>{c.problem});
+    }
 }
 
 TEST_F(CNetworkSettingsTest, TheSystemAdapterListHoldsNoLoopbackAddress)

@@ -286,8 +286,13 @@ TEST_F(R7CDeviceTest, AStoredPresetOutsideTheTableEndsTheRecordWithALogLine)
         if (!c.used.empty()) {
             EXPECT_EQ(target->GetPresetSettings(c.used[0])->outputs[0].delay.delay, 77) << c.name;
         }
+        // Nothing after the entry can be found: the archive is failed, so the system file is refused.
+        EXPECT_EQ(in.IsGood(), !c.logged) << c.name;
         const std::string text = core.GetLog().GetContent();
-        const std::string line = "R7C Stage: stored preset";
+        // The entry after those placed names the slot.
+        const std::int32_t outside = c.logged ? c.entries[c.used.size()].first : 0;
+        const std::string line = "R7C device record not read whole: stored preset slot " + std::to_string(outside) +
+                                 " of \"Stage\" is outside the table";
         EXPECT_EQ(text.find(line, logged) != std::string::npos, c.logged) << c.name << "\n" << text;
         logged = text.size();
     }
