@@ -32,10 +32,8 @@ Carried CarriedParams(const CProcObj& block)
     static constexpr std::array<std::int32_t, 3> kShortGain{0, 1, 2};
     // Delay, the second delay and the lock byte.
     static constexpr std::array<std::int32_t, 3> kDelay{0, 1, 2};
-    // The type, which limits the others to its ranges, then gain, frequency, Q, bypass and the lock byte; the
-    // dynamic filter band its band number and state instead of the lock byte.
+    // The type, which limits the others to its ranges, then gain, frequency, Q, bypass and the lock byte.
     static constexpr std::array<std::int32_t, 6> kFilter{4, 1, 2, 3, 5, 6};
-    static constexpr std::array<std::int32_t, 7> kDynamicFilter{4, 1, 2, 3, 5, 8, 7};
     // The automatic mode, which resets the release and clip fields, then threshold, attack, release, clip
     // threshold, clip release and the lock byte.
     static constexpr std::array<std::int32_t, 7> kLimiter{5, 0, 1, 2, 3, 4, 7};
@@ -54,8 +52,10 @@ Carried CarriedParams(const CProcObj& block)
     }
     if (dynamic_cast<const CDelayObj*>(&block) != nullptr)
         return {kDelay};
+    // A dynamic filter band's frame carries its band number and state in place of the lock byte, which are not set
+    // again field by field.
     if (dynamic_cast<const CFilterDynObj*>(&block) != nullptr)
-        return {kDynamicFilter, true};
+        return {};
     if (dynamic_cast<const CFilterObj*>(&block) != nullptr)
         return {kFilter, true};
     if (dynamic_cast<const CLimiterObj*>(&block) != nullptr)
