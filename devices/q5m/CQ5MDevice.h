@@ -256,8 +256,10 @@ protected:
     void ShowCurrentPageAgain() override;
     void ReadCurrentSettingsAgain() override;
     PendingAction SlotImage(int from, int into, bool withSettings) override;
-    // CDevice: a gain's or delay's frame carries its whole block.
+    // CDevice: a set's frame carries its whole block, and the device's link carries every field a filter's,
+    // limiter's, compressor's or dynamic-EQ band's frame alters, as it carries a change made at its panel.
     std::vector<CParamValue> SentAlongWith(const CParamValue& value) override;
+    void TakeSentAlongAgain(const std::vector<CParamValue>& carried, bool keepUnmerged) override;
     void ApplyRecalledSlot(int slot) override;
     void TakeLockWord(std::uint32_t lockWord) override;
     bool TakeCurrentHeader(const std::uint8_t* image) override;

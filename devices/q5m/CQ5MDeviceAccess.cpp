@@ -735,3 +735,9 @@ std::vector<CParamValue> CQ5MDevice::SentAlongWith(const CParamValue& value)
 {
     return sent_block::CarriedWith(FindBlock(value.GetAddress()), value);
 }
+
+void CQ5MDevice::TakeSentAlongAgain(const std::vector<CParamValue>& carried, bool keepUnmerged)
+{
+    const link_group::CarriedAgain byLink(*this, carried, [this](const CParamAddress& on) { return FindBlock(on); });
+    CDSPDevice::TakeSentAlongAgain(carried, keepUnmerged);
+}

@@ -33,8 +33,11 @@ bool CQ5MDevice::OnObjectMessage(CDeviceMessage* message)
     if (channel < 0 || channel >= GetChannelCount())
         return false;
     // A frame that answers no request of the program's tells of a change made at the device, which the device's
-    // link carried to the linked channels as well.
-    const link_group::DeviceReport report(*this);
+    // link carried to the linked channels as well; so did the link with what the program's own set of a filter or
+    // limiter altered, which the device answers with the block as it took it.
+    const link_group::DeviceReport report(
+        *this, link_group::AnswersSetCarriedByLink(*this, *message,
+                                                   [this](const CParamAddress& on) { return FindBlock(on); }));
     const bool input = channel < GetInputCount();
     const std::int32_t type = message->GetSubIndex();
     if (type == -1) {

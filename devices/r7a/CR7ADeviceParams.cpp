@@ -594,3 +594,10 @@ std::vector<CParamValue> CR7ADevice::SentAlongWith(const CParamValue& value)
 {
     return sent_block::CarriedWith(FindBlock(m_settings, value.GetAddress()), value);
 }
+
+void CR7ADevice::TakeSentAlongAgain(const std::vector<CParamValue>& carried, bool keepUnmerged)
+{
+    const link_group::CarriedAgain byLink(*this, carried,
+                                          [this](const CParamAddress& on) { return FindBlock(m_settings, on); });
+    CDSPDevice::TakeSentAlongAgain(carried, keepUnmerged);
+}

@@ -457,3 +457,10 @@ std::vector<CParamValue> CR7BDevice::SentAlongWith(const CParamValue& value)
 {
     return sent_block::CarriedWith(FindBlock(m_settings, value.GetAddress(), GetInputCount()), value);
 }
+
+void CR7BDevice::TakeSentAlongAgain(const std::vector<CParamValue>& carried, bool keepUnmerged)
+{
+    const link_group::CarriedAgain byLink(
+        *this, carried, [this](const CParamAddress& on) { return FindBlock(m_settings, on, GetInputCount()); });
+    CDSPDevice::TakeSentAlongAgain(carried, keepUnmerged);
+}

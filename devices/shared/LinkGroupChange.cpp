@@ -1,7 +1,9 @@
 #include "devices/shared/LinkGroupChange.h"
 
 #include "comm/CDevice.h"
+#include "comm/CDeviceMessage.h"
 #include "comm/dsp/CProcObj.h"
+#include "devices/shared/SentBlock.h"
 #include "foundation/CParamAddress.h"
 #include "foundation/CParamValue.h"
 
@@ -77,6 +79,22 @@ DeviceReport::DeviceReport(const CDevice& device, bool carriedByLink) : m_outer(
 DeviceReport::~DeviceReport()
 {
     t_reportingDevice = m_outer;
+}
+
+bool AnswersSetCarriedByLink(const CDevice& device, const CDeviceMessage& frame, const FindBlock& find)
+{
+    // A block's read is {channel, object type, -1}; its answer keeps that header.
+    if (!device.IsAnswerToOwnRequest() || frame.GetSubIndex() < 0 || frame.GetCommand() == CProcObj::kWholeBlock)
+        return false;
+    // Every band of a channel's filters or dynamic EQ is of one kind: the first stands for the one the frame names.
+    return sent_block::LinkCarriesWholeFrame(
+        find(CParamAddress(device.GetKey(), frame.GetIndex(), frame.GetSubIndex(), 0, 0, 0)));
+}
+
+CarriedAgain::CarriedAgain(const CDevice& device, const std::vector<CParamValue>& carried, const FindBlock& find)
+{
+    if (!carried.empty() && sent_block::LinkCarriesWholeFrame(find(carried.front().GetAddress())))
+        m_byLink.emplace(device, true);
 }
 
 const CParamValue* MadeAtDevice(const CDevice& device, const CParamValue& value, bool sendToDevice)

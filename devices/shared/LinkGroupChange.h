@@ -11,9 +11,11 @@
 // is never left half changed; a linked channel that refuses it keeps its value. UI thread.
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 class CDevice;
+class CDeviceMessage;
 class CParamAddress;
 class CParamValue;
 class CProcObj;
@@ -67,6 +69,24 @@ public:
 
 private:
     const CDevice* m_outer;
+};
+
+// Whether `frame`, an object frame a family's handler takes, answers the program's own set of a block whose frame
+// the device's link carries whole (sent_block::LinkCarriesWholeFrame), `find` giving the block of the frame's
+// channel and object type: the device took the set and its link carried what that altered, so the answer is taken
+// as DeviceReport's `carriedByLink` says. A read's answer names each channel itself, and is no such answer.
+bool AnswersSetCarriedByLink(const CDevice& device, const CDeviceMessage& frame, const FindBlock& find);
+
+// While a family sets again the values a waiting set's frame carries (sent_block::CarriedWith, all of one block) over
+// a report, as the device will take them (TakeSentAlongAgain): when the device's link carries that block's frame whole
+// (sent_block::LinkCarriesWholeFrame; `find` gives the block), they reach the linked channels as DeviceReport's
+// `carriedByLink` says; otherwise each is set on the channel it names alone. One per call; UI thread.
+class CarriedAgain {
+public:
+    CarriedAgain(const CDevice& device, const std::vector<CParamValue>& carried, const FindBlock& find);
+
+private:
+    std::optional<DeviceReport> m_byLink;
 };
 
 // `value` when a change of the device not sent to it is a value of a change made at the device (DeviceReport);

@@ -1,7 +1,12 @@
 #include "devices/shared/SentBlock.h"
 
+#include "comm/dsp/CCompressorObj.h"
+#include "comm/dsp/CDEQObj.h"
 #include "comm/dsp/CDelayObj.h"
+#include "comm/dsp/CFilterDynObj.h"
+#include "comm/dsp/CFilterObj.h"
 #include "comm/dsp/CGainObj.h"
+#include "comm/dsp/CLimiterObj.h"
 #include "comm/dsp/CProcObj.h"
 #include "foundation/CParamAddress.h"
 
@@ -13,23 +18,52 @@ namespace sent_block {
 
 namespace {
 
-// The block's parameters that its frame carries, in the frame's layout.
-std::span<const std::int32_t> CarriedParams(const CProcObj& block)
+// The block's parameters that its frame carries, in the frame's layout but for a field whose change resets others,
+// which leads; `leads` says whether the first one is such a field.
+struct Carried {
+    std::span<const std::int32_t> params;
+    bool leads = false;
+};
+
+Carried CarriedParams(const CProcObj& block)
 {
     // Gain, the two switches, then, in the full layout, the lock byte and the two other gains.
     static constexpr std::array<std::int32_t, 6> kFullGain{0, 1, 2, 6, 4, 5};
     static constexpr std::array<std::int32_t, 3> kShortGain{0, 1, 2};
     // Delay, the second delay and the lock byte.
     static constexpr std::array<std::int32_t, 3> kDelay{0, 1, 2};
+    // The type, which limits the others to its ranges, then gain, frequency, Q, bypass and the lock byte.
+    static constexpr std::array<std::int32_t, 6> kFilter{4, 1, 2, 3, 5, 6};
+    // The automatic mode, which resets the release and clip fields, then threshold, attack, release, clip
+    // threshold, clip release and the lock byte.
+    static constexpr std::array<std::int32_t, 7> kLimiter{5, 0, 1, 2, 3, 4, 7};
+    // Threshold and ratio, attack and release as the device reports them (set as they are, neither pushing the
+    // other), and the knee.
+    static constexpr std::array<std::int32_t, 5> kCompressor{0, 1, CCompressorObj::kReportedAttack,
+                                                             CCompressorObj::kReportedRelease, 4};
+    // The type first, as the filter's; then gain, frequency, Q, the dynamics and the mode's two parts, and bypass.
+    static constexpr std::array<std::int32_t, 12> kDynamicEq{4, 1, 2, 3, 5, 6, 7, 8, 9, 10, 12, 11};
     if (const auto* gain = dynamic_cast<const CGainObj*>(&block)) {
         if (gain->layout == CGainObj::kFullLayout)
-            return kFullGain;
+            return {kFullGain};
         if (gain->layout == CGainObj::kShortLayout)
-            return kShortGain;
+            return {kShortGain};
         return {};
     }
     if (dynamic_cast<const CDelayObj*>(&block) != nullptr)
-        return kDelay;
+        return {kDelay};
+    // A dynamic filter band's frame carries its band number and state in place of the lock byte, which are not set
+    // again field by field.
+    if (dynamic_cast<const CFilterDynObj*>(&block) != nullptr)
+        return {};
+    if (dynamic_cast<const CFilterObj*>(&block) != nullptr)
+        return {kFilter, true};
+    if (dynamic_cast<const CLimiterObj*>(&block) != nullptr)
+        return {kLimiter, true};
+    if (dynamic_cast<const CCompressorObj*>(&block) != nullptr)
+        return {kCompressor};
+    if (dynamic_cast<const CDEQObj*>(&block) != nullptr)
+        return {kDynamicEq, true};
     return {};
 }
 
@@ -41,8 +75,11 @@ std::vector<CParamValue> CarriedWith(const CProcObj* block, const CParamValue& v
     if (block == nullptr)
         return carried;
     const CParamAddress& a = value.GetAddress();
-    for (std::int32_t param : CarriedParams(*block)) {
-        if (param == a.GetParamId())
+    const Carried frame = CarriedParams(*block);
+    for (std::size_t i = 0; i < frame.params.size(); ++i) {
+        const std::int32_t param = frame.params[i];
+        // The value is set again after these; the leading field before them, else it would reset the others.
+        if (param == a.GetParamId() && !(i == 0 && frame.leads))
             continue;
         CParamValue held = block->GetValue(
             CParamAddress(a.GetDeviceKey(), a.GetChannel(), a.GetObjectType(), param, a.GetSubIndex(), a.GetExtra()));
@@ -50,6 +87,12 @@ std::vector<CParamValue> CarriedWith(const CProcObj* block, const CParamValue& v
             carried.push_back(std::move(held));
     }
     return carried;
+}
+
+bool LinkCarriesWholeFrame(const CProcObj* block)
+{
+    return block != nullptr && dynamic_cast<const CGainObj*>(block) == nullptr &&
+           dynamic_cast<const CDelayObj*>(block) == nullptr && !CarriedParams(*block).params.empty();
 }
 
 } // namespace sent_block

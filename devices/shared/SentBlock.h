@@ -1,8 +1,8 @@
 #pragma once
-// What the frame that sets one parameter of a DSP block carries besides that parameter. A gain's and a delay's
-// frame carry the whole block as the program holds it, so that the device takes every field of it, also one the
-// device changed meanwhile on its own panel; the program sets them again over such a report, until the device
-// has taken the frame. UI thread, like the blocks.
+// What the frame that sets one parameter of a DSP block carries besides that parameter. The frame of a gain, delay,
+// filter, limiter, compressor or dynamic-EQ band carries the whole block as the program holds it, so that the device
+// takes every field of it, also one the device changed meanwhile on its own panel; the program sets them again over
+// such a report, until the device has taken the frame. UI thread, like the blocks.
 
 #include "foundation/CParamValue.h"
 
@@ -13,7 +13,16 @@ class CProcObj;
 namespace sent_block {
 
 // The values of `block` other than `value` that the block's frame for `value` carries, addressed like `value` and as
-// the block holds them now. Empty for no block (null) or a block of another kind: its other fields are not set again.
+// the block holds them now, in the order that sets the block back to them field by field: a field whose change
+// resets others (a filter's or dynamic-EQ band's type, a limiter's automatic mode) comes first, `value` itself
+// included when it is that field. Empty for no block (null) or a block of another kind: its other fields are not
+// set again.
 std::vector<CParamValue> CarriedWith(const CProcObj* block, const CParamValue& value);
+
+// Whether a device that links its channels itself carries what the block's frame set to the linked channels as it
+// carries a change made at its panel, every field the frame altered: so it does with the frame of a filter, limiter,
+// compressor or dynamic-EQ band, which names no parameter. A gain's or delay's frame names the parameter it sets,
+// and such a device's link carries that one alone, as the program copies it when it sends it. False for no block.
+bool LinkCarriesWholeFrame(const CProcObj* block);
 
 } // namespace sent_block

@@ -13,7 +13,10 @@
 #include "platform/CWindow.h"
 #include "devices/shared/SlotImage.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -115,6 +118,12 @@ void CX9Device::OnDeviceMessage(std::int32_t command, std::int32_t length, const
         break;
     case DEVCMD_SET_BLOCK:
         StepTransferProgress();
+        break;
+    case DEVCMD_RECALL_PRESET:
+        // The device took the program's recall: it holds the slot's links, and makes its reports under them until
+        // it takes the next recall waiting.
+        if (const std::optional<std::int32_t> slot = AskedFirstWord(DEVCMD_RECALL_PRESET); slot && IsPresetValid(*slot))
+            m_deviceLinkMasks = m_presetHeaders[std::size_t(*slot)].linkMasks;
         break;
     case DEVCMD_STATUS_REPORT:
         if (!HasFrameBytes(kX9LogName, command, length, kStatusBlockSize))

@@ -281,8 +281,10 @@ protected:
                             std::int32_t nameLength) override;
     void ReadCurrentSettingsAgain() override;
     PendingAction SlotImage(int from, int into, bool withSettings) override;
-    // CDevice: a gain's or delay's frame carries its whole block.
+    // CDevice: a set's frame carries its whole block, and the device's link carries every field a filter's,
+    // limiter's, compressor's or dynamic-EQ band's frame alters, as it carries a change made at its panel.
     std::vector<CParamValue> SentAlongWith(const CParamValue& value) override;
+    void TakeSentAlongAgain(const std::vector<CParamValue>& carried, bool keepUnmerged) override;
     PresetSlotTable PresetSlots() const;
     void TakeRenamedSlot(int slot, const std::uint8_t* name, std::int32_t nameLength) override;
     std::uint8_t* StoredSlotFlags() override;

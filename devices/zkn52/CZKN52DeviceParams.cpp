@@ -469,3 +469,9 @@ std::vector<CParamValue> CZKN52Device::SentAlongWith(const CParamValue& value)
 {
     return sent_block::CarriedWith(FindBlock(value.GetAddress()), value);
 }
+
+void CZKN52Device::TakeSentAlongAgain(const std::vector<CParamValue>& carried, bool keepUnmerged)
+{
+    const link_group::CarriedAgain byLink(*this, carried, [this](const CParamAddress& on) { return FindBlock(on); });
+    CDSPDevice::TakeSentAlongAgain(carried, keepUnmerged);
+}

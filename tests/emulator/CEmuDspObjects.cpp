@@ -1,5 +1,8 @@
 #include "tests/emulator/CEmuDspObjects.h"
 
+#include <optional>
+#include <type_traits>
+
 using namespace emu_dsp;
 
 void EmuWriteObject(EmuWriter& w, const EmuGain& g)
@@ -353,9 +356,73 @@ EmuFilter* SetFilter(IEmuDspObjects& objects, int channel, const CEmuFrame& requ
     return objects.Filter(channel, EmuGetInt32(request.payload.data() + 16), crossover);
 }
 
+// The dynamic-EQ band a set reaches; null when the set names none.
+EmuDynamicEq* SetDynamicEq(IEmuDspObjects& objects, int channel, const CEmuFrame& request)
+{
+    // {band, ...}
+    if (request.payload.size() < 4)
+        return nullptr;
+    return objects.DynamicEq(channel, EmuGetInt32(request.payload.data()));
+}
+
+// A linked channel's object `to`, before the set reached it, takes what the set altered on its channel: `before` and
+// `after` the object there. True when it did; false, changing nothing, when the set's object is not known.
+template <class Object>
+bool TakeAltered(const std::optional<Object>& before, const Object* after, Object* to)
+{
+    if (!before || after == nullptr || to == nullptr)
+        return false;
+    if constexpr (std::is_same_v<Object, EmuFilter>) {
+        EmuCarryAltered<&EmuFilter::frequency, &EmuFilter::gain, &EmuFilter::q, &EmuFilter::type, &EmuFilter::bypass>(
+            *before, *after, *to);
+    } else if constexpr (std::is_same_v<Object, EmuLimiter>) {
+        EmuCarryAltered<&EmuLimiter::threshold, &EmuLimiter::attack, &EmuLimiter::releaseFactor,
+                        &EmuLimiter::clipThreshold, &EmuLimiter::clipReleaseFactor, &EmuLimiter::autoMode>(*before,
+                                                                                                           *after, *to);
+    } else if constexpr (std::is_same_v<Object, EmuCompressor>) {
+        EmuCarryAltered<&EmuCompressor::threshold, &EmuCompressor::attack, &EmuCompressor::release,
+                        &EmuCompressor::ratio, &EmuCompressor::knee, &EmuCompressor::spare>(*before, *after, *to);
+    } else {
+        EmuCarryAltered<&EmuDynamicEq::threshold, &EmuDynamicEq::attack, &EmuDynamicEq::release, &EmuDynamicEq::ratio,
+                        &EmuDynamicEq::auxLevel, &EmuDynamicEq::spare2, &EmuDynamicEq::frequency, &EmuDynamicEq::gain,
+                        &EmuDynamicEq::q, &EmuDynamicEq::type, &EmuDynamicEq::bypass, &EmuDynamicEq::spare1,
+                        &EmuDynamicEq::mode>(*before, *after, *to);
+    }
+    return true;
+}
+
+template <class Object>
+std::optional<Object> Held(const Object* object)
+{
+    return object != nullptr ? std::optional(*object) : std::nullopt;
+}
+
 } // namespace
 
-void EmuApplyOnLinked(IEmuDspObjects& from, int channel, IEmuDspObjects& to, int member, const CEmuFrame& request)
+EmuSetObject EmuObjectBefore(IEmuDspObjects& objects, const CEmuFrame& request)
+{
+    EmuSetObject before;
+    switch (request.subIndex) {
+    case kTypeFilter:
+        before.filter = Held(SetFilter(objects, request.index, request));
+        break;
+    case kTypeLimiter:
+        before.limiter = Held(objects.Limiter(request.index));
+        break;
+    case kTypeCompressor:
+        before.compressor = Held(objects.Compressor(request.index));
+        break;
+    case kTypeDynamicEq:
+        before.dynamicEq = Held(SetDynamicEq(objects, request.index, request));
+        break;
+    default:
+        break;
+    }
+    return before;
+}
+
+void EmuApplyOnLinked(IEmuDspObjects& from, int channel, IEmuDspObjects& to, int member, const CEmuFrame& request,
+                      const EmuSetObject& before)
 {
     switch (request.subIndex) {
     case kTypeMatrix:
@@ -377,13 +444,25 @@ void EmuApplyOnLinked(IEmuDspObjects& from, int channel, IEmuDspObjects& to, int
         break;
     }
     default: {
-        CEmuFrame onMember = request;
-        onMember.index = member;
         EmuFilter* filter = request.subIndex == kTypeFilter ? SetFilter(to, member, request) : nullptr;
         EmuLimiter* limiter = request.subIndex == kTypeLimiter ? to.Limiter(member) : nullptr;
-        const std::optional<EmuFilter> ownFilter = filter ? std::optional(*filter) : std::nullopt;
-        const std::optional<EmuLimiter> ownLimiter = limiter ? std::optional(*limiter) : std::nullopt;
-        Apply(to, onMember);
+        const std::optional<EmuFilter> ownFilter = Held(filter);
+        const std::optional<EmuLimiter> ownLimiter = Held(limiter);
+        bool carried = false;
+        if (filter != nullptr)
+            carried = TakeAltered(before.filter, SetFilter(from, channel, request), filter);
+        else if (limiter != nullptr)
+            carried = TakeAltered(before.limiter, from.Limiter(channel), limiter);
+        else if (request.subIndex == kTypeCompressor)
+            carried = TakeAltered(before.compressor, from.Compressor(channel), to.Compressor(member));
+        else if (request.subIndex == kTypeDynamicEq)
+            carried =
+                TakeAltered(before.dynamicEq, SetDynamicEq(from, channel, request), SetDynamicEq(to, member, request));
+        if (!carried) {
+            CEmuFrame onMember = request;
+            onMember.index = member;
+            Apply(to, onMember);
+        }
         if (ownFilter)
             KeepLocked(*ownFilter, *filter);
         if (ownLimiter)
@@ -436,17 +515,46 @@ std::optional<CEmuFrame> EmuPanelSet(IEmuDspObjects& objects, int channel, int o
         w.Int(d.delay), w.Int(d.delay2), w.Byte(d.lock);
         return set;
     }
+    if (objectType == kTypeFilter) {
+        bool crossover = false;
+        const EmuFilter* held = objects.Filter(channel, 0, crossover);
+        if (!held || param < 1 || param > 5)
+            return std::nullopt;
+        EmuFilter f = *held;
+        switch (param) {
+        case 1:
+            f.gain = value;
+            break;
+        case 2:
+            f.frequency = value;
+            break;
+        case 3:
+            f.q = value;
+            break;
+        case 4:
+            f.type = uint8_t(value);
+            break;
+        default:
+            f.bypass = uint8_t(value);
+            break;
+        }
+        // A filter's set names no parameter.
+        set.command = 0;
+        w.Int(f.gain), w.Int(f.frequency), w.Int(f.q), w.Int(f.type), w.Int(0), w.Byte(f.bypass), w.Byte(f.lock);
+        return set;
+    }
     return std::nullopt;
 }
 
 std::optional<CEmuFrame> EmuApplyLinkedObjectSet(IEmuDspObjects& objects, const CEmuFrame& request,
                                                  const std::function<bool(int channel)>& linked)
 {
+    const EmuSetObject before = EmuObjectBefore(objects, request);
     auto answer = EmuApplyObjectSet(objects, request);
     if (!answer)
         return answer;
     for (int member = 0; member < objects.Channels(); ++member)
         if (member != request.index && linked(member))
-            EmuApplyOnLinked(objects, request.index, objects, member, request);
+            EmuApplyOnLinked(objects, request.index, objects, member, request, before);
     return answer;
 }

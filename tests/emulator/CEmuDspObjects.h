@@ -313,17 +313,37 @@ std::optional<CEmuFrame> EmuApplyObjectSet(IEmuDspObjects& objects, const CEmuFr
 // The same set, made by a device that applies its own channel links: the set is made on the addressed channel and
 // then on every other channel `linked` names. A gain or delay set names the parameter it changes (the frame's
 // command), and a linked channel takes that field alone, unless its lock byte locks the field (bit 7 every field,
-// bit n the gain's field n, bit 0 the delay); mute and polarity belong to each channel and are not carried over. The other objects' sets name no parameter, so a linked channel takes the whole object; the
-// matrices have no links. Answered as the addressed channel's set is.
+// bit n the gain's field n, bit 0 the delay); mute and polarity belong to each channel and are not carried over. The
+// other objects' sets name no parameter: the link carries every field the set altered on the addressed channel, as
+// it carries a change made at the device's panel, and a linked channel keeps the others and what its own lock byte
+// keeps. The matrices have no links. Answered as the addressed channel's set is.
 std::optional<CEmuFrame> EmuApplyLinkedObjectSet(IEmuDspObjects& objects, const CEmuFrame& request,
                                                  const std::function<bool(int channel)>& linked);
-// What that set, made on `channel` of `from`, gives `member` of `to` linked with it, by the same rule; for a device
-// that keeps each channel's objects apart.
-void EmuApplyOnLinked(IEmuDspObjects& from, int channel, IEmuDspObjects& to, int member, const CEmuFrame& request);
+// The object a set that names no parameter (filter, limiter, compressor, dynamic-EQ band) reaches on its channel, as
+// it was before the set: what the set altered is what the link carries.
+struct EmuSetObject {
+    std::optional<EmuFilter> filter;
+    std::optional<EmuLimiter> limiter;
+    std::optional<EmuCompressor> compressor;
+    std::optional<EmuDynamicEq> dynamicEq;
+};
+EmuSetObject EmuObjectBefore(IEmuDspObjects& objects, const CEmuFrame& request);
+// Gives `to` each of the fields `Fields` that differ between `before` and `after`: what a device's link carries of
+// a set that altered an object from `before` to `after`.
+template <auto... Fields, class Object>
+void EmuCarryAltered(const Object& before, const Object& after, Object& to)
+{
+    ((before.*Fields != after.*Fields ? void(to.*Fields = after.*Fields) : void()), ...);
+}
+// What that set, made on `channel` of `from`, gives `member` of `to` linked with it, by the same rule, `before` the
+// object the set reached on `channel` before it (EmuObjectBefore; none for a gain or delay set, and for an object it
+// does not hold a linked channel takes the whole object); for a device that keeps each channel's objects apart.
+void EmuApplyOnLinked(IEmuDspObjects& from, int channel, IEmuDspObjects& to, int member, const CEmuFrame& request,
+                      const EmuSetObject& before);
 // The single-object set a device's own panel makes when one field of a channel's gain (object type 0: parameter 0
-// gain, 1 mute, 2 polarity, 6 lock byte) or delay (2: parameter 0 delay, 2 lock byte) takes `value`: the object's
-// other fields as the device holds them, in the layout the program's sets have. Nothing for another field or a
-// channel without the object.
+// gain, 1 mute, 2 polarity, 6 lock byte), delay (2: parameter 0 delay, 2 lock byte) or first filter band (3:
+// parameter 1 gain, 2 frequency, 3 Q, 4 type, 5 bypass) takes `value`: the object's other fields as the device
+// holds them, in the layout the program's sets have. Nothing for another field or a channel without the object.
 std::optional<CEmuFrame> EmuPanelSet(IEmuDspObjects& objects, int channel, int objectType, int param, int32_t value);
 // The device's own report of one object: gain (0), delay (2), filter band (3), limiter (4) or offset gain (13).
 std::optional<CEmuFrame> EmuObjectReport(IEmuDspObjects& objects, int channel, int objectType, int band = 0);

@@ -549,6 +549,37 @@ TEST_F(R7BReceiveTest, SingleBlockRepliesSetTheirBlockAndAreNoSignOfLife)
     EXPECT_EQ(State(), before);
 }
 
+// Outputs 1 and 2 are linked on the device. The device answers the program's own set of a filter band of output 1
+// with the band as it took it, and its link carried to output 2 every field the set altered there, as it carries a
+// change made at its panel: the model takes the answer on output 2 too, but not a field the set left as it was,
+// which each output keeps its own. The answer to the program's read of the band names output 1 alone.
+TEST_F(R7BReceiveTest, TheAnswerToAFilterSetReachesTheLinkedOutputAsTheDevicesLinkCarriedIt)
+{
+    struct Case {
+        const char* what;
+        std::int32_t command; // the set's 0, a read's -1
+        bool carried;
+    };
+    const Case cases[] = {{"the answer to a set", 0, true}, {"the answer to a read", -1, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        device->m_header.arrays[0][8] = device->m_header.arrays[0][9] = 0x3;
+        CFilterObj& own = device->m_settings.OutputPeq(0, 2);
+        CFilterObj& partner = device->m_settings.OutputPeq(1, 2);
+        own.frequency = 100000, own.q = 300;
+        partner.frequency = 200000, partner.q = 500;
+        // {band, type, frequency, gain, Q, bypass}: the set moved the frequency; its Q is output 1's own.
+        const std::vector<std::uint8_t> band =
+            Payload().Int(2).Int(own.type).Int(150000).Int(own.gain).Int(own.q).Bytes(1, own.flags).Get();
+        CDeviceMessage answer(8, 3, c.command, std::int32_t(band.size()), band.data());
+        answer.SetAnswers(1);
+        device->TakeFrame(answer);
+        EXPECT_EQ(own.frequency, 150000);
+        EXPECT_EQ(partner.frequency, c.carried ? 150000 : 200000);
+        EXPECT_EQ(partner.q, 500);
+    }
+}
+
 TEST_F(R7BReceiveTest, WholeChannelRepliesSetTheChannelKeepingTheRoutingAndNeverMarking)
 {
     device->m_info.currentPreset = 2;

@@ -12,6 +12,7 @@
 #include "foundation/CParamValue.h"
 #include "tests/devices/shared/FamilyOnline.h"
 #include "tests/devices/shared/HeldSettings.h"
+#include "tests/devices/shared/PresetListSteps.h"
 #include "tests/devices/shared/RecordingWindow.h"
 #include "tests/emulator/CEmuFrame.h"
 #include "tests/emulator/CEmulatedDevice.h"
@@ -110,6 +111,82 @@ TEST_P(WaitingSetOverReportOnlineTest, TheReportIsTakenUnderTheWholeBlockTheSetS
     EXPECT_EQ(ParamRouting::GetParamValue(gain).GetHundredths(), -1700);
     ExpectModelHoldsDevice(family, *device, online.emulator, *emulated, Compared::Current);
 }
+
+// One field of a filter band the program sets on the first of two outputs the device links, and another field of
+// the same band the device's panel changes on the second meanwhile.
+struct LinkedCrossing {
+    const char* what;
+    int setParam;
+    std::int32_t setValue; // a switch (PVT_BOOL) is turned over instead
+    ParamValueType setType;
+    int panelParam;
+    std::int32_t panelValue;
+};
+
+const LinkedCrossing kLinkedCrossings[] = {
+    {"GainSetFrequencyChangedAtThePanel", 1, -650, PVT_HUNDREDTHS, 2, 123400},
+    {"BypassSetGainChangedAtThePanel", 5, 1, PVT_BOOL, 1, -450},
+};
+
+class WaitingLinkedSetOnlineTest : public WaitingSetOverReportOnlineTest {};
+
+// The panel's change reaches the first output over the device's link, and the model shows it there. The set's frame
+// carries the first output's whole band as the model held it before: the device takes it there, and its link carries
+// to the second output every field that put back. So the model shows the whole band the set sends under the report,
+// on the linked output too, and takes the device's answer to the set on both.
+TEST_P(WaitingLinkedSetOnlineTest, TheWholeBandTheSetSendsReachesTheLinkedOutput)
+{
+    family.linkDiffering(online.emulator, *emulated);
+    CDevice* device = online.GoOnline(core, HeldDeviceMac(*emulated));
+    ASSERT_NE(device, nullptr) << "the device was never found and read";
+    ASSERT_TRUE(online.Settle());
+    ASSERT_NE(played, nullptr);
+    const int firstOutput = preset_list_steps::CommandsOf(family.name).outputsFromZero ? 0 : device->GetInputCount();
+    const int set = firstOutput + family.linkedOutputs[0];
+    const int partner = firstOutput + family.linkedOutputs[1];
+    const std::int32_t key = device->GetKey();
+    const CParamAddress unlinkedDelay(key, 0, 2, 0, 0, 0);
+    std::int32_t delay = 4321;
+    const auto bandSets = [&] {
+        return emulated->CountReceived([&](const CEmuFrame& f) { return f.index == set && f.subIndex == 3; });
+    };
+    for (const LinkedCrossing& row : kLinkedCrossings) {
+        SCOPED_TRACE(row.what);
+        const auto band = [&](int channel, int param) { return CParamAddress(key, channel, 3, param, 0, 0); };
+        const auto panelFieldOfSet = [&] {
+            const CParamValue v = ParamRouting::GetParamValue(band(set, row.panelParam));
+            return v.GetType() == PVT_HUNDREDTHS ? v.GetHundredths() : v.GetInt();
+        };
+        const std::int32_t held = panelFieldOfSet();
+        ASSERT_NE(held, row.panelValue);
+        const std::size_t sets = bandSets();
+        const std::size_t flags = emulated->CountCommand(DEVCMD_SET_SYSTEM_FLAG);
+        emulated->AnswerNextOnlyWhenRepeated(DEVCMD_SET_SYSTEM_FLAG);
+        device->SendSystemFlag(0);
+        ASSERT_TRUE(FamilyOnline::RunUntil([&] { return emulated->CountCommand(DEVCMD_SET_SYSTEM_FLAG) > flags; }));
+        const std::int32_t setValue =
+            row.setType == PVT_BOOL ? 1 - ParamRouting::GetParamValue(band(set, row.setParam)).GetInt() : row.setValue;
+        Send(row.setType == PVT_HUNDREDTHS ? CParamValue(band(set, row.setParam), setValue)
+                                           : CParamValue(band(set, row.setParam), setValue, row.setType));
+        // The panel's change, then one of a channel without links, each told at once: once the model shows the
+        // second, it took the first.
+        ASSERT_TRUE(played->ChangeAtPanel(partner, 3, row.panelParam, row.panelValue));
+        ++delay;
+        ASSERT_TRUE(played->ChangeAtPanel(0, 2, 0, delay));
+        ASSERT_TRUE(FamilyOnline::RunUntil([&] {
+            return ParamRouting::GetParamValue(unlinkedDelay).GetInt() == delay;
+        })) << "the device's reports were never taken";
+        ASSERT_EQ(bandSets(), sets) << "the set was written before the reports came";
+        EXPECT_EQ(panelFieldOfSet(), held) << "the set sends the band the user saw";
+
+        ASSERT_TRUE(online.Settle());
+        ASSERT_GT(bandSets(), sets) << "the set was never sent";
+        ExpectModelHoldsDevice(family, *device, online.emulator, *emulated, Compared::Current);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Families, WaitingLinkedSetOnlineTest, ::testing::ValuesIn(LinkingHeldFamilies()),
+                         [](const ::testing::TestParamInfo<HeldFamily>& info) { return info.param.name; });
 
 INSTANTIATE_TEST_SUITE_P(Families, WaitingSetOverReportOnlineTest, ::testing::ValuesIn(WholeBlockFamilies()),
                          [](const ::testing::TestParamInfo<HeldFamily>& info) { return info.param.name; });

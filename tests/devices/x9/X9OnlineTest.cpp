@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -630,3 +631,51 @@ TEST_P(X9LinkRecallTest, AReportIsTakenUnderTheLinksTheDeviceHeldBeforeTheWaitin
 
 INSTANTIATE_TEST_SUITE_P(Links, X9LinkRecallTest, ::testing::ValuesIn(kLinkRecalls),
                          [](const ::testing::TestParamInfo<LinkRecall>& info) { return info.param.name; });
+
+// The program recalls slot 23, which links outputs 2 and 3, and then slot 24, which unlinks them and keeps the
+// outputs, both waiting; the device takes the first recall and answers it, and before it takes the second its panel
+// changes output 2's gain. The device made that change under the links of slot 23, which its link carried to output 3, and
+// the model takes its report there.
+TEST_F(X9QueueHeldTest, AReportBetweenTwoWaitingRecallsIsTakenUnderTheLinksOfTheFirstTheDeviceTook)
+{
+    m_model = 223;
+    Connectable({23, 24});
+    CEmuX9Settings current = m_emu->Settings(0);
+    current.header[kLinkMasksAt + 6] = 0x4;
+    current.header[kLinkMasksAt + 7] = 0x8;
+    current.outputs[2].gain.gain = current.outputs[3].gain.gain = -1250;
+    m_emu->SetSettings(0, current);
+    const std::array<std::uint8_t, 4> keepOutputs{0x8, 0, 0, 0};
+    for (const auto& [slot, mask] : {std::pair{23, std::uint8_t(0xC)}, std::pair{24, std::uint8_t(0x4)}}) {
+        CEmuX9Settings stored = m_emu->Settings(slot + 1);
+        stored.header[kLinkMasksAt + 6] = mask;
+        stored.header[kLinkMasksAt + 7] = std::uint8_t(mask == 0x4 ? 0x8 : mask);
+        std::copy(keepOutputs.begin(), keepOutputs.end(), stored.header.begin() + kRecallFlagsAt);
+        m_emu->SetSettings(slot + 1, stored);
+    }
+    m_online.Connect(*m_core, 0);
+    ASSERT_TRUE(RunUntil([&] { return m_emulated->CountCommand(DEVCMD_GET_PRESET_DATA) == 2 && m_online.Settle(); }));
+    ASSERT_FALSE(m_device->IsChannelLinked(4, 5));
+
+    // The first recall is answered late; meanwhile a request the device answers only when it is written again and
+    // the second recall queue behind it, so that the second waits while the device tells of its change.
+    m_emulated->DelayNextReply(std::chrono::milliseconds(300));
+    Command(CX9Device::kCmdPresetList, 23, CX9Device::kSelectedRow);
+    Command(CX9Device::kCmdRecall, 1);
+    ASSERT_TRUE(RunUntil([&] { return m_emulated->CountCommand(DEVCMD_RECALL_PRESET) == 1; }));
+    const std::size_t flags = m_emulated->CountCommand(DEVCMD_SET_SYSTEM_FLAG);
+    m_emulated->AnswerNextOnlyWhenRepeated(DEVCMD_SET_SYSTEM_FLAG);
+    m_device->SendSystemFlag(0);
+    Command(CX9Device::kCmdPresetList, 24, CX9Device::kSelectedRow);
+    Command(CX9Device::kCmdRecall, 1);
+    ASSERT_FALSE(m_device->IsChannelLinked(4, 5)) << "the second recall is applied when it is queued";
+    ASSERT_TRUE(RunUntil([&] { return m_emulated->CountCommand(DEVCMD_SET_SYSTEM_FLAG) > flags; }));
+    const std::size_t told = m_emulated->CountSentCommand(DEVCMD_GET_INFO);
+    ASSERT_TRUE(m_emu->ChangeAtPanel(4, 0, 0, -3000));
+    ASSERT_TRUE(RunUntil([&] { return m_emulated->CountSentCommand(DEVCMD_GET_INFO) > told; }));
+    ASSERT_EQ(m_emulated->CountCommand(DEVCMD_RECALL_PRESET), 1u) << "the device took the second recall before";
+    ASSERT_TRUE(RunUntil([&] { return m_emulated->CountCommand(DEVCMD_RECALL_PRESET) == 2 && m_online.Settle(); }));
+
+    ASSERT_EQ(m_emu->Settings(0).outputs[3].gain.gain, -3000) << "the device's link carried the change";
+    ExpectModelHoldsDevice(-1);
+}

@@ -1,5 +1,6 @@
 #include "tests/emulator/q5m/CEmuQ5M.h"
 
+#include "tests/emulator/CEmuDspObjects.h"
 #include "tests/emulator/CEmuRecordCodec.h"
 #include "tests/emulator/EmuLevelReports.h"
 #include "tests/emulator/EmuPresetRecall.h"
@@ -717,8 +718,81 @@ void CEmuQ5M::Recall(int slot)
     m_info[83] = uint8_t(slot + 1);
 }
 
+namespace {
+
+// Inputs: bands 0-5, the high-pass at 6; outputs: bands 0-7, the high-pass at 8, the low-pass at 9. Null for none.
+CEmuQ5MFilter* FilterOf(CEmuQ5MSettings& s, int inputs, int channel, int32_t band)
+{
+    if (channel < inputs) {
+        CEmuQ5MInput& in = s.inputs[size_t(channel)];
+        return band >= 0 && band < 6 ? &in.bands[size_t(band)] : band == 6 ? &in.highPass : nullptr;
+    }
+    CEmuQ5MOutput& out = s.outputs[size_t(channel - inputs)];
+    return band >= 0 && band < 8 ? &out.bands[size_t(band)]
+           : band == 8           ? &out.highPass
+           : band == 9           ? &out.lowPass
+                                 : nullptr;
+}
+
+CEmuQ5MDynamic* DynamicOf(CEmuQ5MSettings& s, int inputs, int channel, int32_t band)
+{
+    if (band < 0 || band >= 2)
+        return nullptr;
+    return channel < inputs ? &s.inputs[size_t(channel)].dynamics[size_t(band)]
+                            : &s.outputs[size_t(channel - inputs)].dynamics[size_t(band)];
+}
+
+// What linked channel `member` of `now` takes of a set that names no parameter, made on `channel`, which held
+// `before` until then: every field the set altered there, as the link carries a change made at the panel; the
+// member keeps the others and its lock byte.
+void CarryAlteredObject(CEmuQ5MSettings& before, CEmuQ5MSettings& now, int inputs, int channel, int member,
+                        const CEmuFrame& request)
+{
+    const int32_t band = request.payload.size() >= 20 ? request.ValueAt(request.subIndex == kTypeFilter ? 16 : 0) : -1;
+    switch (request.subIndex) {
+    case kTypeFilter: {
+        CEmuQ5MFilter* from = FilterOf(before, inputs, channel, band);
+        CEmuQ5MFilter* to = FilterOf(now, inputs, member, band);
+        if (from != nullptr && to != nullptr)
+            EmuCarryAltered<&CEmuQ5MFilter::frequency, &CEmuQ5MFilter::gain, &CEmuQ5MFilter::q, &CEmuQ5MFilter::type,
+                            &CEmuQ5MFilter::bypass>(*from, *FilterOf(now, inputs, channel, band), *to);
+        break;
+    }
+    case kTypeLimiter:
+        if (channel >= inputs && member >= inputs)
+            EmuCarryAltered<&CEmuQ5MOutput::limThresholdRelative, &CEmuQ5MOutput::limAttack,
+                            &CEmuQ5MOutput::limReleaseFactor, &CEmuQ5MOutput::limClipThreshold,
+                            &CEmuQ5MOutput::limClipReleaseFactor, &CEmuQ5MOutput::limAutoMode>(
+                before.outputs[size_t(channel - inputs)], now.outputs[size_t(channel - inputs)],
+                now.outputs[size_t(member - inputs)]);
+        break;
+    case kTypeCompressor:
+        if (channel < inputs && member < inputs)
+            EmuCarryAltered<&CEmuQ5MInput::compThresholdRelative, &CEmuQ5MInput::compAttack, &CEmuQ5MInput::compRelease,
+                            &CEmuQ5MInput::compRatio, &CEmuQ5MInput::compKnee, &CEmuQ5MInput::compSpare>(
+                before.inputs[size_t(channel)], now.inputs[size_t(channel)], now.inputs[size_t(member)]);
+        break;
+    case kTypeDynamic: {
+        CEmuQ5MDynamic* from = DynamicOf(before, inputs, channel, band);
+        CEmuQ5MDynamic* to = DynamicOf(now, inputs, member, band);
+        if (from != nullptr && to != nullptr)
+            EmuCarryAltered<&CEmuQ5MDynamic::thresholdRelative, &CEmuQ5MDynamic::attack, &CEmuQ5MDynamic::release,
+                            &CEmuQ5MDynamic::ratio, &CEmuQ5MDynamic::auxLevel, &CEmuQ5MDynamic::spare2,
+                            &CEmuQ5MDynamic::frequency, &CEmuQ5MDynamic::gain, &CEmuQ5MDynamic::q,
+                            &CEmuQ5MDynamic::type, &CEmuQ5MDynamic::bypass, &CEmuQ5MDynamic::spare1,
+                            &CEmuQ5MDynamic::mode>(*from, *DynamicOf(now, inputs, channel, band), *to);
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+} // namespace
+
 std::optional<CEmuFrame> CEmuQ5M::ApplyLinkedObjectSet(const CEmuFrame& request)
 {
+    CEmuQ5MSettings before = m_settings[0];
     std::optional<CEmuFrame> answer = ApplyObjectSet(request);
     if (!answer || request.subIndex == kTypeMatrix)
         return answer;
@@ -761,12 +835,9 @@ std::optional<CEmuFrame> CEmuQ5M::ApplyLinkedObjectSet(const CEmuFrame& request)
                 toLock = fromLock;
             break;
         }
-        default: {
-            CEmuFrame onMember = request;
-            onMember.index = member;
-            ApplyObjectSet(onMember);
+        default:
+            CarryAlteredObject(before, s, m_inputs, channel, member, request);
             break;
-        }
         }
     }
     return answer;
@@ -806,6 +877,21 @@ bool CEmuQ5M::ChangeAtPanel(int channel, int objectType, int param, int32_t valu
             EmuPutInt32(set.payload, delay);
             EmuPutInt32(set.payload, 0);
             set.payload.push_back(lock);
+        } else if (objectType == kTypeFilter && param >= 1 && param <= 5) {
+            // The first band, in the layout of the program's filter set, which names no parameter.
+            CEmuQ5MFilter f = *FilterOf(m_settings[0], m_inputs, channel, 0);
+            int32_t* field[] = {&f.gain, &f.frequency, &f.q};
+            if (param <= 3)
+                *field[param - 1] = value;
+            else if (param == 4)
+                f.type = uint8_t(value);
+            else
+                f.bypass = uint8_t(value);
+            set.command = 0;
+            for (int32_t word : {f.gain, f.frequency, f.q, int32_t(f.type), 0})
+                EmuPutInt32(set.payload, word);
+            set.payload.push_back(f.bypass);
+            set.payload.push_back(f.lock);
         } else {
             return false;
         }
@@ -865,19 +951,8 @@ std::optional<CEmuFrame> CEmuQ5M::ApplyObjectSet(const CEmuFrame& request)
     case kTypeFilter: {
         if (!r.Has(22))
             return std::nullopt;
-        // Inputs: bands 0-5, the high-pass at 6; outputs: bands 0-7, the high-pass at 8, the low-pass at 9.
         const int32_t band = request.ValueAt(16);
-        CEmuQ5MFilter* filter = nullptr;
-        if (input) {
-            CEmuQ5MInput& in = s.inputs[size_t(channel)];
-            filter = band >= 0 && band < 6 ? &in.bands[size_t(band)] : band == 6 ? &in.highPass : nullptr;
-        } else {
-            CEmuQ5MOutput& out = s.outputs[size_t(o)];
-            filter = band >= 0 && band < 8 ? &out.bands[size_t(band)]
-                     : band == 8           ? &out.highPass
-                     : band == 9           ? &out.lowPass
-                                           : nullptr;
-        }
+        CEmuQ5MFilter* filter = FilterOf(s, m_inputs, channel, band);
         if (filter == nullptr)
             return std::nullopt;
         ApplyFilter(r, *filter);

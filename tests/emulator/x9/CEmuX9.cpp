@@ -623,7 +623,7 @@ void CEmuX9::ApplySet(const CEmuFrame& request)
         const CEmuFrame field{request.index, request.subIndex, param, {}};
         for (int member = 0; member < objects.Channels(); ++member)
             if (linked(member))
-                EmuApplyOnLinked(objects, request.index, objects, member, field);
+                EmuApplyOnLinked(objects, request.index, objects, member, field, {});
     }
 }
 

@@ -355,13 +355,14 @@ std::optional<std::vector<CEmuFrame>> CEmuZKN52::ApplySet(const CEmuFrame& reque
     case kTypeOffsetGain: {
         // Answered with the object's report from the set output, after the set was made on every linked output.
         ZKN52Output set(blocks, o);
+        const EmuSetObject before = EmuObjectBefore(set, request);
         std::optional<CEmuFrame> answer = EmuApplyObjectSet(set, request);
         set.WriteBack(blocks, o);
         forEachLinked([&](int member) {
             if (member == o || !answer)
                 return;
             ZKN52Output output(blocks, member);
-            EmuApplyOnLinked(set, o, output, o, request);
+            EmuApplyOnLinked(set, o, output, o, request, before);
             output.WriteBack(blocks, member);
         });
         if (!answer)
