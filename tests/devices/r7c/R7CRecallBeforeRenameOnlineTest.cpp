@@ -33,10 +33,9 @@ class R7CRecallBeforeRenameOnlineTest : public ::testing::Test, protected HeldOn
 protected:
     R7CRecallBeforeRenameOnlineTest() : HeldOnline("R7C")
     {
-        // The held answer comes once the program writes the recall again, after one wait.
-        CConnectionTimings timings = m_timings;
-        timings.replyChecks = 1;
-        CConnectionTimings::Set(timings);
+        // The held answer comes once the program writes the recall again, which it does soon; a late answer to
+        // anything else finds its message written again rather than the link dropped.
+        CConnectionTimings::Set(FamilyOnline::WritingAgainSoon(m_timings));
     }
     ~R7CRecallBeforeRenameOnlineTest() override { CConnectionTimings::Set(m_timings); }
 
