@@ -7,8 +7,9 @@
 #   cmake -DBUILD_DIR=<build> -DGXX=<g++> [-DBASE=SUBMISSION|<git revision>|ALL] [-DSOURCE_DIR=<tree>]
 #         [-DUNITY_FLAGS=<flags>] [-DJOBS=<n>] [-DNINJA=<ninja>] [-DLIST_ONLY=ON] -P tools/CheckGccWarnings.cmake
 # Compiling every unit costs GCC over a thousand CPU seconds, so the check compiles only the units that the changes
-# between BASE and the work tree reach: a unit whose file, one of the files of its unity batch, or a
-# header any of them includes (directly or through other headers) changed. A change to how the build compiles (a
+# between BASE and the work tree reach: a unit whose file, one of the files of its unity batch, or a header any of
+# them includes (directly or through other headers) changed, and a unity batch of a folder where a .cpp file was
+# added or removed, or one above or below it (which moves files from one batch to the next). A change to how the build compiles (a
 # CMakeLists.txt, cmake/, this check) reaches every unit, and the units the build generates (Qt's meta-object code,
 # the build identity, the fuzz replay's list) are always compiled. BASE is found as the compile-alone check finds it
 # (tools/SyntaxOnly.cmake; default SUBMISSION: the newest commit of the main line more than 4 hours older than HEAD);
@@ -90,7 +91,18 @@ else()
       foreach(line ${lines})
         string(REGEX REPLACE "^#include \"(.*)\"$" "\\1" source "${line}")
         file(RELATIVE_PATH source "${SOURCE_DIR}" "${source}")
-        if(reached_${source})
+        # A file added or removed in the folder of a member, or in a folder above or below it, may move the member
+        # into another batch.
+        set(moved FALSE)
+        foreach(folder ${changed_folders})
+          string(FIND "${source}" "${folder}/" below)
+          get_filename_component(own "${source}" DIRECTORY)
+          string(FIND "${folder}/" "${own}/" above)
+          if(below EQUAL 0 OR above EQUAL 0)
+            set(moved TRUE)
+          endif()
+        endforeach()
+        if(reached_${source} OR moved)
           list(APPEND selected "${name}")
           break()
         endif()

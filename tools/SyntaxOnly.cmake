@@ -105,12 +105,14 @@ endfunction()
 # than 4 hours before HEAD's. A session lasts at most 3 hours and CI checks what it submitted at once, so that commit
 # was checked by the CI run before and every commit since is the submission's; the choice depends on HEAD alone.
 # Sets in the caller's scope `changes_base` (the revision compared against; empty when every file counts: BASE=ALL,
-# no git, a revision git cannot find, or a history that holds no commit that old, as a clone of depth 1) and
-# `changed` (the changed files, relative to SOURCE_DIR).
+# no git, a revision git cannot find, or a history that holds no commit that old, as a clone of depth 1), `changed`
+# (the changed files, relative to SOURCE_DIR) and `changed_folders` (the folders where a .cpp file was added or
+# removed).
 set(SONDERA_SUBMISSION_HOURS 4)
 function(sondera_changes_since base)
   set(changes_base "" PARENT_SCOPE)
   set(changed "" PARENT_SCOPE)
+  set(changed_folders "" PARENT_SCOPE)
   if(base STREQUAL "ALL")
     return()
   endif()
@@ -140,13 +142,20 @@ function(sondera_changes_since base)
     message(STATUS "git cannot tell what changed since ${base} in ${SOURCE_DIR}: every file is checked")
     return()
   endif()
+  execute_process(COMMAND "${GIT}" -C "${SOURCE_DIR}" diff --name-only --no-renames --diff-filter=AD "${base}" --
+                  OUTPUT_VARIABLE moved_text ERROR_QUIET)
   execute_process(COMMAND "${GIT}" -C "${SOURCE_DIR}" ls-files --others --exclude-standard
                   OUTPUT_VARIABLE new_text ERROR_QUIET)
   string(REGEX MATCHALL "[^\n]+" files "${changed_text}\n${new_text}")
+  string(REGEX MATCHALL "[^\n]+" moved "${moved_text}\n${new_text}")
+  list(FILTER moved INCLUDE REGEX "/[^/]*\\.cpp$")
+  list(TRANSFORM moved REPLACE "/[^/]*$" "")
+  list(REMOVE_DUPLICATES moved)
   list(LENGTH files count)
   message(STATUS "${count} files changed since ${base}")
   set(changes_base "${base}" PARENT_SCOPE)
   set(changed "${files}" PARENT_SCOPE)
+  set(changed_folders "${moved}" PARENT_SCOPE)
 endfunction()
 
 # sondera_read_includers(): who includes each of the program's files, read from their quoted includes (all of them,
