@@ -2,21 +2,23 @@
 # and -fsyntax-only, so that what only a batch hides fails here: a file that leans on a header or a helper of the
 # files before it in its batch, and a constant or function of a file that nothing uses (the compilers report those
 # only in the file they compile, which in a batch is the generated unit, not the file). Run by the test suite:
-#   cmake -DBUILD_DIR=<build> [-DSOURCE_DIR=<tree>] [-DBASE=<git revision>|ALL] [-DJOBS=<n>] [-DNINJA=<ninja>]
-#         [-DLIST_ONLY=ON] -P tools/CheckCompilesAlone.cmake
+#   cmake -DBUILD_DIR=<build> [-DSOURCE_DIR=<tree>] [-DBASE=SUBMISSION|<git revision>|ALL] [-DJOBS=<n>]
+#         [-DNINJA=<ninja>] [-DLIST_ONLY=ON] -P tools/CheckCompilesAlone.cmake
 # Compiling every file alone costs several times the whole unity build, so the check compiles only the files that
-# the changes between BASE (default HEAD~1) and the work tree reach (see below). Each commit on the main line is
-# checked against the one before it, so every file has been compiled alone as it now stands. BASE=ALL compiles every
-# file; a tree that is not a git repository, or a BASE git cannot find (a clone of depth 1), falls back to that.
-# LIST_ONLY lists the files it would compile. The files are compiled by ninja in <build>/compiles-alone, which keeps
-# what it compiled and the headers each file read, so a second run in the same build folder compiles only what
-# changed since. Each failing file's compiler output is printed, then
+# the changes between BASE and the work tree reach (see below). The default, SUBMISSION, is the newest commit of the
+# main line more than 4 hours older than HEAD (tools/SyntaxOnly.cmake): everything the last submission brought, in
+# whichever of its commits, is checked, and what came before was checked by the run that followed its own
+# submission. BASE=ALL compiles every file; a tree that is not a git repository, a BASE git cannot find, or a history
+# without a commit that old (a clone of depth 1) falls back to that. LIST_ONLY lists the files it would compile. The
+# files are compiled by ninja in <build>/compiles-alone, which keeps what it compiled and the headers each file read,
+# so a second run in the same build folder compiles only what changed since. Each failing file's compiler output is
+# printed, then
 #   <file>: does not compile alone
 cmake_policy(VERSION 3.25)
 include("${CMAKE_CURRENT_LIST_DIR}/SyntaxOnly.cmake")
 sondera_syntax_only_arguments()
-if(NOT DEFINED BASE)
-  set(BASE "HEAD~1")
+if(NOT BASE)
+  set(BASE SUBMISSION)
 endif()
 
 # The command line of each file in a unity batch: the batch's own, with the file in place of the batch.
@@ -50,27 +52,10 @@ endif()
 # as the program's types, functions, constants and macros do), those that name it and those that include a header
 # that names it. What a header only adds cannot make an includer that compiled alone fail alone and still compile
 # in its batch, which holds the same header; nor can a name its includers never write.
-set(everything FALSE)
-if(BASE STREQUAL "ALL")
-  set(everything TRUE)
-else()
-  find_program(GIT git)
-  set(listed 1)
-  if(GIT)
-    execute_process(COMMAND "${GIT}" -C "${SOURCE_DIR}" diff --name-only --no-renames "${BASE}" --
-                    RESULT_VARIABLE listed OUTPUT_VARIABLE changed_text ERROR_QUIET)
-    execute_process(COMMAND "${GIT}" -C "${SOURCE_DIR}" ls-files --others --exclude-standard
-                    OUTPUT_VARIABLE new_text ERROR_QUIET)
-  endif()
-  if(NOT listed EQUAL 0)
-    message(STATUS "git cannot tell what changed since ${BASE} in ${SOURCE_DIR}: every file is compiled alone")
-    set(everything TRUE)
-  endif()
-endif()
-if(everything)
+sondera_changes_since("${BASE}")
+if(NOT changes_base)
   set(selected ${sources})
 else()
-  string(REGEX MATCHALL "[^\n]+" changed "${changed_text}\n${new_text}")
   # The includes and the names of a file's code, comments left out.
   function(parts_of text includes_out names_out)
     string(REGEX REPLACE "//[^\n]*" "" text "${text}")
@@ -91,7 +76,7 @@ else()
     if(NOT file MATCHES "\\.h$" OR NOT EXISTS "${SOURCE_DIR}/${file}")
       continue()
     endif()
-    execute_process(COMMAND "${GIT}" -C "${SOURCE_DIR}" show "${BASE}:${file}"
+    execute_process(COMMAND "${GIT}" -C "${SOURCE_DIR}" show "${changes_base}:${file}"
                     RESULT_VARIABLE found OUTPUT_VARIABLE before ERROR_QUIET)
     if(NOT found EQUAL 0)
       continue()
@@ -111,25 +96,7 @@ else()
     list(APPEND shrunk "${file}")
   endforeach()
 
-  # Who includes each of the program's files, read from their quoted includes (all of them, whatever #if they
-  # stand under), each resolved beside the including file first and then from the top of the tree, as the
-  # compiler does with the tree on its include path.
-  set(globs "")
-  foreach(folder platform foundation comm core controls panels devices app tests bench)
-    list(APPEND globs "${SOURCE_DIR}/${folder}/*.h" "${SOURCE_DIR}/${folder}/*.cpp")
-  endforeach()
-  file(GLOB_RECURSE tree RELATIVE "${SOURCE_DIR}" ${globs})
-  foreach(file ${tree})
-    file(STRINGS "${SOURCE_DIR}/${file}" lines REGEX "^[ \t]*#[ \t]*include[ \t]*\"")
-    get_filename_component(folder "${file}" DIRECTORY)
-    foreach(line ${lines})
-      string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"([^\"]*)\".*$" "\\1" included "${line}")
-      if(folder AND EXISTS "${SOURCE_DIR}/${folder}/${included}")
-        set(included "${folder}/${included}")
-      endif()
-      list(APPEND includers_${included} "${file}")
-    endforeach()
-  endforeach()
+  sondera_read_includers()
   # From each header that lost something, up through its includers: a file is reached once it, or a header on
   # its way to the header, names what was lost (every file, for a lost include). Each queued entry is
   # "<reached 0 or 1>:<file>".
@@ -148,12 +115,12 @@ else()
       foreach(includer ${includers_${file}})
         set(next ${flag})
         if(NOT next)
-          if(NOT DEFINED text_${includer})
-            file(READ "${SOURCE_DIR}/${includer}" text_${includer})
+          if(NOT DEFINED names_${includer})
+            file(READ "${SOURCE_DIR}/${includer}" text)
+            parts_of("${text}" includes names_${includer})
           endif()
           foreach(name ${lost_${header}})
-            string(FIND "${text_${includer}}" "${name}" at)
-            if(at GREATER -1)
+            if(name IN_LIST names_${includer})
               set(next 1)
               break()
             endif()
@@ -178,23 +145,12 @@ else()
   endforeach()
   if(shrunk)
     string(REPLACE ";" " " shrunk "${shrunk}")
-    message(STATUS "Headers that lost an include or a name since ${BASE}: ${shrunk}")
+    message(STATUS "Headers that lost an include or a name since ${changes_base}: ${shrunk}")
   endif()
 endif()
-if(LIST_ONLY)
-  string(REPLACE ";" "\n" listing "${selected}")
-  message(NOTICE "${listing}")
-  return()
-endif()
-list(LENGTH sources total)
-list(LENGTH selected chosen)
-message(STATUS "Compiling ${chosen} of the ${total} files of the unity batches alone")
-if(chosen EQUAL 0)
-  return()
-endif()
-
 # One ninja edge per file, kept in the build folder so that a file compiled alone since its last change is not
 # compiled again.
 sondera_compile_syntax_only(WORK "${BUILD_DIR}/compiles-alone" VERDICT "does not compile alone"
+                            WHAT "files of the unity batches alone"
                             SUMMARY "Files of the unity batches do not compile alone (listed above)"
                             JOBS ${JOBS} NINJA "${NINJA}" NAMES ${sources} TARGETS ${selected})

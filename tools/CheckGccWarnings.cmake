@@ -1,14 +1,23 @@
-# Compiles the units a build compiles (each unity batch and each file compiled alone) of the program's libraries, or
-# of the tests too (WITH_TESTS), with GCC's front end (-fsyntax-only) on the build's own command line, -Werror
-# included, so that what GCC warns of and the build's own compiler does not fails here: the sanitized test build is
-# compiled with clang, while the program (make run), the ThreadSanitizer build and the benchmarks are compiled with
-# GCC. What GCC reports only while it optimises is not seen here. Run by the test suite, without the tests' units,
-# which cost GCC more than twice what the libraries do:
-#   cmake -DBUILD_DIR=<build> -DGXX=<g++> [-DWITH_TESTS=ON] [-DSOURCE_DIR=<tree>] [-DUNITY_FLAGS=<flags>]
-#         [-DJOBS=<n>] [-DNINJA=<ninja>] -P tools/CheckGccWarnings.cmake
-# UNITY_FLAGS are what the build gives GCC for a unity batch only (cmake/SonderaTargets.cmake). The units are
-# compiled by ninja in <build>/gcc-warnings, which keeps what it compiled and the headers each unit read, so a second
-# run in the same build folder compiles only what changed since. Each failing unit's compiler output is printed, then
+# Compiles the units a build compiles (each unity batch and each file compiled alone: the libraries, the test
+# programs, the emulator, the fuzz targets and the benchmarks, which the test build holds unbuilt) with GCC's front end
+# (-fsyntax-only) on the build's own command line, -Werror included, so that what GCC warns of and the build's own
+# compiler does not fails here: the sanitized test build is compiled with clang, while the program and the emulator
+# (make run, make emulator), the ThreadSanitizer build and the benchmarks are compiled with GCC. What GCC reports only
+# while it optimises is not seen here. Run by the test suite:
+#   cmake -DBUILD_DIR=<build> -DGXX=<g++> [-DBASE=SUBMISSION|<git revision>|ALL] [-DSOURCE_DIR=<tree>]
+#         [-DUNITY_FLAGS=<flags>] [-DJOBS=<n>] [-DNINJA=<ninja>] [-DLIST_ONLY=ON] -P tools/CheckGccWarnings.cmake
+# Compiling every unit costs GCC over a thousand CPU seconds, so the check compiles only the units that the changes
+# between BASE and the work tree reach: a unit whose file, one of the files of its unity batch, or a header any of
+# them includes (directly or through other headers) changed, and a unity batch of a folder where a .cpp file was
+# added or removed, or one above or below it (which moves files from one batch to the next). A change to how the build compiles (a
+# CMakeLists.txt, cmake/, this check) reaches every unit, and the units the build generates (Qt's meta-object code,
+# the build identity, the fuzz replay's list) are always compiled. BASE is found as the compile-alone check finds it
+# (tools/SyntaxOnly.cmake; default SUBMISSION: the newest commit of the main line more than 4 hours older than HEAD);
+# BASE=ALL, a tree without git, or a history without a commit that old compiles every unit. LIST_ONLY lists the units
+# it would compile. UNITY_FLAGS are what the build gives GCC for a unity batch only (cmake/SonderaTargets.cmake). The
+# units are compiled by ninja in <build>/gcc-warnings, which keeps what it compiled and the headers each unit read, so
+# a second run in the same build folder compiles only what changed since. Each failing unit's compiler output is
+# printed, then
 #   <unit>: warns with GCC
 cmake_policy(VERSION 3.25)
 include("${CMAKE_CURRENT_LIST_DIR}/SyntaxOnly.cmake")
@@ -16,11 +25,13 @@ sondera_syntax_only_arguments()
 if(NOT GXX)
   message(FATAL_ERROR "GXX must name GCC's C++ compiler")
 endif()
+if(NOT BASE)
+  set(BASE SUBMISSION)
+endif()
 
 sondera_read_compile_database("${BUILD_DIR}")
-# Each unit is named by its path in the build folder, or in the tree for a file of the tree compiled alone; those of
-# the tests start with tests/. A file that several targets compile (cmake/LinkCheck.cpp) is compiled once, on the
-# first one's command line.
+# Each unit is named by its path in the build folder, or in the tree for a file of the tree compiled alone. A file
+# that several targets compile (cmake/LinkCheck.cpp) is compiled once, on the first one's command line.
 set(names "")
 foreach(unit ${units})
   string(FIND "${unit}" "${BUILD_DIR}/" at)
@@ -29,7 +40,7 @@ foreach(unit ${units})
   else()
     file(RELATIVE_PATH name "${SOURCE_DIR}" "${unit}")
   endif()
-  if(DEFINED input_${name} OR (NOT WITH_TESTS AND name MATCHES "^tests/"))
+  if(DEFINED input_${name})
     continue()
   endif()
   list(APPEND names "${name}")
@@ -42,8 +53,66 @@ foreach(unit ${units})
   set(directory_${name} "${directory_${unit}}")
   set(input_${name} "${unit}")
 endforeach()
-list(LENGTH names count)
-message(STATUS "Compiling the ${count} units of ${BUILD_DIR} with ${GXX}")
+
+# The units to compile: those a change reaches.
+sondera_changes_since("${BASE}")
+set(everything TRUE)
+if(changes_base)
+  set(everything FALSE)
+  foreach(file ${changed})
+    if(file MATCHES "(^|/)CMakeLists\\.txt$|^cmake/|^tools/(CheckGccWarnings|SyntaxOnly)\\.cmake$")
+      message(STATUS "${file} changed since ${changes_base}: every unit is compiled")
+      set(everything TRUE)
+      break()
+    endif()
+  endforeach()
+endif()
+if(everything)
+  set(selected ${names})
+else()
+  # From each changed file up through its includers.
+  sondera_read_includers()
+  set(queue ${changed})
+  while(queue)
+    list(POP_FRONT queue file)
+    if(reached_${file})
+      continue()
+    endif()
+    set(reached_${file} TRUE)
+    list(APPEND queue ${includers_${file}})
+  endwhile()
+  set(selected "")
+  foreach(name ${names})
+    set(unit "${input_${name}}")
+    string(FIND "${unit}" "${BUILD_DIR}/" generated)
+    file(RELATIVE_PATH path "${SOURCE_DIR}" "${unit}")
+    if(unit MATCHES "/Unity/unity_[^/]*\\.cxx$")
+      file(STRINGS "${unit}" lines REGEX "^#include \"")
+      foreach(line ${lines})
+        string(REGEX REPLACE "^#include \"(.*)\"$" "\\1" source "${line}")
+        file(RELATIVE_PATH source "${SOURCE_DIR}" "${source}")
+        # A file added or removed in the folder of a member, or in a folder above or below it, may move the member
+        # into another batch.
+        set(moved FALSE)
+        foreach(folder ${changed_folders})
+          string(FIND "${source}" "${folder}/" below)
+          get_filename_component(own "${source}" DIRECTORY)
+          string(FIND "${folder}/" "${own}/" above)
+          if(below EQUAL 0 OR above EQUAL 0)
+            set(moved TRUE)
+          endif()
+        endforeach()
+        if(reached_${source} OR moved)
+          list(APPEND selected "${name}")
+          break()
+        endif()
+      endforeach()
+    elseif(generated EQUAL 0 OR reached_${path})
+      list(APPEND selected "${name}")
+    endif()
+  endforeach()
+endif()
 sondera_compile_syntax_only(WORK "${BUILD_DIR}/gcc-warnings" VERDICT "warns with GCC"
                             SUMMARY "Units of the build warn, or fail, with GCC (listed above)"
-                            JOBS ${JOBS} NINJA "${NINJA}" NAMES ${names} TARGETS ${names})
+                            WHAT "units of ${BUILD_DIR} with ${GXX}"
+                            JOBS ${JOBS} NINJA "${NINJA}" NAMES ${names} TARGETS ${selected})

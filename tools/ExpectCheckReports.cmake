@@ -19,3 +19,17 @@ function(expect_check_reports check fixture finding passed)
     message(FATAL_ERROR "reported:\n${got}\nexpected:\n${want}")
   endif()
 endfunction()
+
+# commit_all(<tree> <time>): commits the whole work tree of the git repository <tree> as made at <time> (seconds since
+# 1970, author and committer), for the checks that find their base from the history.
+function(commit_all tree time)
+  find_program(GIT git REQUIRED)
+  foreach(step "add;-A" "-c;user.name=check;-c;user.email=check@localhost;commit;-q;-m;change")
+    execute_process(COMMAND "${CMAKE_COMMAND}" -E env "GIT_AUTHOR_DATE=${time} +0000"
+                            "GIT_COMMITTER_DATE=${time} +0000" "${GIT}" -C "${tree}" ${step}
+                    RESULT_VARIABLE failed OUTPUT_QUIET)
+    if(failed)
+      message(FATAL_ERROR "git ${step} failed in ${tree}")
+    endif()
+  endforeach()
+endfunction()

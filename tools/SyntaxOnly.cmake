@@ -49,14 +49,26 @@ function(sondera_read_compile_database build)
   set(units "${units}" PARENT_SCOPE)
 endfunction()
 
-# sondera_compile_syntax_only(WORK <folder> VERDICT <text> SUMMARY <text> JOBS <n> NINJA <ninja> NAMES <name>...
-# TARGETS <name>...): one ninja edge per name, compiling `input_<name>` in `directory_<name>` with `flags_<name>` and -fsyntax-only (variables of
-# the caller's scope); then ninja compiles the TARGETS (some or all of the NAMES) and keeps going past failures. The
-# work folder keeps what it compiled and the headers each file read, so a later run compiles only what changed
-# since. Each failing file's compiler output is printed, then "<name>: <verdict>", and the script fails with the
-# summary.
+# sondera_compile_syntax_only(WORK <folder> VERDICT <text> SUMMARY <text> WHAT <text> JOBS <n> NINJA <ninja>
+# NAMES <name>... TARGETS <name>...): one ninja edge per name, compiling `input_<name>` in `directory_<name>` with
+# `flags_<name>` and -fsyntax-only (variables of the caller's scope); then ninja compiles the TARGETS (some or all of
+# the NAMES, "Compiling <targets> of the <names> <what>") and keeps going past failures. With LIST_ONLY set in the
+# caller's scope it only lists the TARGETS. The work folder keeps what it compiled and the headers each file read, so
+# a later run compiles only what changed since. Each failing file's compiler output is printed, then
+# "<name>: <verdict>", and the script fails with the summary.
 function(sondera_compile_syntax_only)
-  cmake_parse_arguments(arg "" "WORK;VERDICT;SUMMARY;JOBS;NINJA" "NAMES;TARGETS" ${ARGN})
+  cmake_parse_arguments(arg "" "WORK;VERDICT;SUMMARY;WHAT;JOBS;NINJA" "NAMES;TARGETS" ${ARGN})
+  if(LIST_ONLY)
+    string(REPLACE ";" "\n" listing "${arg_TARGETS}")
+    message(NOTICE "${listing}")
+    return()
+  endif()
+  list(LENGTH arg_NAMES total)
+  list(LENGTH arg_TARGETS chosen)
+  message(STATUS "Compiling ${chosen} of the ${total} ${arg_WHAT}")
+  if(chosen EQUAL 0)
+    return()
+  endif()
   set(work "${arg_WORK}")
   set(rules "rule syntax\n  command = cd $dir && $flags -fsyntax-only -MD -MF $out.d -MT $out $in && touch $out\n")
   string(APPEND rules "  depfile = $out.d\n  deps = gcc\n  description = $in\n")
@@ -86,3 +98,85 @@ function(sondera_compile_syntax_only)
     message(FATAL_ERROR "${arg_SUMMARY}")
   endif()
 endfunction()
+
+# sondera_changes_since(<base>): what changed since <base> in SOURCE_DIR (the work tree against it, and the files git
+# does not know yet), for the checks that compile only what a submission's changes reach. <base> is a git revision,
+# ALL (every file), or SUBMISSION: the newest commit of the main line (first parents) whose committer date is more
+# than 4 hours before HEAD's. A session lasts at most 3 hours and CI checks what it submitted at once, so that commit
+# was checked by the CI run before and every commit since is the submission's; the choice depends on HEAD alone.
+# Sets in the caller's scope `changes_base` (the revision compared against; empty when every file counts: BASE=ALL,
+# no git, a revision git cannot find, or a history that holds no commit that old, as a clone of depth 1), `changed`
+# (the changed files, relative to SOURCE_DIR) and `changed_folders` (the folders where a .cpp file was added or
+# removed).
+set(SONDERA_SUBMISSION_HOURS 4)
+function(sondera_changes_since base)
+  set(changes_base "" PARENT_SCOPE)
+  set(changed "" PARENT_SCOPE)
+  set(changed_folders "" PARENT_SCOPE)
+  if(base STREQUAL "ALL")
+    return()
+  endif()
+  find_program(GIT git)
+  if(NOT GIT)
+    message(STATUS "No git to tell what changed in ${SOURCE_DIR}: every file is checked")
+    return()
+  endif()
+  if(base STREQUAL "SUBMISSION")
+    execute_process(COMMAND "${GIT}" -C "${SOURCE_DIR}" log -1 --format=%ct HEAD
+                    RESULT_VARIABLE failed OUTPUT_VARIABLE head_time OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+    set(base "")
+    if(NOT failed)
+      math(EXPR before "${head_time} - ${SONDERA_SUBMISSION_HOURS} * 3600 - 1")
+      execute_process(COMMAND "${GIT}" -C "${SOURCE_DIR}" rev-list -1 --first-parent --min-age=${before} HEAD
+                      OUTPUT_VARIABLE base OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+    endif()
+    if(NOT base)
+      message(STATUS "No commit of ${SOURCE_DIR}'s main line is ${SONDERA_SUBMISSION_HOURS} hours older than HEAD: "
+                     "every file is checked")
+      return()
+    endif()
+  endif()
+  execute_process(COMMAND "${GIT}" -C "${SOURCE_DIR}" diff --name-only --no-renames "${base}" --
+                  RESULT_VARIABLE failed OUTPUT_VARIABLE changed_text ERROR_QUIET)
+  if(failed)
+    message(STATUS "git cannot tell what changed since ${base} in ${SOURCE_DIR}: every file is checked")
+    return()
+  endif()
+  execute_process(COMMAND "${GIT}" -C "${SOURCE_DIR}" diff --name-only --no-renames --diff-filter=AD "${base}" --
+                  OUTPUT_VARIABLE moved_text ERROR_QUIET)
+  execute_process(COMMAND "${GIT}" -C "${SOURCE_DIR}" ls-files --others --exclude-standard
+                  OUTPUT_VARIABLE new_text ERROR_QUIET)
+  string(REGEX MATCHALL "[^\n]+" files "${changed_text}\n${new_text}")
+  string(REGEX MATCHALL "[^\n]+" moved "${moved_text}\n${new_text}")
+  list(FILTER moved INCLUDE REGEX "/[^/]*\\.cpp$")
+  list(TRANSFORM moved REPLACE "/[^/]*$" "")
+  list(REMOVE_DUPLICATES moved)
+  list(LENGTH files count)
+  message(STATUS "${count} files changed since ${base}")
+  set(changes_base "${base}" PARENT_SCOPE)
+  set(changed "${files}" PARENT_SCOPE)
+  set(changed_folders "${moved}" PARENT_SCOPE)
+endfunction()
+
+# sondera_read_includers(): who includes each of the program's files, read from their quoted includes (all of them,
+# whatever #if they stand under), each resolved beside the including file first and then from the top of the tree, as
+# the compiler does with the tree on its include path. Sets `includers_<file>` in the caller's scope for each file
+# included, relative to SOURCE_DIR.
+macro(sondera_read_includers)
+  set(includes_globs "")
+  foreach(includes_folder platform foundation comm core controls panels devices app tests bench)
+    list(APPEND includes_globs "${SOURCE_DIR}/${includes_folder}/*.h" "${SOURCE_DIR}/${includes_folder}/*.cpp")
+  endforeach()
+  file(GLOB_RECURSE includes_tree RELATIVE "${SOURCE_DIR}" ${includes_globs})
+  foreach(includes_file ${includes_tree})
+    file(STRINGS "${SOURCE_DIR}/${includes_file}" includes_lines REGEX "^[ \t]*#[ \t]*include[ \t]*\"")
+    get_filename_component(includes_folder "${includes_file}" DIRECTORY)
+    foreach(includes_line ${includes_lines})
+      string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"([^\"]*)\".*$" "\\1" includes_included "${includes_line}")
+      if(includes_folder AND EXISTS "${SOURCE_DIR}/${includes_folder}/${includes_included}")
+        set(includes_included "${includes_folder}/${includes_included}")
+      endif()
+      list(APPEND includers_${includes_included} "${includes_file}")
+    endforeach()
+  endforeach()
+endmacro()

@@ -534,10 +534,11 @@ void ExpectSlotsHeld(const HeldFamily& family, CDevice& device, const CEmulator&
         const std::string inDevice = SlotInDevice(family, emulator, emulated, preset - 1);
         EXPECT_EQ(inModel, inDevice) << family.name << " slot " << preset - 1 << " (empty: no stored preset)";
     }
-    if (auto* r7c = dynamic_cast<CR7CDevice*>(&device))
+    if (auto* r7c = dynamic_cast<CR7CDevice*>(&device)) {
         EXPECT_EQ(r7c->GetCurrentHeader().GetName(),
                   NameIn(PlayedOf<CEmuR7CDevice>(emulator, emulated).Header(0), CR7CPresetHeader::kNameSize))
             << "R7C current settings' preset name";
+    }
 }
 
 } // namespace held_settings

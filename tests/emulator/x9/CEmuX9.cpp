@@ -596,24 +596,26 @@ void CEmuX9::ApplySet(const CEmuFrame& request)
     // channel, not only the one it names (mute and polarity stay each channel's own, a locked field its own).
     const EmuGain* gain = request.subIndex == kTypeGain ? objects.Gain(request.index) : nullptr;
     const EmuDelay* delay = request.subIndex == kTypeDelay ? objects.Delay(request.index) : nullptr;
-    const std::optional<EmuGain> gainBefore = gain ? std::optional(*gain) : std::nullopt;
-    const std::optional<EmuDelay> delayBefore = delay ? std::optional(*delay) : std::nullopt;
+    // Plain copies rather than optional ones: GCC's optimiser takes an optional's value read under its own test
+    // for one that may be uninitialized.
+    const EmuGain gainBefore = gain ? *gain : EmuGain{};
+    const EmuDelay delayBefore = delay ? *delay : EmuDelay{};
     EmuApplyLinkedObjectSet(objects, request, linked);
     std::vector<int32_t> changed;
-    if (gainBefore) {
+    if (gain) {
         const EmuGain& now = *gain;
         for (const auto& [param, differs] :
-             {std::pair{0, now.gain != gainBefore->gain}, std::pair{3, ((now.flags ^ gainBefore->flags) & 0x4) != 0},
-              std::pair{4, now.gain2 != gainBefore->gain2}, std::pair{5, now.gain3 != gainBefore->gain3},
-              std::pair{6, now.lock != gainBefore->lock}})
+             {std::pair{0, now.gain != gainBefore.gain}, std::pair{3, ((now.flags ^ gainBefore.flags) & 0x4) != 0},
+              std::pair{4, now.gain2 != gainBefore.gain2}, std::pair{5, now.gain3 != gainBefore.gain3},
+              std::pair{6, now.lock != gainBefore.lock}})
             if (differs)
                 changed.push_back(param);
     }
-    if (delayBefore) {
+    if (delay) {
         const EmuDelay& now = *delay;
         for (const auto& [param, differs] :
-             {std::pair{0, now.delay != delayBefore->delay}, std::pair{1, now.delay2 != delayBefore->delay2},
-              std::pair{2, now.lock != delayBefore->lock}})
+             {std::pair{0, now.delay != delayBefore.delay}, std::pair{1, now.delay2 != delayBefore.delay2},
+              std::pair{2, now.lock != delayBefore.lock}})
             if (differs)
                 changed.push_back(param);
     }
