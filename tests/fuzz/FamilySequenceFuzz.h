@@ -368,7 +368,6 @@ private:
         m_emulation = m_emulate();
         held_settings::HoldPlayed(m_family, *m_emulation.played);
         m_sets.clear();
-        m_wire.clear();
         Connect();
         Settle();
         CheckModelHoldsDevice();
