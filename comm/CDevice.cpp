@@ -244,6 +244,15 @@ bool CDevice::HasPendingChanges()
     });
 }
 
+std::vector<std::uint64_t> CDevice::PendingSerials()
+{
+    std::lock_guard lock(m_mutex);
+    std::vector<std::uint64_t> serials;
+    for (const PendingRecord& record : m_pending)
+        serials.push_back(record.serial);
+    return serials;
+}
+
 bool CDevice::IsReapplyingHere() const
 {
     return m_reapplyingThread.load() == std::this_thread::get_id();

@@ -211,6 +211,8 @@ public:
     void ReapplyPendingChanges(bool afterReport = true);
     // Whether messages of the program's own that change the model wait for the device's answer. UI thread.
     bool HasPendingChanges();
+    // The serials of the records of the program's own messages still waiting for the device, in the order the device takes them. Tests. UI thread.
+    std::vector<std::uint64_t> PendingSerials();
 
     // ---- the virtual operations ----
 

@@ -276,7 +276,7 @@ bool CDeviceConnection::GiveUpUnansweredWhileTalking()
         return "A message to " + m_deviceLabel + " was written again " + std::to_string(m_timings.maxMissed + 1) +
                " times without its answer and was given up";
     });
-    PostToUserInterface(CDeviceMessage::GivenUpNote(serial), Clock::now());
+    PostToUserInterface(CDeviceMessage::GivenUpNote(serial), Now());
     return true;
 }
 
@@ -299,7 +299,7 @@ void CDeviceConnection::PostToUserInterface(std::unique_ptr<CDeviceMessage> fram
 void CDeviceConnection::HandleFrame(std::unique_ptr<CDeviceMessage> frame)
 {
     auto& inFlight = InFlight();
-    const Clock::time_point now = Clock::now();
+    const Clock::time_point now = Now();
     const bool slotReadRepeat = m_repeats.slotRead;
     if (!m_checkingIdentity && IsRepeatedAnswer(*frame, inFlight.get(), now)) {
         m_lastReceive = now;

@@ -99,6 +99,9 @@ protected:
     template <typename Body>
     void RunLocked(Body&& body);
 
+    // The time frames are received at and the wait for a repeated answer runs by: the steady clock, or a test
+    // transport's own.
+    virtual Clock::time_point Now() const { return Clock::now(); }
     // Network thread, both locks held.
     virtual void Begin() = 0;
     virtual void Pump() = 0;

@@ -50,6 +50,31 @@ Played& PlayedOf(const CEmulator& emulator, const CEmulatedDevice& emulated)
     return *played;
 }
 
+template <class Played>
+Played& PlayedOf(IEmuPlayedDevice& played)
+{
+    auto* family = dynamic_cast<Played*>(&played);
+    if (family == nullptr)
+        throw std::logic_error("the emulated device is not played by the family asked for");
+    return *family;
+}
+
+template <class Played>
+const Played& PlayedOf(const IEmuPlayedDevice& played)
+{
+    const auto* family = dynamic_cast<const Played*>(&played);
+    if (family == nullptr)
+        throw std::logic_error("the emulated device is not played by the family asked for");
+    return *family;
+}
+
+// The held settings given to the family's device, whoever plays it.
+template <void (*hold)(IEmuPlayedDevice& played)>
+void HoldEmulated(CEmulator& emulator, CEmulatedDevice& emulated)
+{
+    hold(PlayedOf<IEmuPlayedDevice>(emulator, emulated));
+}
+
 // The block data of a message the program would send: the last `size` bytes of its payload (its head names the
 // preset and the block). Empty when there is no message or it is too short to hold the block.
 Image BlockData(const std::unique_ptr<CDeviceMessage>& message, std::size_t size)
@@ -92,9 +117,9 @@ Images Each(int count, Make make)
 
 // ---- R7A: five blocks per preset; the device's settings are given their distinct values here ----
 
-void HoldR7A(CEmulator& emulator, CEmulatedDevice& emulated)
+void HoldR7A(IEmuPlayedDevice& played)
 {
-    CEmuR7ADevice& r7a = PlayedOf<CEmuR7ADevice>(emulator, emulated);
+    CEmuR7ADevice& r7a = PlayedOf<CEmuR7ADevice>(played);
     r7a.SetSettings(0, CEmuR7ASettings::Distinct(0, 301));
     for (int preset : {1, 3}) {
         r7a.SetSettings(preset, CEmuR7ASettings::Distinct(preset, 301));
@@ -105,9 +130,9 @@ void HoldR7A(CEmulator& emulator, CEmulatedDevice& emulated)
 
 // ---- R7B: seven blocks per preset ----
 
-void HoldR7B(CEmulator& emulator, CEmulatedDevice& emulated)
+void HoldR7B(IEmuPlayedDevice& played)
 {
-    CEmuR7BDevice& r7b = PlayedOf<CEmuR7BDevice>(emulator, emulated);
+    CEmuR7BDevice& r7b = PlayedOf<CEmuR7BDevice>(played);
     for (int preset : {0, 1, 3}) {
         const CEmuR7BSettings settings = CEmuR7BSettings::Distinct(preset);
         for (int b = 0; b < CEmuR7BSettings::kBlocks; ++b)
@@ -119,9 +144,9 @@ void HoldR7B(CEmulator& emulator, CEmulatedDevice& emulated)
 
 // ---- R7C: a channel's blocks; the current channels as the channel state carries them ----
 
-void HoldR7C(CEmulator& emulator, CEmulatedDevice& emulated)
+void HoldR7C(IEmuPlayedDevice& played)
 {
-    PlayedOf<CEmuR7CDevice>(emulator, emulated).HoldDistinctSettings({1, 3});
+    PlayedOf<CEmuR7CDevice>(played).HoldDistinctSettings({1, 3});
 }
 
 // The channel state the device answers for the current channel: its first four source slots only.
@@ -228,15 +253,15 @@ const std::vector<HeldFamily>& HeldFamilies()
          301,
          {1, 3},
          100,
-         HoldR7A,
+         HoldEmulated<HoldR7A>,
          [](CDevice& d) { return As<CR7ADevice>(d).IsPresetStored(0) && As<CR7ADevice>(d).IsPresetStored(2); },
          [](CDevice& d, int preset) {
              return Each(CEmuR7ASettings::kBlocks, [&](int b) {
                  return BlockData(As<CR7ADevice>(d).NewPresetBlockMessage(preset, b), CEmuR7ASettings::BlockSize(b));
              });
          },
-         [](const CEmulator& e, const CEmulatedDevice& emulated, int preset) {
-             const CEmuR7ASettings s = PlayedOf<CEmuR7ADevice>(e, emulated).Settings(preset);
+         [](const IEmuPlayedDevice& played, int preset) {
+             const CEmuR7ASettings s = PlayedOf<CEmuR7ADevice>(played).Settings(preset);
              return Each(CEmuR7ASettings::kBlocks, [&](int b) { return s.WriteBlock(b); });
          },
          nullptr,
@@ -259,8 +284,8 @@ const std::vector<HeldFamily>& HeldFamilies()
                  return BlockData(As<CQ5MDevice>(d).NewPresetMessage(preset, b), CEmuQ5M::BlockSize(inputs, b));
              });
          },
-         [](const CEmulator& e, const CEmulatedDevice& emulated, int preset) {
-             const CEmuQ5M& q5m = PlayedOf<CEmuQ5M>(e, emulated);
+         [](const IEmuPlayedDevice& played, int preset) {
+             const CEmuQ5M& q5m = PlayedOf<CEmuQ5M>(played);
              const CEmuQ5MSettings s = q5m.Settings(preset);
              return Each(4, [&](int b) { return q5m.EncodeBlock(s, b); });
          },
@@ -281,8 +306,8 @@ const std::vector<HeldFamily>& HeldFamilies()
                                   b == 0 ? CEmuX9::kInputBlock : CEmuX9::kOutputBlock);
              });
          },
-         [](const CEmulator& e, const CEmulatedDevice& emulated, int preset) {
-             const CEmuX9Settings s = PlayedOf<CEmuX9>(e, emulated).Settings(preset);
+         [](const IEmuPlayedDevice& played, int preset) {
+             const CEmuX9Settings s = PlayedOf<CEmuX9>(played).Settings(preset);
              return Each(2, [&](int b) { return CEmuX9::EncodeBlock(s, b); });
          },
          [](int b, const Image& image) { return X9Form(b, image, true); },
@@ -294,15 +319,15 @@ const std::vector<HeldFamily>& HeldFamilies()
          501,
          {1, 3},
          100,
-         HoldR7B,
+         HoldEmulated<HoldR7B>,
          [](CDevice& d) { return As<CR7BDevice>(d).IsPresetStored(0) && As<CR7BDevice>(d).IsPresetStored(2); },
          [](CDevice& d, int preset) {
              return Each(CEmuR7BSettings::kBlocks, [&](int b) {
                  return BlockData(As<CR7BDevice>(d).MakeBlockMessage(preset, b), CEmuR7BSettings::BlockSize(b));
              });
          },
-         [](const CEmulator& e, const CEmulatedDevice& emulated, int preset) {
-             const CEmuR7BDevice& r7b = PlayedOf<CEmuR7BDevice>(e, emulated);
+         [](const IEmuPlayedDevice& played, int preset) {
+             const CEmuR7BDevice& r7b = PlayedOf<CEmuR7BDevice>(played);
              return Each(CEmuR7BSettings::kBlocks, [&](int b) { return r7b.Block(preset, b); });
          },
          nullptr,
@@ -330,8 +355,8 @@ const std::vector<HeldFamily>& HeldFamilies()
                  return Image(bytes.begin(), bytes.begin() + used);
              });
          },
-         [](const CEmulator& e, const CEmulatedDevice& emulated, int preset) {
-             const CEmuZKN52Preset p = PlayedOf<CEmuZKN52>(e, emulated).Preset(preset);
+         [](const IEmuPlayedDevice& played, int preset) {
+             const CEmuZKN52Preset p = PlayedOf<CEmuZKN52>(played).Preset(preset);
              return Images(p.blocks.begin(), p.blocks.end());
          },
          nullptr,
@@ -343,20 +368,31 @@ const std::vector<HeldFamily>& HeldFamilies()
          319,
          {1, 3},
          100,
-         HoldR7C,
+         HoldEmulated<HoldR7C>,
          [](CDevice& d) { return As<CR7CDevice>(d).IsPresetUsed(0) && As<CR7CDevice>(d).IsPresetUsed(2); },
          [](CDevice& d, int preset) {
              return Each(CR7CDevice::kChannels, [&](int c) {
                  return BlockData(As<CR7CDevice>(d).NewChannelBlockMessage(c, preset), CEmuR7CChannel::BlocksSize(c));
              });
          },
-         [](const CEmulator& e, const CEmulatedDevice& emulated, int preset) {
-             const CEmuR7CDevice& r7c = PlayedOf<CEmuR7CDevice>(e, emulated);
+         [](const IEmuPlayedDevice& played, int preset) {
+             const CEmuR7CDevice& r7c = PlayedOf<CEmuR7CDevice>(played);
              return Each(CR7CDevice::kChannels, [&](int c) { return r7c.ChannelBlocks(preset, c); });
          },
          R7CState},
     };
     return families;
+}
+
+void HoldPlayed(const HeldFamily& family, IEmuPlayedDevice& played)
+{
+    const std::string name = family.name;
+    if (name == "R7A")
+        HoldR7A(played);
+    else if (name == "R7B")
+        HoldR7B(played);
+    else if (name == "R7C")
+        HoldR7C(played);
 }
 
 const HeldFamily& HeldFamilyNamed(const std::string& name)
@@ -402,7 +438,7 @@ void ExpectPresetHeld(const HeldFamily& family, CDevice& device, const CEmulator
                       const CEmulatedDevice& emulated, int preset, Image (*form)(int block, const Image& image))
 {
     const Images model = family.inModel(device, preset);
-    const Images held = family.inDevice(emulator, emulated, preset);
+    const Images held = family.inDevice(PlayedOf<IEmuPlayedDevice>(emulator, emulated), preset);
     ASSERT_EQ(model.size(), held.size());
     for (std::size_t b = 0; b < held.size(); ++b) {
         ASSERT_FALSE(held[b].empty()) << "preset " << preset << " block " << b << ": the device holds none";
@@ -443,7 +479,22 @@ Images CurrentInModel(const HeldFamily& family, CDevice& device)
 
 Images CurrentInDevice(const HeldFamily& family, const CEmulator& emulator, const CEmulatedDevice& emulated)
 {
-    return InForm(family.inDevice(emulator, emulated, 0), family.currentForm);
+    return CurrentInDevice(family, PlayedOf<IEmuPlayedDevice>(emulator, emulated));
+}
+
+Images CurrentInDevice(const HeldFamily& family, const IEmuPlayedDevice& played)
+{
+    return InForm(family.inDevice(played, 0), family.currentForm);
+}
+
+Images PresetInModel(const HeldFamily& family, CDevice& device, int preset)
+{
+    return InForm(family.inModel(device, preset), family.currentForm);
+}
+
+Images PresetInDevice(const HeldFamily& family, const IEmuPlayedDevice& played, int preset)
+{
+    return InForm(family.inDevice(played, preset), family.currentForm);
 }
 
 CDevice* SaveAndOpenAgain(CCore& core, FamilyOnline& online, const std::filesystem::path& path, const CMACAddress& mac)
@@ -499,28 +550,33 @@ std::string SlotInModel(CDevice& device, int slot)
 
 std::string SlotInDevice(const HeldFamily& family, const CEmulator& emulator, const CEmulatedDevice& emulated, int slot)
 {
+    return SlotInDevice(family, PlayedOf<IEmuPlayedDevice>(emulator, emulated), slot);
+}
+
+std::string SlotInDevice(const HeldFamily& family, const IEmuPlayedDevice& played, int slot)
+{
     const std::string name = family.name;
     if (name == "R7A") {
-        const CEmuR7ADevice& r7a = PlayedOf<CEmuR7ADevice>(emulator, emulated);
+        const CEmuR7ADevice& r7a = PlayedOf<CEmuR7ADevice>(played);
         return r7a.IsStored(slot) ? NameIn(r7a.Header(slot + 1)) : std::string();
     }
     if (name == "Q5M") {
-        const CEmuQ5M& q5m = PlayedOf<CEmuQ5M>(emulator, emulated);
+        const CEmuQ5M& q5m = PlayedOf<CEmuQ5M>(played);
         return q5m.IsStored(slot) ? NameIn(q5m.Settings(slot + 1).header) : std::string();
     }
     if (name == "X9") {
-        const CEmuX9& x9 = PlayedOf<CEmuX9>(emulator, emulated);
+        const CEmuX9& x9 = PlayedOf<CEmuX9>(played);
         return x9.IsStored(slot) ? NameIn(x9.Settings(slot + 1).header, 44) : std::string();
     }
     if (name == "R7B") {
-        const CEmuR7BDevice& r7b = PlayedOf<CEmuR7BDevice>(emulator, emulated);
+        const CEmuR7BDevice& r7b = PlayedOf<CEmuR7BDevice>(played);
         return r7b.IsStored(slot) ? NameIn(r7b.Header(slot + 1)) : std::string();
     }
     if (name == "ZKN52") {
-        const CEmuZKN52& zkn52 = PlayedOf<CEmuZKN52>(emulator, emulated);
+        const CEmuZKN52& zkn52 = PlayedOf<CEmuZKN52>(played);
         return zkn52.IsStored(slot) ? NameIn(zkn52.Preset(slot + 1).header) : std::string();
     }
-    const CEmuR7CDevice& r7c = PlayedOf<CEmuR7CDevice>(emulator, emulated);
+    const CEmuR7CDevice& r7c = PlayedOf<CEmuR7CDevice>(played);
     return r7c.IsUsed(slot + 1) ? NameIn(r7c.Header(slot + 1)) : std::string();
 }
 

@@ -6,6 +6,7 @@
 
 #include "foundation/types/CMACAddress.h"
 #include "tests/emulator/CEmulator.h"
+#include "tests/emulator/IEmuFamily.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -34,7 +35,7 @@ struct HeldFamily {
     // Preset number `preset` (0 the current settings), block by block and whole: as the model holds it, and as the
     // emulated device does.
     Images (*inModel)(CDevice& device, int preset);
-    Images (*inDevice)(const CEmulator& emulator, const CEmulatedDevice& emulated, int preset);
+    Images (*inDevice)(const IEmuPlayedDevice& played, int preset);
     // A block of the current settings' size in the reduced form the current settings compare in, for a family
     // whose device answers them in that form, since the model can know no more of them; null where they compare
     // whole.
@@ -61,6 +62,10 @@ const HeldFamily& HeldFamilyNamed(const std::string& name);
 // The families whose device links its own channels (those with `linkDiffering`).
 std::vector<HeldFamily> LinkingHeldFamilies();
 
+// Gives the family's device, played where no connection reaches it (the sequence fuzz targets), its held settings
+// as `hold` gives an emulated device.
+void HoldPlayed(const HeldFamily& family, IEmuPlayedDevice& played);
+
 // The first emulated device of the family's model (not at factory settings).
 CEmuDeviceConfig HeldDeviceConfig(const HeldFamily& family);
 CMACAddress HeldDeviceMac(const CEmulatedDevice& emulated);
@@ -82,12 +87,19 @@ void ExpectRecalledHeld(const HeldFamily& family, CDevice& device, const CEmulat
 // The current settings as the model and as the emulated device hold them, in the form they compare in.
 Images CurrentInModel(const HeldFamily& family, CDevice& device);
 Images CurrentInDevice(const HeldFamily& family, const CEmulator& emulator, const CEmulatedDevice& emulated);
+// The same of the family's device played where no connection reaches it (the sequence fuzz targets).
+Images CurrentInDevice(const HeldFamily& family, const IEmuPlayedDevice& played);
+// Preset number `preset` (0 the current settings) as the model and as the played device hold it, in the form the
+// current settings compare in: what the device never reports of its current settings the model cannot have stored.
+Images PresetInModel(const HeldFamily& family, CDevice& device, int preset);
+Images PresetInDevice(const HeldFamily& family, const IEmuPlayedDevice& played, int preset);
 
 // The name of slot `slot` (preset number slot + 1) as the model and as the emulated device hold it; empty where
 // the slot holds no stored preset.
 std::string SlotInModel(CDevice& device, int slot);
 std::string SlotInDevice(const HeldFamily& family, const CEmulator& emulator, const CEmulatedDevice& emulated,
                          int slot);
+std::string SlotInDevice(const HeldFamily& family, const IEmuPlayedDevice& played, int slot);
 // Expects the model to hold each slot of the family's stored presets stored or empty, by its name, as the emulated
 // device does (Compared::Filed: those a system file keeps), and, of a family whose current settings carry the name
 // of the preset recalled (the R7C's), that name too; a failure names the slot and both names.

@@ -228,8 +228,13 @@ CEmuZKN52::CEmuZKN52(int32_t modelCode, std::array<uint8_t, 6> mac, std::string 
 void CEmuZKN52::Attach(CEmulatedDevice& device)
 {
     m_device = &device;
-    device.SetRequestHandler([this](const CEmuFrame& request) { return Answer(request); });
+    device.SetRequestHandler(Handler());
     InstallLevelReport(device);
+}
+
+CEmulatedDevice::RequestHandler CEmuZKN52::Handler()
+{
+    return [this](const CEmuFrame& request) { return Answer(request); };
 }
 
 bool CEmuZKN52::ChangeAtPanel(int channel, int objectType, int param, int32_t value)

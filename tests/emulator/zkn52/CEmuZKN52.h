@@ -44,6 +44,9 @@ public:
 
     // Installs the answers on the device and sends the own reports through it; the device must outlive them.
     void Attach(CEmulatedDevice& device);
+    // The answers Attach installs, for a caller that hands the device its requests itself; this object must outlive
+    // them.
+    CEmulatedDevice::RequestHandler Handler();
     // IEmuPlayedDevice
     bool ChangeAtPanel(int channel, int objectType, int param, int32_t value) override;
 
