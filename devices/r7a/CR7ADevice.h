@@ -367,6 +367,7 @@ protected:
                             std::int32_t nameLength) override;
     void ReadCurrentSettingsAgain() override;
     PendingAction SlotImage(int from, int into, bool withSettings) override;
+    std::uint8_t* CurrentPresetByte() override;
     // CDevice: a gain's or delay's frame carries its whole block.
     std::vector<CParamValue> SentAlongWith(const CParamValue& value) override;
     void TakeRenamedSlot(int slot, const std::uint8_t* name, std::int32_t nameLength) override;

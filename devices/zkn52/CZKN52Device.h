@@ -281,6 +281,7 @@ protected:
                             std::int32_t nameLength) override;
     void ReadCurrentSettingsAgain() override;
     PendingAction SlotImage(int from, int into, bool withSettings) override;
+    std::uint8_t* CurrentPresetByte() override;
     // CDevice: a gain's or delay's frame carries its whole block.
     std::vector<CParamValue> SentAlongWith(const CParamValue& value) override;
     PresetSlotTable PresetSlots() const;
