@@ -13,7 +13,6 @@
 #include <mutex>
 #include <optional>
 #include <thread>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -72,7 +71,6 @@ void CDevice::ClearQueue()
 {
     m_queue.Clear();
     m_pending.clear();
-    m_bySerial.clear();
     m_applied.clear();
     m_changesWaiting = 0;
     m_opaqueWaiting = 0;
@@ -147,7 +145,6 @@ void CDevice::AddPendingRecord(std::size_t queuePosition, const CDeviceMessage& 
     if (queuePosition < m_queue.size())
         before = FindPending(m_queue[queuePosition]->GetSerial());
     const auto placed = m_pending.insert(before, std::move(record));
-    m_bySerial.emplace(placed->serial, placed);
     IndexPending(placed);
 }
 
@@ -184,7 +181,6 @@ void CDevice::UnindexPending(PendingRecord& record)
 
 CDevice::PendingRecords::iterator CDevice::ErasePending(PendingRecords::iterator record)
 {
-    m_bySerial.erase(record->serial);
     return m_pending.erase(record);
 }
 
@@ -199,8 +195,22 @@ void CDevice::ForgetPendingRecord(std::uint64_t serial)
 
 CDevice::PendingRecords::iterator CDevice::FindPending(std::uint64_t serial)
 {
-    const auto found = m_bySerial.find(serial);
-    return found == m_bySerial.end() ? m_pending.end() : found->second;
+    // From both ends at once: what is answered waits at the front, what was just queued or is replaced mostly near
+    // the back.
+    if (m_pending.empty())
+        return m_pending.end();
+    auto front = m_pending.begin();
+    auto back = std::prev(m_pending.end());
+    for (;;) {
+        if (front->serial == serial)
+            return front;
+        if (back->serial == serial)
+            return back;
+        if (front == back || std::next(front) == back)
+            return m_pending.end();
+        ++front;
+        --back;
+    }
 }
 
 std::uint64_t CDevice::NewestSerial()
@@ -296,7 +306,8 @@ std::vector<int> CDevice::RetirePendingUpTo(std::uint64_t serial, bool givenUp)
         slotsToRead.push_back(answered->firstWord);
     // What its handler asks of it (IsAnswerAsAsked, UndoAnsweredSlotChange) is kept.
     UnindexPending(*answered);
-    m_lastAnswered = std::move(*answered);
+    m_lastAnswered = {answered->serial,  answered->read,      answered->index,
+                      answered->command, answered->firstWord, std::move(answered->slotChange.undo)};
     ErasePending(answered);
     // A recall of such a slot waiting behind was applied from what the program stored there, not what the device
     // did: the current settings are read too, behind it.
@@ -956,7 +967,7 @@ void CDevice::UndoAnsweredSlotChange()
     {
         std::lock_guard lock(m_mutex);
         if (IsAnswerToOwnRequest() && t_handledFrame.answered == m_lastAnswered.serial)
-            undo = m_lastAnswered.slotChange.undo;
+            undo = m_lastAnswered.undo;
     }
     if (undo)
         undo();

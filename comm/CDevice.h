@@ -24,7 +24,6 @@
 #include <optional>
 #include <string>
 #include <thread>
-#include <unordered_map>
 #include <vector>
 
 class CBaseControlPanel;
@@ -553,13 +552,21 @@ private:
     // The records of messages a newer one just replaced, handed to its record. Mutex held.
     std::vector<PendingRecord> m_handedOver;
 
-    // The request the last answer retired: while its handler runs, what the frame answers (IsAnswerAsAsked).
-    PendingRecord m_lastAnswered;
+    // The request the last answer retired: while its handler runs, what the frame answers (IsAnswerAsAsked) and
+    // how to put its slot back (UndoAnsweredSlotChange).
+    struct AnsweredRequest {
+        std::uint64_t serial = 0;
+        bool read = false;
+        std::int32_t index = 0;
+        std::int32_t command = 0;
+        std::int32_t firstWord = 0;
+        PendingAction undo;
+    };
+    AnsweredRequest m_lastAnswered;
     std::uint64_t m_nextSerial = 0;
     // Every record, in the order the device takes the messages: the one in flight (or written and unanswered)
-    // first; found by serial. Mutex held.
+    // first. Mutex held.
     PendingRecords m_pending;
-    std::unordered_map<std::uint64_t, PendingRecords::iterator> m_bySerial;
     // The records IsApplied holds, in the same order: what an answer, a report and a read-back look at, so that
     // their cost does not grow with the messages that change nothing (a session's or a read's). Mutex held.
     std::list<PendingRecords::iterator> m_applied;
@@ -570,7 +577,7 @@ private:
     std::size_t m_recallsWaiting = 0;
     std::size_t m_storesWaiting = 0;
     std::size_t m_readBackWaiting = 0;
-    // The record of the message numbered `serial`; end when there is none. Mutex held.
+    // The record of the message numbered `serial`, looked for from both ends; end when there is none. Mutex held.
     PendingRecords::iterator FindPending(std::uint64_t serial);
     // A report came while a message the program cannot apply again was waiting: its answer asks for a read.
     bool m_readAgainDue = false;
