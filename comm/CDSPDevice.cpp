@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <utility>
@@ -275,20 +276,61 @@ void CDSPDevice::ReadStoredSlotAgain(int slot)
 
 CDevice::SlotChange CDSPDevice::SlotChangeOf(const CDeviceMessage& message)
 {
-    if (message.GetIndex() != DEVICE_OBJECT_INDEX || message.GetLength() < 4 ||
-        (message.GetCommand() != DEVCMD_STORE_PRESET && message.GetCommand() != DEVCMD_DELETE_PRESET))
+    if (message.GetIndex() != DEVICE_OBJECT_INDEX || message.GetLength() < 4)
         return {};
-    // A delete leaves the slot's settings as they were.
+    // Called once the family changed its records: the image is the slot as the message leaves it. A delete leaves
+    // the slot's settings as they were, a rename its settings and the rest of its header.
     const int slot = message.GetPayloadInt();
-    return {SlotImage(slot, slot, message.GetCommand() == DEVCMD_STORE_PRESET), std::exchange(m_slotBefore, {})};
+    switch (message.GetCommand()) {
+    case DEVCMD_STORE_PRESET:
+        return {Then(SlotImage(slot, slot, true), CurrentPresetStep(slot, true)), {}};
+    case DEVCMD_DELETE_PRESET:
+        return {Then(SlotImage(slot, slot, false), CurrentPresetStep(slot, false)), {}};
+    case DEVCMD_RENAME_PRESET:
+        // Only a store, delete or library write of the slot waiting before it writes the name over it again.
+        return {IsSlotChangeWaiting(slot) ? SlotImage(slot, slot, false) : PendingAction(), {}};
+    default:
+        return {};
+    }
+}
+
+CDevice::PendingAction CDSPDevice::Then(PendingAction first, PendingAction second)
+{
+    if (!first || !second)
+        return first ? std::move(first) : std::move(second);
+    return [first = std::move(first), second = std::move(second)] {
+        first();
+        second();
+    };
+}
+
+CDevice::PendingAction CDSPDevice::CurrentPresetStep(int slot, bool stored)
+{
+    std::uint8_t* const current = CurrentPresetByte();
+    if (current == nullptr)
+        return {};
+    // A store makes the slot the current preset, unchanged since; a delete of the current preset leaves none.
+    const auto number = std::uint8_t(slot + 1);
+    return [current, number, stored] {
+        if (stored)
+            *current = number;
+        else if ((*current & kPresetNumberBits) == number)
+            *current = 0;
+    };
+}
+
+std::uint8_t* CDSPDevice::CurrentPresetByte()
+{
+    return nullptr;
 }
 
 void CDSPDevice::QueueSlotChange(std::unique_ptr<CDeviceMessage> message, PendingAction before)
 {
     std::lock_guard lock(GetMutex());
-    m_slotBefore = std::move(before);
+    const std::uint64_t newest = NewestSerial();
     QueueMessage(std::move(message));
-    m_slotBefore = {};
+    if (NewestSerial() != newest)
+        RecordSlotUndo(NewestSerial(), std::move(before));
 }
 
 CDevice::PendingAction CDSPDevice::RecallAction(int slot)
@@ -299,12 +341,16 @@ CDevice::PendingAction CDSPDevice::RecallAction(int slot)
             ApplyRecalledSlot(slot);
             ShowCurrentPageAgain();
         };
+    // The slot as it stands when applied is put back after: a store, delete or rename queued behind the recall
+    // changed it at once. Its image is made only when such a message waits, since a slot's settings are large.
     return [this, slot, asSent = std::move(asSent)] {
-        const PendingAction asNow = SlotImage(slot, slot, true);
-        asSent();
+        const PendingAction asNow = IsSlotChangeWaiting(slot) ? SlotImage(slot, slot, true) : PendingAction();
+        if (asNow)
+            asSent();
         ApplyRecalledSlot(slot);
         ShowCurrentPageAgain();
-        asNow();
+        if (asNow)
+            asNow();
     };
 }
 

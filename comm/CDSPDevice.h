@@ -146,9 +146,10 @@ protected:
     // set that no user's value made is a change the program cannot apply again. Reads, stores, renames and deletes
     // change nothing the current settings hold (the slots a store or delete changes are SlotChangeOf's).
     std::vector<PendingAction> PendingActionsOf(const CDeviceMessage& message, bool& opaque) override;
-    // A store or delete of a family that gives slot images (SlotImage): the slot as the message left it, applied
-    // again until the device answers, and the slot as it stood before (QueueSlotChange) for an answer naming another
-    // slot. Nothing for any other message or family.
+    // A store, delete or rename of a family that gives slot images (SlotImage): the slot as the message left it
+    // (with the current-preset byte a store sets or a delete clears), applied again until the device answers, and
+    // for a store or delete the slot as it stood before (QueueSlotChange) for an answer naming another slot.
+    // Nothing for any other message or family.
     SlotChange SlotChangeOf(const CDeviceMessage& message) override;
     // The slot's header is asked for, as a read of the preset directory does; its answer asks for the blocks.
     void ReadStoredSlotAgain(int slot) override;
@@ -161,10 +162,16 @@ protected:
     // (`withSettings`); nothing for a family that keeps no slots or for a slot outside them. The step shows nothing.
     // UI thread.
     virtual PendingAction SlotImage(int from, int into, bool withSettings);
+    // The family's current-preset byte (bits 0-6 the preset number, 0 none; bit 7 changed since), which a store
+    // sets and a delete of the current preset clears; null for a family that keeps none.
+    virtual std::uint8_t* CurrentPresetByte();
     // Queues the program's own store or delete of a slot the family has just changed in its records, with the step
     // that puts the slot back as it stood before the change (SlotImage, taken before it). Takes the device mutex;
     // UI thread.
     void QueueSlotChange(std::unique_ptr<CDeviceMessage> message, PendingAction before);
+    // The messages queued since the one numbered `after` write stored slot `slot` of a library or file the family
+    // has just put into its records: they carry the slot as it stands now (RecordSlotWrite). Mutex held.
+    void RecordLibrarySlot(std::uint64_t after, int slot);
 
 protected:
     // Takes a device's answer about its preset slots the same way for every family that keeps them; false for any
@@ -264,9 +271,13 @@ private:
     void FailUpload(const std::string& text);
     void Warn(const std::string& text);
 
+    // `first`, then `second`; either may be empty.
+    static PendingAction Then(PendingAction first, PendingAction second);
+    // What a store (`stored`) or delete of `slot` does to the current-preset byte; nothing without one.
+    PendingAction CurrentPresetStep(int slot, bool stored);
+
+    static constexpr std::uint8_t kPresetNumberBits = 0x7F;
     QueueRule m_queueRule = QueueRule::BehindBulkRead;
-    // The slot as it stood before the store or delete QueueSlotChange is queueing. Mutex held.
-    PendingAction m_slotBefore;
     CFileUpload m_upload;
     std::filesystem::path m_firmwarePath;
     UploadState m_uploadState = UploadState::Idle;

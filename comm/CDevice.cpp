@@ -7,6 +7,9 @@
 #include "foundation/archive/CXPArchive.h"
 
 #include <algorithm>
+#include <iterator>
+#include <list>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -68,6 +71,12 @@ void CDevice::ClearQueue()
 {
     m_queue.Clear();
     m_pending.clear();
+    m_applied.clear();
+    m_changesWaiting = 0;
+    m_opaqueWaiting = 0;
+    m_recallsWaiting = 0;
+    m_storesWaiting = 0;
+    m_readBackWaiting = 0;
     m_readAgainDue = false;
 }
 
@@ -81,8 +90,9 @@ void CDevice::RemoveReplacedMessages(const CDeviceMessage& message)
     for (const std::unique_ptr<CDeviceMessage>& waiting : m_queue.TakeReplacedBy(message)) {
         const auto record = FindPending(waiting->GetSerial());
         if (record != m_pending.end()) {
+            UnindexPending(*record);
             handedOver.push_back(std::move(*record));
-            m_pending.erase(record);
+            ErasePending(record);
         }
     }
     m_handedOver = std::move(handedOver);
@@ -118,75 +128,200 @@ void CDevice::AddPendingRecord(std::size_t queuePosition, const CDeviceMessage& 
             record.actions.push_back(std::move(action));
     }
     m_handedOver.clear();
+    record.handedOpaque = record.opaque;
+    record.handedActions = record.actions.size();
     record.readSlotBack = record.IsStore() && IsReadBackOwed();
     if (!record.read) {
-        if (m_scopeValue != nullptr) {
-            // The newest value of an address is the one that stands.
-            const CParamAddress& address = m_scopeValue->GetAddress();
-            std::erase_if(record.values, [&](const CParamValue& v) { return v.GetAddress() == address; });
-            record.values.push_back(*m_scopeValue);
-            // The message sends the block whole: the device takes every field of it as the model holds it now.
-            for (CParamValue& along : SentAlongWith(*m_scopeValue)) {
-                std::erase_if(record.carried,
-                              [&](const CParamValue& v) { return v.GetAddress() == along.GetAddress(); });
-                record.carried.push_back(std::move(along));
-            }
-            record.keepUnmerged = m_scopeKeepUnmerged;
-        } else {
-            bool opaque = false;
-            for (PendingAction& action : PendingActionsOf(message, opaque))
-                record.actions.push_back(std::move(action));
-            record.opaque = record.opaque || opaque;
-            record.slotChange = SlotChangeOf(message);
-        }
+        bool opaque = false;
+        for (PendingAction& action : PendingActionsOf(message, opaque))
+            record.actions.push_back(std::move(action));
+        record.opaque = record.opaque || opaque;
+        record.slotChange = SlotChangeOf(message);
+        if (record.slotChange.apply)
+            record.writtenSlot = record.firstWord;
     }
     // Placed where the message goes in the queue: before the record of the first message queued behind it.
     auto before = m_pending.end();
     if (queuePosition < m_queue.size())
         before = FindPending(m_queue[queuePosition]->GetSerial());
-    m_pending.insert(before, std::move(record));
+    const auto placed = m_pending.insert(before, std::move(record));
+    IndexPending(placed);
+}
+
+void CDevice::IndexPending(PendingRecords::iterator record)
+{
+    m_changesWaiting += record->ChangesModel() ? 1 : 0;
+    m_opaqueWaiting += record->opaque ? 1 : 0;
+    m_recallsWaiting += record->IsRecall() ? 1 : 0;
+    m_storesWaiting += record->IsStore() ? 1 : 0;
+    if (record->read && record->serial > m_readBackAfter && record->serial <= m_readBackUpTo)
+        ++m_readBackWaiting;
+    if (!record->IsApplied())
+        return;
+    // Before the first applied record behind it: mostly none, the message being appended.
+    auto next = std::next(record);
+    while (next != m_pending.end() && !next->inApplied)
+        ++next;
+    record->appliedAt = m_applied.insert(next == m_pending.end() ? m_applied.end() : next->appliedAt, record);
+    record->inApplied = true;
+}
+
+void CDevice::UnindexPending(PendingRecord& record)
+{
+    m_changesWaiting -= record.ChangesModel() ? 1 : 0;
+    m_opaqueWaiting -= record.opaque ? 1 : 0;
+    m_recallsWaiting -= record.IsRecall() ? 1 : 0;
+    m_storesWaiting -= record.IsStore() ? 1 : 0;
+    if (record.read && record.serial > m_readBackAfter && record.serial <= m_readBackUpTo)
+        --m_readBackWaiting;
+    if (record.inApplied)
+        m_applied.erase(record.appliedAt);
+    record.inApplied = false;
+}
+
+CDevice::PendingRecords::iterator CDevice::ErasePending(PendingRecords::iterator record)
+{
+    return m_pending.erase(record);
 }
 
 void CDevice::ForgetPendingRecord(std::uint64_t serial)
 {
     const auto record = FindPending(serial);
-    if (record != m_pending.end())
-        m_pending.erase(record);
+    if (record == m_pending.end())
+        return;
+    UnindexPending(*record);
+    ErasePending(record);
 }
 
-std::deque<CDevice::PendingRecord>::iterator CDevice::FindPending(std::uint64_t serial)
+CDevice::PendingRecords::iterator CDevice::FindPending(std::uint64_t serial)
 {
-    const std::size_t at = FindFromBothEnds(m_pending, 0, m_pending.size(),
-                                            [serial](const PendingRecord& r) { return r.serial == serial; });
-    return m_pending.begin() + static_cast<std::ptrdiff_t>(at);
+    // From both ends at once: what is answered waits at the front, what was just queued or is replaced mostly near
+    // the back.
+    if (m_pending.empty())
+        return m_pending.end();
+    auto front = m_pending.begin();
+    auto back = std::prev(m_pending.end());
+    for (;;) {
+        if (front->serial == serial)
+            return front;
+        if (back->serial == serial)
+            return back;
+        if (front == back || std::next(front) == back)
+            return m_pending.end();
+        ++front;
+        --back;
+    }
+}
+
+std::uint64_t CDevice::NewestSerial()
+{
+    std::lock_guard lock(m_mutex);
+    return m_nextSerial;
+}
+
+void CDevice::RecordSentValue(std::uint64_t after, const CParamValue& value, bool keepUnmerged)
+{
+    std::lock_guard lock(m_mutex);
+    const CParamAddress& address = value.GetAddress();
+    for (std::uint64_t serial = after + 1; serial <= m_nextSerial; ++serial) {
+        const auto record = FindPending(serial);
+        // A value the message queued for a nested change (a link's) took is that change's.
+        if (record == m_pending.end() || record->read || record->valueTaken)
+            continue;
+        UnindexPending(*record);
+        record->valueTaken = true;
+        record->opaque = record->handedOpaque;
+        record->actions.resize(record->handedActions);
+        record->slotChange = {};
+        record->writtenSlot = -1;
+        // The newest value of an address is the one that stands.
+        std::erase_if(record->values, [&](const CParamValue& v) { return v.GetAddress() == address; });
+        record->values.push_back(value);
+        // The message sends the block whole: the device takes every field of it as the model holds it now.
+        for (CParamValue& along : SentAlongWith(value)) {
+            std::erase_if(record->carried, [&](const CParamValue& v) { return v.GetAddress() == along.GetAddress(); });
+            record->carried.push_back(std::move(along));
+        }
+        record->keepUnmerged = keepUnmerged;
+        IndexPending(record);
+    }
+}
+
+void CDevice::RecordSlotWrite(std::uint64_t after, int slot, PendingAction write)
+{
+    // The newest record of those queued since: each of them, when it waits, holds a part of the slot's write.
+    PendingRecords::iterator newest = m_pending.end();
+    for (std::uint64_t serial = after + 1; serial <= m_nextSerial; ++serial) {
+        const auto record = FindPending(serial);
+        if (record == m_pending.end())
+            continue;
+        UnindexPending(*record);
+        record->opaque = false;
+        IndexPending(record);
+        newest = record;
+    }
+    if (newest == m_pending.end())
+        return;
+    UnindexPending(*newest);
+    newest->slotChange.apply = std::move(write);
+    newest->writtenSlot = slot;
+    IndexPending(newest);
+}
+
+bool CDevice::IsSlotChangeWaiting(int slot)
+{
+    std::lock_guard lock(m_mutex);
+    return std::any_of(m_applied.begin(), m_applied.end(), [slot](const PendingRecords::iterator& r) {
+        return (r->IsSlotCommand() && r->firstWord == slot) || (r->slotChange.apply && r->writtenSlot == slot);
+    });
+}
+
+void CDevice::RecordSlotUndo(std::uint64_t serial, PendingAction undo)
+{
+    const auto record = FindPending(serial);
+    if (record != m_pending.end())
+        record->slotChange.undo = std::move(undo);
 }
 
 std::vector<int> CDevice::RetirePendingUpTo(std::uint64_t serial, bool givenUp)
 {
-    std::vector<int> storedSlots;
+    std::vector<int> slotsToRead;
     std::lock_guard lock(m_mutex);
     const auto answered = FindPending(serial);
     if (answered == m_pending.end())
-        return storedSlots;
-    const bool changedModel = answered->opaque || !answered->values.empty() || !answered->actions.empty();
-    m_lastAnswered = *answered;
-    for (auto retired = m_pending.begin(); retired != answered + 1; ++retired)
+        return slotsToRead;
+    const bool changedModel = answered->opaque || answered->ChangesModel();
+    // Written again and again without an answer while the device went on talking: whether the device took it is
+    // not known, so what it may have changed is read: the current settings, and the slot a store or rename wrote.
+    if (givenUp && answered->slotChange.apply && answered->command != DEVCMD_DELETE_PRESET && !answered->readSlotBack)
+        slotsToRead.push_back(answered->firstWord);
+    // From the front: what is answered waits there, so this costs what it retires.
+    for (auto retired = m_pending.begin(); retired != answered;) {
         if (retired->readSlotBack)
-            storedSlots.push_back(retired->firstWord);
-    m_pending.erase(m_pending.begin(), answered + 1);
+            slotsToRead.push_back(retired->firstWord);
+        UnindexPending(*retired);
+        retired = ErasePending(retired);
+    }
+    if (answered->readSlotBack)
+        slotsToRead.push_back(answered->firstWord);
+    // What its handler asks of it (IsAnswerAsAsked, UndoAnsweredSlotChange) is kept.
+    UnindexPending(*answered);
+    m_lastAnswered = {answered->serial,  answered->read,      answered->index,
+                      answered->command, answered->firstWord, std::move(answered->slotChange.undo)};
+    ErasePending(answered);
     // A recall of such a slot waiting behind was applied from what the program stored there, not what the device
     // did: the current settings are read too, behind it.
-    for (const PendingRecord& waiting : m_pending)
-        if (waiting.IsRecall() &&
-            std::find(storedSlots.begin(), storedSlots.end(), waiting.firstWord) != storedSlots.end())
-            m_readAgainDue = true;
-    // Written again and again without an answer while the device went on talking: whether the device took it is
-    // not known, so what it holds is read, and so is every slot a store behind it fills with what it holds then.
+    if (!slotsToRead.empty())
+        for (const PendingRecords::iterator& waiting : m_applied)
+            if (waiting->IsRecall() &&
+                std::find(slotsToRead.begin(), slotsToRead.end(), waiting->firstWord) != slotsToRead.end())
+                m_readAgainDue = true;
+    // ... and so is every slot a store behind it fills with what the device holds then.
     if (givenUp && changedModel) {
         m_readAgainDue = true;
         MarkWaitingStoresToReadBack();
     }
-    return storedSlots;
+    return slotsToRead;
 }
 
 bool CDevice::IsReadBackOwed() const
@@ -194,16 +329,16 @@ bool CDevice::IsReadBackOwed() const
     // Until the read comes back the model may part from the device. A message the program cannot apply again
     // that merely waits asks for no read: the model holds what it sets until a report covers it, which makes the
     // read due.
-    return m_readAgainDue || std::any_of(m_pending.begin(), m_pending.end(), [this](const PendingRecord& r) {
-               return r.read && r.serial > m_readBackAfter && r.serial <= m_readBackUpTo;
-           });
+    return m_readAgainDue || m_readBackWaiting > 0;
 }
 
 void CDevice::MarkWaitingStoresToReadBack()
 {
-    for (PendingRecord& waiting : m_pending)
-        if (waiting.IsStore())
-            waiting.readSlotBack = true;
+    if (m_storesWaiting == 0)
+        return;
+    for (const PendingRecords::iterator& waiting : m_applied)
+        if (waiting->IsStore())
+            waiting->readSlotBack = true;
 }
 
 bool CDevice::IsSettingsReport(const CDeviceMessage& frame) const
@@ -226,28 +361,23 @@ void CDevice::NoteReportWhilePending(const CDeviceMessage& frame)
         MarkWaitingStoresToReadBack();
     // A change the device made while it had the program's message: whether the report holds what that message
     // does, or the message will be taken over the report, only the device can tell, so it is read back.
-    const auto crossedChange = [&frame](const PendingRecord& r) {
-        return r.serial == frame.GetCrossedSerial() && (!r.values.empty() || !r.actions.empty());
-    };
-    const bool opaqueWaits =
-        std::any_of(m_pending.begin(), m_pending.end(), [](const PendingRecord& r) { return r.opaque; });
-    if (opaqueWaits ||
-        (frame.GetCrossedSerial() != 0 && std::any_of(m_pending.begin(), m_pending.end(), crossedChange)))
+    const auto crossed = frame.GetCrossedSerial() != 0 ? FindPending(frame.GetCrossedSerial()) : m_pending.end();
+    const bool crossedChange = crossed != m_pending.end() && (!crossed->values.empty() || !crossed->actions.empty());
+    if (m_opaqueWaiting > 0 || crossedChange)
         m_readAgainDue = true;
 }
 
 bool CDevice::HasPendingChanges()
 {
     std::lock_guard lock(m_mutex);
-    return std::any_of(m_pending.begin(), m_pending.end(), [](const PendingRecord& r) {
-        return !r.values.empty() || !r.actions.empty() || r.slotChange.apply;
-    });
+    return m_changesWaiting > 0;
 }
 
 std::vector<std::uint64_t> CDevice::PendingSerials()
 {
     std::lock_guard lock(m_mutex);
     std::vector<std::uint64_t> serials;
+    serials.reserve(m_pending.size());
     for (const PendingRecord& record : m_pending)
         serials.push_back(record.serial);
     return serials;
@@ -258,34 +388,63 @@ bool CDevice::IsReapplyingHere() const
     return m_reapplyingThread.load() == std::this_thread::get_id();
 }
 
+std::vector<const CDevice::PendingRecord*> CDevice::RecordsToApplyAgain(bool afterReport)
+{
+    std::vector<const PendingRecord*> records;
+    for (const PendingRecords::iterator& record : m_applied) {
+        if (record->opaque) {
+            // A change that cannot be applied again: what waits before it, applied again, would cover it. What
+            // changed the current settings is not applied again; the device is read back once it is answered when
+            // that may have been covered: after a report of the device's settings, or when it holds a recall, which
+            // any answer may cover. What only wrote a slot stays applied: the change does not write the slot.
+            for (const PendingRecord* before : records)
+                if ((afterReport && !before->values.empty()) || !before->actions.empty())
+                    m_readAgainDue = true;
+            std::erase_if(records, [](const PendingRecord* before) {
+                return !before->values.empty() || !before->actions.empty() || !before->slotChange.apply;
+            });
+            continue;
+        }
+        if (record->ChangesModel())
+            records.push_back(&*record);
+    }
+    return records;
+}
+
 void CDevice::ReapplyPendingChanges(bool afterReport)
 {
     if (IsReapplyingHere())
         return;
-    // A copy: the steps may reach code that queues (dropped now) or looks at the records.
+    // Copies: the steps may reach code that queues (dropped now) or looks at the records, and the network thread
+    // may retire a record meanwhile. Only the records that change the model are copied; a slot's image is shared.
     std::vector<PendingRecord> records;
     {
         std::lock_guard lock(m_mutex);
-        for (const PendingRecord& record : m_pending) {
-            if (record.opaque) {
-                // A change that cannot be applied again: what waits before it, applied again, would cover it. Only
-                // what waits behind it is applied again, and the device is read back once it is answered when what
-                // waits before it may have been covered: after a report of the device's settings, or when it holds a
-                // recall, which any answer may cover. A store or delete before it changed only a slot, which the
-                // change does not cover: it is still applied again.
-                for (const PendingRecord& before : records)
-                    if ((afterReport && !before.values.empty()) || !before.actions.empty())
-                        m_readAgainDue = true;
-                std::erase_if(records, [](const PendingRecord& before) { return !before.slotChange.apply; });
-                continue;
-            }
-            if (!record.values.empty() || !record.actions.empty() || record.slotChange.apply)
-                records.push_back(record);
+        if (m_changesWaiting == 0)
+            return;
+        for (const PendingRecord* record : RecordsToApplyAgain(afterReport)) {
+            PendingRecord& copy = records.emplace_back();
+            copy.values = record->values;
+            copy.carried = record->carried;
+            copy.keepUnmerged = record->keepUnmerged;
+            copy.actions = record->actions;
+            copy.slotChange.apply = record->slotChange.apply;
         }
     }
     if (records.empty())
         return;
     const std::shared_ptr<bool> alive = m_alive;
+    // Cleared however the steps end, an exception included, so that what is queued afterwards is sent; never on a
+    // device a step deleted.
+    struct Reapplying {
+        CDevice& device;
+        std::shared_ptr<bool> alive;
+        ~Reapplying()
+        {
+            if (*alive)
+                device.m_reapplyingThread = std::thread::id();
+        }
+    } const reapplying{*this, alive};
     m_reapplyingThread = std::this_thread::get_id();
     for (const PendingRecord& record : records) {
         if (record.slotChange.apply)
@@ -300,20 +459,6 @@ void CDevice::ReapplyPendingChanges(bool afterReport)
         for (const CParamValue& value : record.values)
             SetValue(value, true, record.keepUnmerged);
     }
-    m_reapplyingThread = std::thread::id();
-}
-
-CDevice::SentValueScope::SentValueScope(CDevice& device, const CParamValue& value, bool keepUnmerged)
-    : m_device(device), m_previousValue(device.m_scopeValue), m_previousKeep(device.m_scopeKeepUnmerged)
-{
-    device.m_scopeValue = &value;
-    device.m_scopeKeepUnmerged = keepUnmerged;
-}
-
-CDevice::SentValueScope::~SentValueScope()
-{
-    m_device.m_scopeValue = m_previousValue;
-    m_device.m_scopeKeepUnmerged = m_previousKeep;
 }
 
 std::vector<CDevice::PendingAction> CDevice::PendingActionsOf(const CDeviceMessage&, bool& opaque)
@@ -341,7 +486,7 @@ void CDevice::TakeSentAlongAgain(const std::vector<CParamValue>& carried, bool k
 bool CDevice::IsOwnRecallWaiting()
 {
     std::lock_guard lock(m_mutex);
-    return std::any_of(m_pending.begin(), m_pending.end(), [](const PendingRecord& r) { return r.IsRecall(); });
+    return m_recallsWaiting > 0;
 }
 
 void CDevice::ReadCurrentSettingsAgain() {}
@@ -774,9 +919,7 @@ void CDevice::FinishPendingRound()
     bool readNow = false;
     {
         std::lock_guard lock(m_mutex);
-        const bool opaqueWaits =
-            std::any_of(m_pending.begin(), m_pending.end(), [](const PendingRecord& r) { return r.opaque; });
-        readNow = m_readAgainDue && !opaqueWaits && m_online;
+        readNow = m_readAgainDue && m_opaqueWaiting == 0 && m_online;
         if (readNow)
             m_readAgainDue = false;
     }
@@ -791,6 +934,12 @@ void CDevice::FinishPendingRound()
     std::lock_guard lock(m_mutex);
     m_readBackAfter = before;
     m_readBackUpTo = m_nextSerial;
+    // The reads just queued: those the window counts from now on.
+    m_readBackWaiting = 0;
+    for (std::uint64_t serial = before + 1; serial <= m_readBackUpTo; ++serial) {
+        const auto record = FindPending(serial);
+        m_readBackWaiting += record != m_pending.end() && record->read ? 1 : 0;
+    }
 }
 
 bool CDevice::IsAnswerToOwnRequest() const
@@ -818,7 +967,7 @@ void CDevice::UndoAnsweredSlotChange()
     {
         std::lock_guard lock(m_mutex);
         if (IsAnswerToOwnRequest() && t_handledFrame.answered == m_lastAnswered.serial)
-            undo = m_lastAnswered.slotChange.undo;
+            undo = m_lastAnswered.undo;
     }
     if (undo)
         undo();
@@ -835,14 +984,10 @@ void CDevice::ReadBackAnsweredOtherwise()
 
 void CDevice::ReadBackIfSlotChangeWaits(int slot)
 {
-    std::lock_guard lock(m_mutex);
-    const bool waits = std::any_of(m_pending.begin(), m_pending.end(), [slot](const PendingRecord& r) {
-        return r.index == DEVICE_OBJECT_INDEX && r.firstWord == slot &&
-               (r.command == DEVCMD_STORE_PRESET || r.command == DEVCMD_DELETE_PRESET ||
-                r.command == DEVCMD_RENAME_PRESET);
-    });
-    if (waits)
+    if (IsSlotChangeWaiting(slot)) {
+        std::lock_guard lock(m_mutex);
         m_readAgainDue = true;
+    }
 }
 
 void CDevice::OnConnectionLost() {}

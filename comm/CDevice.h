@@ -18,6 +18,7 @@
 #include <deque>
 #include <filesystem>
 #include <functional>
+#include <list>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -172,25 +173,18 @@ public:
     // records still waiting are applied again over what the frame told (ReapplyPendingChanges), so that a report
     // of the device, whenever it comes, is taken under the program's own changes and never held back or dropped.
     //
-    // What a message does is known from how it was made: a user's value sent inside a SentValueScope is applied
-    // again as that value; a recall is applied again as the device's recall of its slot (CDSPDevice); a message
-    // that changes settings in a way the program cannot apply again makes the program read the device's current
-    // settings once it has been answered, when the device reported anything meanwhile (ReadCurrentSettingsAgain).
+    // What a message does is its record's, made when it is queued (PendingRecord): the block a user's value writes
+    // (RecordSentValue), the recall it makes, the slot it writes, or that it changes settings in a way the program
+    // cannot apply again, which makes the program read the device's current settings once it has been answered,
+    // when the device reported anything meanwhile (ReadCurrentSettingsAgain).
 
-    // While it lives, the messages `device` queues carry `value` (sent with `keepUnmerged`) as what they do to the
-    // model: the value is set again, as a change sent, but with nothing queued. Nests. UI thread.
-    class SentValueScope {
-    public:
-        SentValueScope(CDevice& device, const CParamValue& value, bool keepUnmerged);
-        ~SentValueScope();
-        SentValueScope(const SentValueScope&) = delete;
-        SentValueScope& operator=(const SentValueScope&) = delete;
-
-    private:
-        CDevice& m_device;
-        const CParamValue* m_previousValue;
-        bool m_previousKeep;
-    };
+    // The serial of the newest message queued, 0 before the first. Takes the device mutex.
+    std::uint64_t NewestSerial();
+    // The messages queued after the one numbered `after`, which SetValue queued for the user's `value` (sent with
+    // `keepUnmerged`) and that no other value took, carry the value as what they do to the model: it is set again
+    // over a report, as a change sent but with nothing queued, with the rest of the block each frame carries
+    // (SentAlongWith). Commands are never recorded so: the caller records channel values only. UI thread.
+    void RecordSentValue(std::uint64_t after, const CParamValue& value, bool keepUnmerged);
     // One step of what a message does to the model when it is applied again.
     using PendingAction = std::function<void()>;
     // What a store or delete of a stored slot does to the slots: `apply` puts the slot as the message left it, and is
@@ -396,14 +390,23 @@ protected:
     void QueueAppended(std::unique_ptr<CDeviceMessage> message);
     // What `message`, about to be queued, does to the model when it is applied again: the steps to run (none for a
     // message that changes nothing the model holds), or `opaque` for one that changes settings in a way the program
-    // cannot apply again. Called with the mutex held, by InsertMessage, outside a SentValueScope. The base records
-    // nothing.
+    // cannot apply again. Called with the mutex held, by InsertMessage; a message RecordSentValue records drops what
+    // this said of it. The base records nothing.
     virtual std::vector<PendingAction> PendingActionsOf(const CDeviceMessage& message, bool& opaque);
-    // What `message`, about to be queued, does to the stored slots (a store or a delete); nothing in the base. Called
-    // with the mutex held, by InsertMessage, outside a SentValueScope.
+    // What `message`, about to be queued, does to the stored slots (a store, delete or rename); nothing in the base.
+    // Called with the mutex held, by InsertMessage; a message RecordSentValue records drops what this said of it.
     virtual SlotChange SlotChangeOf(const CDeviceMessage& message);
-    // The values of its block, other than `value`, that the message queued for a user's `value` (inside a
-    // SentValueScope) carries, as the model holds them now: the device takes the whole block from it, and they are
+    // The messages queued after the one numbered `after` write a stored slot and nothing else (a library's slot):
+    // none is a change the program cannot apply again, and the newest of them carries `write`, the slot as they
+    // leave it, applied again in queue order over what waits before it. Mutex held.
+    void RecordSlotWrite(std::uint64_t after, int slot, PendingAction write);
+    // Whether a message waits that writes stored `slot` (a store, delete, rename or a library's slot write). UI
+    // thread.
+    bool IsSlotChangeWaiting(int slot);
+    // The record of the message numbered `serial`, when it waits, takes `undo` (SlotChange::undo). Mutex held.
+    void RecordSlotUndo(std::uint64_t serial, PendingAction undo);
+    // The values of its block, other than `value`, that the message queued for a user's `value` (RecordSentValue)
+    // carries, as the model holds them now: the device takes the whole block from it, and they are
     // set again with the value over any report that comes first. The base: none, a message carrying the one value.
     // UI thread, mutex held.
     virtual std::vector<CParamValue> SentAlongWith(const CParamValue& value);
@@ -424,6 +427,9 @@ protected:
     // current header, a recall): what makes a change the program cannot apply again read back once answered. The
     // base takes every object frame and the device-level recall, header and settings-changed frames.
     virtual bool IsSettingsReport(const CDeviceMessage& frame) const;
+    // While ReapplyPendingChanges runs on this thread: what is queued is dropped, and a value set unsent is the rest
+    // of a block a waiting message carries (TakeSentAlongAgain), which the device takes as part of that message.
+    bool IsReapplyingHere() const;
     // Logs "<family> <name>: frame <command> ignored, <why>" through the owner; nothing without an owner. Every
     // family's receive handling reports a frame it drops this way, so one log reads alike for all of them.
     void LogIgnoredFrame(const char* family, std::int32_t command, const std::string& why) const;
@@ -462,18 +468,22 @@ protected:
     mutable CFrameLogBudget m_frameLog;
 
 private:
-    // What one message queued, in flight or written and not yet answered does to the model.
+    // The record of one message queued, in flight or written and not yet answered: what the device will do with it,
+    // made when the message is queued. Each record is one or (after messages it replaced handed theirs over) more of:
+    // the block it writes (`values` as the user sent them and `carried`, the rest of the block as sent: set again
+    // as the device takes them, its own links included); the recall it makes (`actions`: the device's recall of the
+    // slot as the slot stood when the recall was sent, link masks and current-preset byte included); the slot it
+    // writes (`slotChange`: flags, header, name and settings as the message left them, the current-preset byte a
+    // store sets or a delete clears, and a library's slot writes); or a change the program cannot apply again
+    // (`opaque`). A record that does none of these changes nothing the model holds: a read, or a write whose effect
+    // the model already holds and no report covers.
     struct PendingRecord {
         std::uint64_t serial = 0;
-        // The values sent (set again as sent, the newest of each address only) and the steps of a recall.
         std::vector<CParamValue> values;
-        // The rest of the blocks the messages of those values carry (SentAlongWith), the newest of each address.
         std::vector<CParamValue> carried;
         bool keepUnmerged = false;
         std::vector<PendingAction> actions;
-        // What a store or delete does to its slot.
         SlotChange slotChange;
-        // It changes settings in a way the program cannot apply again.
         bool opaque = false;
         // It only asks: its answer reports what the device holds.
         bool read = false;
@@ -481,15 +491,43 @@ private:
         std::int32_t index = 0;
         std::int32_t command = 0;
         std::int32_t firstWord = 0;
+        // A user's value took it (RecordSentValue); what it had before of the records it was handed over (the rest
+        // of `opaque` and `actions` is its own, which a value's record drops).
+        bool valueTaken = false;
+        bool handedOpaque = false;
+        std::size_t handedActions = 0;
+        // The stored slot it writes (slotChange), -1 for none.
+        std::int32_t writtenSlot = -1;
         // A store the device takes after a change of its settings the program did not make, or one queued while a
         // read of the current settings is owed (IsReadBackOwed): the slot is read back once the store is answered.
         bool readSlotBack = false;
+        // Where it stands in m_applied, when it is there (IsApplied).
+        std::list<std::list<PendingRecord>::iterator>::iterator appliedAt;
+        bool inApplied = false;
+
         bool IsStore() const { return index == DEVICE_OBJECT_INDEX && command == DEVCMD_STORE_PRESET; }
         bool IsRecall() const { return index == DEVICE_OBJECT_INDEX && command == DEVCMD_RECALL_PRESET; }
+        bool IsSlotCommand() const
+        {
+            return index == DEVICE_OBJECT_INDEX && (command == DEVCMD_STORE_PRESET || command == DEVCMD_DELETE_PRESET ||
+                                                    command == DEVCMD_RENAME_PRESET);
+        }
+        // It is applied again over a report.
+        bool ChangesModel() const { return !values.empty() || !actions.empty() || static_cast<bool>(slotChange.apply); }
+        // What a frame's answer, a report or a read-back looks at: kept in m_applied.
+        bool IsApplied() const { return opaque || ChangesModel() || IsRecall() || IsSlotCommand(); }
     };
-    // The records of the answered message and of every message before it are retired; a given-up message asks for
-    // the current settings again when it changed any, and marks the stores waiting behind it to be read back.
-    // Answers the slots of the stores retired that were marked so. UI thread.
+    using PendingRecords = std::list<PendingRecord>;
+    // The one rule of what a read-back must cover and when it is made, over the records applied again in queue
+    // order (ReapplyPendingChanges): a record that cannot be applied again covers what waits before it, which is not
+    // applied again; a read of the current settings is due once it is answered when what it covers changed the
+    // current settings and a report may have shown them otherwise (`afterReport`), or held a recall, which any
+    // answer may cover. A slot it does not write stays as the records before it left it. Answers the records to
+    // apply again, in order. Mutex held.
+    std::vector<const PendingRecord*> RecordsToApplyAgain(bool afterReport);
+    // The records of the answered message and of every message before it are retired, from the front; a given-up
+    // message asks for what it may have changed to be read: the current settings, and the slot of a store or
+    // rename; and marks the stores waiting behind it to be read back. Answers the slots to read back. UI thread.
     std::vector<int> RetirePendingUpTo(std::uint64_t serial, bool givenUp);
     // The device's settings changed otherwise than the program applied: every store still waiting fills its slot
     // with settings the program does not know. Mutex held.
@@ -500,28 +538,47 @@ private:
     void AddPendingRecord(std::size_t queuePosition, const CDeviceMessage& message);
     // The message was written and awaits no answer: the device has it. Mutex held; the connection calls it.
     void ForgetPendingRecord(std::uint64_t serial);
+    // Takes a record out of the records and the counts, and puts it back in after a change of what it does. Mutex
+    // held.
+    PendingRecords::iterator ErasePending(PendingRecords::iterator record);
+    void UnindexPending(PendingRecord& record);
+    void IndexPending(PendingRecords::iterator record);
     // The device told something while records wait: a message the program cannot apply again asks for a read
     // once answered, and so does a change the device reported while it had a message that changes the model
     // written and unanswered. UI thread.
     void NoteReportWhilePending(const CDeviceMessage& frame);
-    // While ReapplyPendingChanges runs on this thread: what is queued is dropped.
-    bool IsReapplyingHere() const;
     // After a frame: the read a report asked for, once no message the program cannot apply again waits. UI thread.
     void FinishPendingRound();
     // The records of messages a newer one just replaced, handed to its record. Mutex held.
     std::vector<PendingRecord> m_handedOver;
 
-    // The request the last answer retired: while its handler runs, what the frame answers (IsAnswerAsAsked).
-    PendingRecord m_lastAnswered;
+    // The request the last answer retired: while its handler runs, what the frame answers (IsAnswerAsAsked) and
+    // how to put its slot back (UndoAnsweredSlotChange).
+    struct AnsweredRequest {
+        std::uint64_t serial = 0;
+        bool read = false;
+        std::int32_t index = 0;
+        std::int32_t command = 0;
+        std::int32_t firstWord = 0;
+        PendingAction undo;
+    };
+    AnsweredRequest m_lastAnswered;
     std::uint64_t m_nextSerial = 0;
-    // In the order the device takes the messages: the one in flight (or written and unanswered) first. Mutex held.
-    std::deque<PendingRecord> m_pending;
-    // The record of the message numbered `serial`, looked for from both ends: what is answered waits at the front,
-    // what is replaced mostly near the back. End when there is none. Mutex held.
-    std::deque<PendingRecord>::iterator FindPending(std::uint64_t serial);
-    // The value of the innermost SentValueScope open on this device, null outside one. UI thread.
-    const CParamValue* m_scopeValue = nullptr;
-    bool m_scopeKeepUnmerged = false;
+    // Every record, in the order the device takes the messages: the one in flight (or written and unanswered)
+    // first. Mutex held.
+    PendingRecords m_pending;
+    // The records IsApplied holds, in the same order: what an answer, a report and a read-back look at, so that
+    // their cost does not grow with the messages that change nothing (a session's or a read's). Mutex held.
+    std::list<PendingRecords::iterator> m_applied;
+    // How many records waiting change the model, cannot be applied again, recall a slot, store one, and are reads
+    // of the last read of the current settings. Mutex held.
+    std::size_t m_changesWaiting = 0;
+    std::size_t m_opaqueWaiting = 0;
+    std::size_t m_recallsWaiting = 0;
+    std::size_t m_storesWaiting = 0;
+    std::size_t m_readBackWaiting = 0;
+    // The record of the message numbered `serial`, looked for from both ends; end when there is none. Mutex held.
+    PendingRecords::iterator FindPending(std::uint64_t serial);
     // A report came while a message the program cannot apply again was waiting: its answer asks for a read.
     bool m_readAgainDue = false;
     // The serials of the last read of the current settings: after m_readBackAfter, up to m_readBackUpTo. Mutex held.

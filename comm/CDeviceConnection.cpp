@@ -282,11 +282,14 @@ bool CDeviceConnection::GiveUpUnansweredWhileTalking()
 
 void CDeviceConnection::PostToUserInterface(std::unique_ptr<CDeviceMessage> frame, Clock::time_point arrival)
 {
-    if (bool firstDrop = false; !m_anchor->AddWaitingFrame(firstDrop)) {
+    // An answer or a given-up note retires records of the program's own messages: one comes for each, so they are
+    // bounded by the queue and never dropped.
+    const bool mustArrive = frame->AnswersOwnRequest() || frame->IsGivenUpNote();
+    if (bool firstDrop = false; !m_anchor->AddWaitingFrame(firstDrop, mustArrive)) {
         if (firstDrop)
             Device().WriteFrameLine(0, m_deviceLabel, [&] {
                 return "Frames from " + m_deviceLabel +
-                       " arrive faster than they are handled: dropping them until it catches up";
+                       " arrive faster than they are handled: dropping reports until it catches up";
             });
         return;
     }
@@ -427,12 +430,12 @@ void CDeviceConnection::PostToMainWindow(uint32_t message)
     m_device->PostToMainWindow(message, DeviceKeyParam(m_device->GetKey()), 0);
 }
 
-bool CDeviceConnection::Anchor::AddWaitingFrame(bool& firstDrop)
+bool CDeviceConnection::Anchor::AddWaitingFrame(bool& firstDrop, bool mustArrive)
 {
     constexpr std::uint64_t kOneDropped = std::uint64_t{1} << 32;
     std::uint64_t frames = m_frames.load();
     for (;;) {
-        const bool full = (frames & 0xFFFFFFFFu) >= std::uint64_t(kMaxWaitingFrames);
+        const bool full = !mustArrive && (frames & 0xFFFFFFFFu) >= std::uint64_t(kMaxWaitingFrames);
         const std::uint64_t next = full ? frames + kOneDropped : frames + 1;
         if (m_frames.compare_exchange_weak(frames, next)) {
             firstDrop = full && (frames >> 32) == 0;

@@ -48,8 +48,10 @@ public:
         std::atomic<CDevice*> device;
 
         // Counts a frame as waiting for the user-interface thread, or, with kMaxWaitingFrames waiting already,
-        // counts it as dropped (firstDrop: the first since the backlog was last empty). Any thread.
-        bool AddWaitingFrame(bool& firstDrop);
+        // counts it as dropped (firstDrop: the first since the backlog was last empty). A frame that `mustArrive`
+        // (an answer or a given-up note, which retire the program's records) is counted as waiting however many
+        // wait. Any thread.
+        bool AddWaitingFrame(bool& firstDrop, bool mustArrive = false);
         // A waiting frame was handled (or dropped with its device); when none waits any more, the frames dropped
         // meanwhile, which the caller reports; else 0. Any thread.
         std::uint32_t RemoveWaitingFrame();
@@ -60,7 +62,8 @@ public:
         std::atomic<std::uint64_t> m_frames{0};
     };
     // The most frames of one device that wait for the user-interface thread; a device that sends faster than its
-    // frames are handled loses the rest until it catches up, so that it cannot grow memory without end.
+    // frames are handled loses its reports and levels until it catches up, so that it cannot grow memory without
+    // end. Answers to the program's own messages and given-up notes are never lost: one comes for each message.
     static constexpr int kMaxWaitingFrames = 2048;
 
     // Makes the transport the device needs: the bridge when it holds a bridge handle, else TCP to its address;

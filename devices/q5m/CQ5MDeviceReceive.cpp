@@ -373,3 +373,8 @@ CDevice::PendingAction CQ5MDevice::SlotImage(int from, int into, bool withSettin
 {
     return preset_files::SlotImageStep(PresetFileRecords(), kSlots, from, into, withSettings);
 }
+
+std::uint8_t* CQ5MDevice::CurrentPresetByte()
+{
+    return &m_info.currentPreset;
+}

@@ -850,3 +850,8 @@ CDevice::PendingAction CR7ADevice::SlotImage(int from, int into, bool withSettin
 {
     return preset_files::SlotImageStep(PresetFileRecords(), kPresetSlots, from, into, withSettings);
 }
+
+std::uint8_t* CR7ADevice::CurrentPresetByte()
+{
+    return &m_info.currentPreset;
+}

@@ -497,3 +497,8 @@ CDevice::PendingAction CR7BDevice::SlotImage(int from, int into, bool withSettin
 {
     return preset_files::SlotImageStep(PresetFileRecords(), kPresetSlots, from, into, withSettings);
 }
+
+std::uint8_t* CR7BDevice::CurrentPresetByte()
+{
+    return &m_info.currentPreset;
+}

@@ -227,6 +227,8 @@ public:
     // Recalls a used slot 0-99: the recall is queued and the slot applied as the device applies it
     // (ApplyRecalledSlot); the EQ page's band selection is cleared.
     void RecallPreset(int slot) override;
+    // The slot the current preset was recalled or stored from, -1 for none.
+    int GetCurrentPreset() override;
 
     // ---- device information and network settings ----
     // The System page's information text, one line each: MAC, sample rate, firmware, serial number (only once
@@ -407,6 +409,8 @@ protected:
     void ForgetDeletedSlot(int slot) override;
     // A slot's image holds its settings with the output lock records kept beside them.
     PendingAction SlotImage(int from, int into, bool withSettings) override;
+    std::uint8_t* CurrentPresetByte() override;
+    std::vector<CParamValue> SentAlongWith(const CParamValue& value) override;
     // A recall of slot 0-99, the program's own or one the device or a wall controller made, applied to the model
     // as the device applies it: whole input and output channels as the slot's recall flags allow, each copied
     // block without its own lock byte; its information masked by them; the outputs muted unless the flags keep

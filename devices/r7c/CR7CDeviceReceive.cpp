@@ -341,14 +341,18 @@ void CR7CDevice::ReadCurrentSettingsAgain()
 std::vector<CDevice::PendingAction> CR7CDevice::PendingActionsOf(const CDeviceMessage& message, bool& opaque)
 {
     std::vector<PendingAction> actions = CDSPDevice::PendingActionsOf(message, opaque);
-    // The family's own commands that carry current settings: whole channels, their locks and source sets.
+    // The family's own commands that carry settings: whole channels, their locks and source sets. Those of the
+    // current settings (preset 0, the second head word) change them; those of a stored preset write its slot only,
+    // which the model holds as sent (a library's slot writes carry the slot, RecordLibrarySlot).
     if (message.GetIndex() == DEVICE_OBJECT_INDEX) {
         switch (message.GetCommand()) {
         case kCmdChannelBlocks:
         case kCmdOutputLocks:
         case kCmdSourceTriplet:
-        case kCmdSourceSets:
         case kCmdModuleSlot:
+            opaque = message.GetLength() < 8 || boost::endian::load_little_s32(message.GetPayload() + 4) == 0;
+            break;
+        case kCmdSourceSets:
             opaque = true;
             break;
         default:
@@ -384,6 +388,16 @@ CDevice::PendingAction CR7CDevice::SlotImage(int from, int into, bool withSettin
                                            kept.settings = taken.settings;
                                            kept.locks = taken.locks;
                                        });
+}
+
+int CR7CDevice::GetCurrentPreset()
+{
+    return m_info.GetCurrentPresetIndex();
+}
+
+std::uint8_t* CR7CDevice::CurrentPresetByte()
+{
+    return &m_info.currentPreset;
 }
 
 void CR7CDevice::TakeRenamedSlot(int slot, const std::uint8_t* name, std::int32_t nameLength)

@@ -7,11 +7,13 @@
 #include "core/IDevicePanel.h"
 #include "core/IFamilyHost.h"
 #include "devices/shared/R7CLockRecords.h"
+#include "devices/shared/SentBlock.h"
 #include "foundation/Messages.h"
 #include "foundation/types/FixedText.h"
 
 #include <algorithm>
 #include <mutex>
+#include <vector>
 
 namespace {
 
@@ -72,6 +74,12 @@ SetResult CR7CDevice::SetValue(const CParamValue& value, bool sendToDevice, bool
         return SetResult::Refused;
     FinishChange(a, std::move(change.frame), sendToDevice, keepUnmerged);
     return SetResult::Taken;
+}
+
+std::vector<CParamValue> CR7CDevice::SentAlongWith(const CParamValue& value)
+{
+    // A channel block's frame carries the whole block, as the device takes it.
+    return sent_block::CarriedWith(BlockOf(value.GetAddress()), value);
 }
 
 CR7CDevice::Change CR7CDevice::SetOnBlock(CProcObj& block, const CParamValue& value, CParamChanges* moved)

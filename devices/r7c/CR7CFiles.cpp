@@ -185,18 +185,19 @@ bool CR7CDevice::QueueLoadedLibrary(int count, bool fromR7C)
                 QueueMessage(NewMessage(DEVCMD_DELETE_PRESET, std::move(payload), 250, 100));
                 continue;
             }
+            // What the slot's messages write is the slot as the library put it into the records.
+            const std::uint64_t before = NewestSerial();
             for (int channel = 0; channel < kChannels; ++channel)
                 QueueMessage(NewChannelBlockMessage(channel, preset));
             for (int channel = kInputs; channel < kChannels; ++channel)
                 QueueMessage(NewOutputLocksMessage(channel, preset));
             for (int slot = 0; slot < kModuleSlots; ++slot)
                 QueueMessage(NewModuleSlotMessage(slot, preset));
-            if (!fromR7C) {
+            if (!fromR7C)
                 SendFIROff(preset);
-                continue;
-            }
-            // The device reports each coefficient chunk and the names it takes: those the upload really queued.
-            total += QueueFirOf(preset);
+            else // the device reports each coefficient chunk and the names it takes: those the upload really queued
+                total += QueueFirOf(preset);
+            RecordLibrarySlot(before, k);
         }
         // Set under the lock the queue is sent under: no reply is counted against a total it is not part of.
         m_progressTotal = total;

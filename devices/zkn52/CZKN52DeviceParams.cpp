@@ -452,9 +452,11 @@ SetResult CZKN52Device::SetObjectValue(const CParamValue& value, bool sendToDevi
     default:
         return SetResult::Refused;
     }
-    // A change the permissions refused marks nothing: the preset holds what it held.
-    const bool marks =
-        !refused && !(type == kOutputGain && param == kMuteParam) && type != kLevelMeter && type != kLimiterMeter;
+    // A change the permissions refused marks nothing: the preset holds what it held. Nor does the rest of a block
+    // a waiting message carries, set again unsent over a report: it marks what the message's own value marks.
+    const bool carried = !sendToDevice && IsReapplyingHere();
+    const bool marks = !refused && !carried && !(type == kOutputGain && param == kMuteParam) && type != kLevelMeter &&
+                       type != kLimiterMeter;
     if (marks && !m_applyingDeviceBlock)
         SetPresetModified(true);
     if (message && sendToDevice && m_core && m_core->IsOnline()) {

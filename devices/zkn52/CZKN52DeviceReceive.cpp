@@ -509,3 +509,8 @@ CDevice::PendingAction CZKN52Device::SlotImage(int from, int into, bool withSett
 {
     return preset_files::SlotImageStep(PresetFileRecords(), kSlots, from, into, withSettings);
 }
+
+std::uint8_t* CZKN52Device::CurrentPresetByte()
+{
+    return &m_info.currentPreset;
+}

@@ -490,6 +490,31 @@ TEST_F(ConnectionTest, ADeviceThatSendsFasterThanItsFramesAreHandledLosesTheRest
         ASSERT_LT(m_calls[i - 1].Value(), m_calls[i].Value());
 }
 
+TEST_F(ConnectionTest, TheAnswerToOwnMessageReachesTheDeviceWhileItsReportsAreDropped)
+{
+    Connect();
+    m_emulated->SetAnswer(600, {1, 2, 3, 4});
+    std::vector<uint8_t> burst;
+    for (int32_t i = 0; i < CDeviceConnection::kMaxWaitingFrames + 10; ++i) {
+        const auto bytes = CEmuFrame::WithValue(-1, 0, 129, 100000 + i).Encode();
+        burst.insert(burst.end(), bytes.begin(), bytes.end());
+    }
+    m_emulated->SendRaw(burst);
+    const auto flooded = [&] { return m_core->GetLog().GetContent().find("arrive faster") != std::string::npos; };
+    const auto deadline = std::chrono::steady_clock::now() + 20s;
+    while (!flooded() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(5ms);
+    ASSERT_TRUE(flooded());
+    // Written and answered while the backlog is full: the answer retires the message's record, so it waits too.
+    m_device->Queue(std::make_unique<CDeviceMessage>(-1, 0, 600, 0, true));
+    ASSERT_TRUE(m_emulated->WaitFor([&] { return m_emulated->CountCommand(600) > 0; }, 10s));
+    const auto answered = [&] {
+        return std::any_of(m_calls.begin(), m_calls.end(),
+                           [](const CReceivedCall& call) { return call.command == 600 && call.answersOwnRequest; });
+    };
+    ASSERT_TRUE(RunUntil(answered));
+}
+
 TEST_F(ConnectionTest, DropsWhenAWriteFails)
 {
     Connect();

@@ -45,6 +45,9 @@ public:
     bool blockReadable = true;
     bool blockMended = false;
     std::array<std::uint8_t, 4> storedFlags{};
+    // The slots' names, which stores and renames write; images of them are kept (SlotImage) once `keepsImages`.
+    std::array<std::string, 4> names{};
+    bool keepsImages = false;
 
     // One request the device would be sent: command, object index and the payload's words.
     struct Request {
@@ -102,6 +105,18 @@ public:
     }
     void SendRecall(int slot) { QueueLocked(CDeviceMessage::DeviceRequest(DEVCMD_RECALL_PRESET, slot)); }
     void SendStore(int slot) { QueueLocked(CDeviceMessage::DeviceRequest(DEVCMD_STORE_PRESET, slot)); }
+    void SendDelete(int slot) { QueueLocked(CDeviceMessage::DeviceRequest(DEVCMD_DELETE_PRESET, slot)); }
+    // The user's rename of a slot: the records take the name at once, the device gets {slot, length, name}.
+    void SendRename(int slot, const std::string& name)
+    {
+        names[std::size_t(slot)] = name;
+        std::vector<std::uint8_t> payload(8 + name.size());
+        boost::endian::store_little_s32(payload.data(), slot);
+        boost::endian::store_little_s32(payload.data() + 4, std::int32_t(name.size()));
+        std::copy(name.begin(), name.end(), payload.begin() + 8);
+        QueueLocked(std::make_unique<CDeviceMessage>(DEVICE_OBJECT_INDEX, 0, DEVCMD_RENAME_PRESET,
+                                                     std::int32_t(payload.size()), payload.data()));
+    }
     // The head of the queue written again and again while the device went on talking, and given up unanswered.
     void GiveUpHead()
     {
@@ -167,11 +182,19 @@ protected:
     {
         calls.push_back("own store " + std::to_string(slot) + " flags " + std::to_string(recallFlags) + " " +
                         std::string(reinterpret_cast<const char*>(name), std::size_t(nameLength)));
+        names[std::size_t(slot)] = std::string(reinterpret_cast<const char*>(name), std::size_t(nameLength));
     }
     void TakeRenamedSlot(int slot, const std::uint8_t* name, std::int32_t nameLength) override
     {
         calls.push_back("rename " + std::to_string(slot) + " " +
                         std::string(reinterpret_cast<const char*>(name), std::size_t(nameLength)));
+        names[std::size_t(slot)] = std::string(reinterpret_cast<const char*>(name), std::size_t(nameLength));
+    }
+    PendingAction SlotImage(int from, int into, bool) override
+    {
+        if (!keepsImages)
+            return {};
+        return [this, into, name = names[std::size_t(from)]] { names[std::size_t(into)] = name; };
     }
     std::uint8_t* StoredSlotFlags() override { return storedFlags.data(); }
     void TakeLockWord(std::uint32_t lockWord) override { calls.push_back("lock " + std::to_string(lockWord)); }
@@ -393,6 +416,45 @@ TEST(DSPDevicePresetSlotsTest, ARecallGivenUpWithAStoreBehindReadsTheCurrentHead
                                      {DEVCMD_GET_INFO, 1, {0}},
                                      {DEVCMD_GET_PRESET_HEADER, DEVICE_OBJECT_INDEX, {3}}};
     EXPECT_EQ(device.TakeQueue(), asked);
+}
+
+TEST(DSPDevicePresetSlotsTest, AStoreGivenUpReadsTheCurrentHeaderAndItsSlotADeleteTheCurrentHeader)
+{
+    // Whether the device took it is not known: what it may have changed is read, as for a given-up edit.
+    for (const std::int32_t command : {DEVCMD_STORE_PRESET, DEVCMD_DELETE_PRESET}) {
+        SCOPED_TRACE(command);
+        CCore core;
+        CSlotFamilyDevice device(&core);
+        device.keepsImages = true;
+        device.MarkOnline();
+        if (command == DEVCMD_STORE_PRESET)
+            device.SendStore(2);
+        else
+            device.SendDelete(2);
+        device.GiveUpHead();
+        std::vector<Request> asked{
+            {DEVCMD_GET_PRESET_HEADER, DEVICE_OBJECT_INDEX, {0}}, {DEVCMD_GET_INFO, 0, {0}}, {DEVCMD_GET_INFO, 1, {0}}};
+        if (command != DEVCMD_DELETE_PRESET)
+            asked.insert(asked.begin(), Request{DEVCMD_GET_PRESET_HEADER, DEVICE_OBJECT_INDEX, {3}});
+        EXPECT_EQ(device.TakeQueue(), asked);
+    }
+}
+
+TEST(DSPDevicePresetSlotsTest, ARenameBehindAWaitingStoreOfTheSlotStandsOverTheStoresAnswerAndLaterReports)
+{
+    CCore core;
+    CSlotFamilyDevice device(&core);
+    device.keepsImages = true;
+    device.MarkOnline();
+    device.names[2] = "Old";
+    device.SendStore(2);
+    device.SendRename(2, "Renamed");
+    // The store's answer names what the device stored, the name before the rename.
+    device.Deliver(DEVICE_OBJECT_INDEX, DEVCMD_STORE_PRESET, {2, 0, 3, 0x00646C4F}, true);
+    EXPECT_EQ(device.names[2], "Renamed");
+    device.Deliver(1, DEVCMD_GET_INFO, {7}, false);
+    EXPECT_EQ(device.names[2], "Renamed");
+    EXPECT_TRUE(device.HasPendingChanges());
 }
 
 TEST(DSPDevicePresetSlotsTest, FramesOutsideTheTableOrShortOfTheirBytesReachNoHookAndAskForNothing)

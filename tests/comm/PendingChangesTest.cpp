@@ -12,12 +12,15 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <stdexcept>
 #include <vector>
 
 namespace {
 
 constexpr std::int32_t kSetCommand = 1;
 constexpr std::int32_t kOpaqueCommand = DEVCMD_SET_BLOCK;
+// A device-level message whose step, applied again, fails.
+constexpr std::int32_t kFailingCommand = 3;
 
 // A device of two parameters per channel (object type 0, ids 0 and 1) whose sets go out as one frame per channel
 // carrying both values, as a block does; a frame the device sends for a channel reports both.
@@ -32,12 +35,13 @@ public:
     {
         return CParamValue(CParamAddress(3, channel, 0, id, 0, 0), value, PVT_INTEGER);
     }
-    // A user's value as the model routes it: sent, inside the scope that records it.
+    // A user's value as the model routes it: sent, and the messages it queued recorded with it.
     void Send(int channel, int id, std::int32_t value)
     {
         const CParamValue v = Value(channel, id, value);
-        const SentValueScope scope(*this, v, false);
+        const std::uint64_t before = NewestSerial();
         SetValue(v, true, false);
+        RecordSentValue(before, v, false);
     }
     void QueueOpaque()
     {
@@ -45,6 +49,11 @@ public:
         auto block = std::make_unique<CDeviceMessage>(DEVICE_OBJECT_INDEX, 0, kOpaqueCommand, 7, true);
         block->SetKeepUnmerged(true);
         QueueMessage(std::move(block));
+    }
+    void QueueFailing()
+    {
+        std::lock_guard lock(GetMutex());
+        QueueMessage(std::make_unique<CDeviceMessage>(DEVICE_OBJECT_INDEX, 0, kFailingCommand, 0, true));
     }
     // The device reports a channel by itself, or answers the message `answers` names with it; a report by itself
     // may come while the message `crossed` names was written and unanswered.
@@ -102,6 +111,8 @@ protected:
     std::vector<PendingAction> PendingActionsOf(const CDeviceMessage& message, bool& opaque) override
     {
         opaque = message.GetCommand() == kOpaqueCommand;
+        if (message.GetCommand() == kFailingCommand)
+            return {[] { throw std::runtime_error("the step failed"); }};
         return {};
     }
     void ReadCurrentSettingsAgain() override { ++readsAgain; }
@@ -242,4 +253,13 @@ TEST(PendingChangesTest, ALostSessionForgetsWhatItsMessagesWouldHaveDone)
     }
     device.Report(0, -800, 0);
     EXPECT_EQ(device.At(0, 0), -800);
+}
+
+TEST(PendingChangesTest, AStepThatFailsWhileAppliedAgainLeavesLaterMessagesToBeSent)
+{
+    CValueDevice device;
+    device.QueueFailing();
+    EXPECT_THROW(device.Report(0, -800, 42), std::runtime_error);
+    device.Send(1, 0, -100);
+    EXPECT_EQ(device.QueuedSerials().size(), 2u) << "what was queued after the failed step was dropped";
 }

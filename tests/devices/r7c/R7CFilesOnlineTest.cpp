@@ -113,4 +113,22 @@ TEST_F(R7CFilesOnlineTest, ALibraryFillsTheDevicesPresetsAndDeletesTheOnesItDoes
     EXPECT_EQ(emulated->CountCommand(DEVCMD_DELETE_PRESET), 99u);
 }
 
+TEST_F(R7CFilesOnlineTest, ALibraryLoadedWhileAStoreOfItsSlotWaitsLeavesTheSlotAsTheLibraryWroteIt)
+{
+    device->SetPresetUsed(5, true);
+    device->GetPresetSettings(5)->outputs[1].delay.delay = 6500;
+    ASSERT_TRUE(device->SaveLibraryFile(folder / "l.R7Clib"));
+    device->GetCurrentSettings().outputs[1].delay.delay = 100;
+
+    // The device stores slot 5, then takes the library's slot 5; a report of the device comes before the store's
+    // answer, and the waiting messages are applied again over it.
+    device->StorePreset(5);
+    ASSERT_TRUE(device->LoadLibraryFile(folder / "l.R7Clib"));
+    device->ReapplyPendingChanges();
+    EXPECT_EQ(device->GetPresetSettings(5)->outputs[1].delay.delay, 6500);
+    ASSERT_TRUE(online.Settle());
+    EXPECT_EQ(device->GetPresetSettings(5)->outputs[1].delay.delay, 6500);
+    EXPECT_EQ(played->ChannelBlocks(6, 9), BlocksOf(6, 9));
+}
+
 } // namespace

@@ -75,6 +75,20 @@ TEST_F(R7CObjectMessagesTest, AGainReportSetsGainMuteAndPolarityAndAnswersFalse)
     EXPECT_TRUE(TakeQueue().empty()) << "what the device reports is not sent back";
 }
 
+TEST_F(R7CObjectMessagesTest, AGainReportBeforeTheAnswerToAMuteIsTakenUnderTheWholeBlockTheMuteSends)
+{
+    // The mute's frame carries the output's whole gain block as the user saw it, which the device takes after the
+    // change its panel made meanwhile: the report is taken under the block, gain included.
+    Output(2).gain.gain = -1700;
+    Set(CParamValue(CParamAddress(device->GetKey(), 10, 0, 1, 0, 0), 1, PVT_BOOL));
+    ASSERT_TRUE(device->HasPendingChanges());
+    const std::vector<std::uint8_t> report = ReplyBytes(5).Int(0, -5450).Byte(4, 0x00).data;
+    CDeviceMessage frame(10, 0, 0, std::int32_t(report.size()), report.data());
+    device->TakeFrame(frame);
+    EXPECT_EQ(Output(2).gain.gain, -1700);
+    EXPECT_EQ(Output(2).gain.flags & 0x1, 0x1);
+}
+
 TEST_F(R7CObjectMessagesTest, ABandReportReachesTheBandItNamesWhateverThePanelSelected)
 {
     struct Case {

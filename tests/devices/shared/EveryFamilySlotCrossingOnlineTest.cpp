@@ -87,6 +87,8 @@ struct Crossing {
     int (*takenSlot)(int first, int second) = nullptr;
     // The slot the device stored the current settings into, given the held stored slots; null for none.
     int (*storedFromCurrent)(int first, int second) = nullptr;
+    // The device deleted its current preset last: it has none.
+    bool deletesCurrent = false;
 };
 
 void EditGain(CDevice& device, int channel, std::int32_t hundredths)
@@ -102,14 +104,15 @@ const Crossing kCrossings[] = {
          Store(core, list, device, first);
          Delete(core, list, device, first);
      },
-     0, nullptr, [](int first, int) { return first; }},
+     0, nullptr, [](int first, int) { return first; }, true},
     {"a delete made while a recall of the same slot waits behind an edit",
      [](CCore& core, const PresetList& list, CDevice& device, int first, int) {
          Recall(core, list, device, first);
          EditGain(device, 0, -1730);
          Recall(core, list, device, first);
          Delete(core, list, device, first);
-     }},
+     },
+     0, nullptr, nullptr, true},
     {"a store the device makes into an empty slot instead",
      [](CCore& core, const PresetList& list, CDevice& device, int, int second) { Store(core, list, device, second); },
      DEVCMD_STORE_PRESET, [](int, int) { return 5; }, [](int, int) { return 5; }},
@@ -153,6 +156,8 @@ TEST_P(EveryFamilySlotCrossingOnlineTest, TheModelAndTheFileEndAsTheDeviceEnds)
 
     const CEmulator& emulator = held.online.emulator;
     EXPECT_EQ(StoredInModel(*device, kSlots), StoredInDevice(emulator, emulated, kSlots));
+    if (Case().deletesCurrent)
+        EXPECT_EQ(device->GetCurrentPreset(), -1) << "the deleted slot is still the current preset";
     std::vector<int> fromCurrent;
     if (Case().storedFromCurrent != nullptr) {
         const int preset = Case().storedFromCurrent(Slot(0), Slot(1)) + 1;

@@ -388,6 +388,20 @@ TEST_F(ZKN52DeviceTest, OurOwnRecallIsAppliedWhenSentAndEveryRecallTheDeviceTell
     EXPECT_EQ(d->GetCurrentSettings().delays[4].delay, 999);
 }
 
+TEST_F(ZKN52DeviceTest, AMuteWaitingBehindOurRecallMarksNothingWhenAppliedAgain)
+{
+    // The mute's frame carries the output's whole gain block, which the device takes with it; a mute marks nothing,
+    // and neither does the rest of its block, applied again with it after the recall over the device's report.
+    CZKN52Device* d = Add(502);
+    Online();
+    d->SetPresetValid(1, true);
+    d->RecallPreset(1);
+    Set(CParamValue(CParamAddress(d->GetKey(), 0, CZKN52Device::kOutputGain, 1, 0, 0), 1, PVT_BOOL));
+    ASSERT_EQ(d->GetInfo().currentPreset, 2);
+    Receive(*d, DEVCMD_RECALL_PRESET, Words({1}));
+    EXPECT_EQ(d->GetInfo().currentPreset, 2) << "the current preset is marked modified";
+}
+
 TEST_F(ZKN52DeviceTest, TheContactConfigurationTheDeviceReportsIsTakenAndNotSentBack)
 {
     CZKN52Device* d = Add(502);
