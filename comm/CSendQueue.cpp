@@ -39,6 +39,8 @@ void CSendQueue::Insert(std::size_t position, std::unique_ptr<CDeviceMessage> me
         filing = FilingOf(*message);
         m_replaceable.emplace(*filing, message.get());
     }
+    if (IsStore(*message))
+        ++m_storesWaiting;
     const auto at = static_cast<std::ptrdiff_t>(std::min(position, m_messages.size()));
     m_filings.insert(m_filings.begin() + at, filing);
     m_messages.insert(m_messages.begin() + at, std::move(message));
@@ -55,12 +57,22 @@ std::vector<std::unique_ptr<CDeviceMessage>> CSendQueue::TakeReplacedBy(const CD
 {
     std::vector<std::size_t> positions;
     const auto [first, last] = m_replaceable.equal_range(FilingOf(newer));
+    // Where the last store waits, looked for once and only when something may be replaced.
+    std::optional<std::size_t> lastStore;
     for (auto filed = first; filed != last; ++filed) {
         const CDeviceMessage* waiting = filed->second;
         if (!waiting->IsReplacedBy(newer))
             continue;
-        positions.push_back(FindFromBothEnds(m_messages, 0, m_messages.size(),
-                                             [waiting](const auto& m) { return m.get() == waiting; }));
+        const std::size_t at =
+            FindFromBothEnds(m_messages, 0, m_messages.size(), [waiting](const auto& m) { return m.get() == waiting; });
+        if (m_storesWaiting > 0 && !lastStore) {
+            lastStore = m_messages.size();
+            while (!IsStore(*m_messages[--*lastStore])) {
+            }
+        }
+        if (lastStore && *lastStore > at)
+            continue;
+        positions.push_back(at);
     }
     // From the back, so that the positions still ahead stay where they were.
     std::sort(positions.begin(), positions.end());
@@ -72,9 +84,15 @@ std::vector<std::unique_ptr<CDeviceMessage>> CSendQueue::TakeReplacedBy(const CD
 
 void CSendQueue::Clear()
 {
+    m_storesWaiting = 0;
     m_replaceable.clear();
     m_filings.clear();
     m_messages.clear();
+}
+
+bool CSendQueue::IsStore(const CDeviceMessage& message)
+{
+    return message.GetIndex() == DEVICE_OBJECT_INDEX && message.GetCommand() == DEVCMD_STORE_PRESET;
 }
 
 std::unique_ptr<CDeviceMessage> CSendQueue::TakeAt(std::size_t position)
@@ -82,6 +100,8 @@ std::unique_ptr<CDeviceMessage> CSendQueue::TakeAt(std::size_t position)
     const auto at = static_cast<std::ptrdiff_t>(position);
     std::unique_ptr<CDeviceMessage> message = std::move(m_messages[position]);
     m_messages.erase(m_messages.begin() + at);
+    if (IsStore(*message))
+        --m_storesWaiting;
     if (const std::optional<Filing>& filing = m_filings[position]) {
         const auto [first, last] = m_replaceable.equal_range(*filing);
         const auto filed = std::find_if(first, last, [&](const auto& entry) { return entry.second == message.get(); });

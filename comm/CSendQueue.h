@@ -55,7 +55,9 @@ public:
     void Insert(std::size_t position, std::unique_ptr<CDeviceMessage> message);
     // Takes the head off; null when nothing waits.
     std::unique_ptr<CDeviceMessage> TakeHead();
-    // Takes off every waiting message that `newer` replaces, in queue order.
+    // Takes off every waiting message that `newer` replaces, in queue order. A message with a store of the current
+    // settings waiting behind it is never replaced: the device must take it before it stores, or the slot would keep
+    // what it held before the change.
     std::vector<std::unique_ptr<CDeviceMessage>> TakeReplacedBy(const CDeviceMessage& newer);
     void Clear();
 
@@ -75,6 +77,7 @@ private:
         std::size_t operator()(const Filing& filing) const;
     };
     static Filing FilingOf(const CDeviceMessage& message);
+    static bool IsStore(const CDeviceMessage& message);
     // Takes the message at `position` off the queue and out of the filing.
     std::unique_ptr<CDeviceMessage> TakeAt(std::size_t position);
 
@@ -83,4 +86,6 @@ private:
     std::deque<std::optional<Filing>> m_filings;
     // The waiting messages that were replaceable when inserted.
     std::unordered_multimap<Filing, const CDeviceMessage*, FilingHash> m_replaceable;
+    // The stores of the current settings waiting.
+    std::size_t m_storesWaiting = 0;
 };

@@ -1,6 +1,6 @@
 // The send queue finds what a new message replaces through its filing instead of a look at every waiting message:
 // it must find exactly what that look finds, in the same order, after any mix of inserts, replacements and heads
-// taken by the connection.
+// taken by the connection, and leave every message a store waits behind.
 
 #include "comm/CSendQueue.h"
 
@@ -53,10 +53,16 @@ TEST(SendQueueTest, WhatANewMessageReplacesIsWhatALookAtEveryWaitingMessageFinds
             // Mostly as the device queues (replaced ones taken first); now and then inserted beside them, as a
             // family's own order may, so that several waiting messages answer the same filing.
             if (what != 9) {
+                // What a store waits behind is left: the device must take it before it stores.
+                const auto stores = [](const CDeviceMessage* m) {
+                    return m->GetIndex() == DEVICE_OBJECT_INDEX && m->GetCommand() == DEVCMD_STORE_PRESET;
+                };
+                const auto lastStore = std::find_if(expected.rbegin(), expected.rend(), stores);
+                const auto storeBehind = lastStore == expected.rend() ? expected.begin() : lastStore.base() - 1;
                 std::vector<const CDeviceMessage*> replaced;
-                for (const CDeviceMessage* waiting : expected)
-                    if (waiting->IsReplacedBy(*message))
-                        replaced.push_back(waiting);
+                for (auto waiting = expected.begin(); waiting != expected.end(); ++waiting)
+                    if (waiting >= storeBehind && (*waiting)->IsReplacedBy(*message))
+                        replaced.push_back(*waiting);
                 std::vector<const CDeviceMessage*> taken;
                 for (const auto& m : queue.TakeReplacedBy(*message))
                     taken.push_back(m.get());

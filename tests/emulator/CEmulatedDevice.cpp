@@ -467,12 +467,22 @@ void CEmulatedDevice::ActByItself(const CEmuFrame& request)
             std::lock_guard guard(m_lock);
             handler = m_handler;
         }
-        if (!handler)
-            return;
-        if (const auto answers = handler(request))
-            for (const CEmuFrame& answer : *answers)
-                SendFrame(answer);
+        if (handler)
+            if (const auto answers = handler(request))
+                for (const CEmuFrame& answer : *answers)
+                    SendFrame(answer);
+        {
+            std::lock_guard guard(m_lock);
+            ++m_actsTold;
+        }
+        Notify();
     });
+}
+
+size_t CEmulatedDevice::ActsTold() const
+{
+    std::lock_guard guard(m_lock);
+    return m_actsTold;
 }
 
 void CEmulatedDevice::ChangeByItself(std::vector<CEmuFrame> requests)

@@ -92,6 +92,9 @@ public:
     // The device does by itself what `request` asks, as its own panel or a wall controller would ask it (a recall
     // made at the device), and tells every open connection with the answers it would give the request.
     void ActByItself(const CEmuFrame& request);
+    // How many acts of ActByItself the device has told of: their answers handed to every open connection. Unlike a
+    // count of the frames sent, the answers to the program's own requests never stand in for them.
+    size_t ActsTold() const;
     // The device does by itself what each of `requests` asks, as a change made on its own panel, answering none of
     // them, and then tells every open connection of the change as the family's device does (SetChangeReport): by
     // default that its settings changed (132).
@@ -184,6 +187,7 @@ private:
     bool m_stopped = false;
     ChangeReport m_changeReport;
     size_t m_changesTold = 0;
+    size_t m_actsTold = 0;
     LevelReport m_levelReport;
     bool m_levelsOn = false;
     std::chrono::milliseconds m_levelPeriod = kLevelReportPeriod;

@@ -291,6 +291,9 @@ inline std::vector<FuzzInput> SequenceSeeds()
                {Receive},
                {DeviceTakes},
                {Receive}}),
+        // A set, a store and a newer set of the same value, none written: the newer set must not replace the first
+        // across the store, or the device stores what it held before the first.
+        input({{Edit, 0, kGain}, {Store, 0}, {Edit, 0, 0}}),
         // The connection dropped with messages waiting, and read again.
         input({{Recall, 2}, {Edit, 1, kGain}, {WriteHead}, {Drop}, {Delete, 0}, {WriteHead}, {DeviceTakes}, {Receive}}),
     };

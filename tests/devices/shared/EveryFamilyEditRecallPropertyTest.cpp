@@ -50,7 +50,6 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
-#include <map>
 #include <memory>
 #include <random>
 #include <sstream>
@@ -332,12 +331,13 @@ protected:
         return online.Settle();
     }
 
-    // The device is about to tell of a change it makes by itself with a frame of `command`: once the burst is made,
-    // the comparison waits for that frame, which the device sends on its own time, after anything already sent.
-    void AwaitTold(std::int32_t command)
+    // The device does by itself what `request` asks (a recall made at the device) and tells of it on its own time:
+    // once the burst is made, the comparison waits until it has. Counted as the device's own acts, not as frames of
+    // the command, which the answers to the program's own requests would make up.
+    void ActAtDevice(const CEmuFrame& request)
     {
-        std::size_t& awaited = told[command];
-        awaited = std::max(awaited, emulated->CountSentCommand(command)) + 1;
+        ++actsAtDevice;
+        emulated->ActByItself(request);
     }
     // Every change the device made by itself was told (its panel's changes as the family's device tells them), and
     // the program, with nothing left to write, took what it told: the frames travel on their own, so nothing else
@@ -348,11 +348,7 @@ protected:
     {
         return FamilyOnline::RunUntil(
             [&] {
-                return emulated->ChangesTold() == changesAtDevice &&
-                       std::all_of(told.begin(), told.end(),
-                                   [&](const auto& awaited) {
-                                       return emulated->CountSentCommand(awaited.first) >= awaited.second;
-                                   }) &&
+                return emulated->ChangesTold() == changesAtDevice && emulated->ActsTold() == actsAtDevice &&
                        online.Settle() &&
                        CurrentInModel(family, device) == CurrentInDevice(family, online.emulator, *emulated);
             },
@@ -382,8 +378,7 @@ protected:
         if (inFlight && !FamilyOnline::RunUntil([&] { return emulated->CountCommand(DEVCMD_RECALL_PRESET) > read; }))
             ADD_FAILURE() << "the device never read the recall";
         const int slot = StoredSlot(random);
-        AwaitTold(DEVCMD_RECALL_PRESET);
-        emulated->ActByItself(CEmuFrame::WithValue(DEVICE_OBJECT_INDEX, 0, DEVCMD_RECALL_PRESET, slot));
+        ActAtDevice(CEmuFrame::WithValue(DEVICE_OBJECT_INDEX, 0, DEVCMD_RECALL_PRESET, slot));
         return "recall slot " + std::to_string(own) + ", the device recalls slot " + std::to_string(slot) +
                (inFlight ? " while that recall awaits its answer" : " right after that recall was made");
     }
@@ -579,11 +574,10 @@ protected:
     {
         const int slot = StoredSlot(random);
         steps << "the device recalls slot " << slot << "\n";
-        const std::size_t told = emulated->CountSentCommand(DEVCMD_RECALL_PRESET);
-        emulated->ActByItself(CEmuFrame::WithValue(DEVICE_OBJECT_INDEX, 0, DEVCMD_RECALL_PRESET, slot));
+        ActAtDevice(CEmuFrame::WithValue(DEVICE_OBJECT_INDEX, 0, DEVCMD_RECALL_PRESET, slot));
         return FamilyOnline::RunUntil(
             [&] {
-                return emulated->CountSentCommand(DEVCMD_RECALL_PRESET) > told && online.Settle() &&
+                return emulated->ActsTold() == actsAtDevice && online.Settle() &&
                        CurrentInModel(family, device) == CurrentInDevice(family, online.emulator, *emulated);
             },
             5000);
@@ -619,8 +613,7 @@ protected:
     // Late, but before the program writes the message again.
     static constexpr std::chrono::milliseconds kLateAnswer{25};
     std::size_t changesAtDevice = 0; // panel changes made so far
-    // How many frames of each command the device will have sent once it told of every change it made by itself.
-    std::map<std::int32_t, std::size_t> told;
+    std::size_t actsAtDevice = 0;    // acts of the device's own made so far (ActAtDevice)
 
     // The sequence so far, for the failure messages: the seeds, then each burst's steps on a line.
     std::ostringstream steps;
@@ -683,8 +676,7 @@ void EveryFamilyEditRecallPropertyTest::Run()
                 // The recall written again is answered; then the device recalls the same slot by itself.
                 EXPECT_TRUE(FamilyOnline::RunUntil(
                     [&] { return emulated->CountSentCommand(DEVCMD_RECALL_PRESET) > answered; }));
-                AwaitTold(DEVCMD_RECALL_PRESET);
-                emulated->ActByItself(CEmuFrame::WithValue(DEVICE_OBJECT_INDEX, 0, DEVCMD_RECALL_PRESET, lastRecalled));
+                ActAtDevice(CEmuFrame::WithValue(DEVICE_OBJECT_INDEX, 0, DEVCMD_RECALL_PRESET, lastRecalled));
                 steps << " the device recalls slot " << lastRecalled << ";";
             }
         } else if (deviceChanges && burst == kNeverConfirmed) {
