@@ -346,13 +346,20 @@ protected:
     // differs when the model never holds what the device holds.
     bool TookWhatTheDeviceTold(CDevice& device)
     {
-        return FamilyOnline::RunUntil(
-            [&] {
-                return emulated->ChangesTold() == changesAtDevice && emulated->ActsTold() == actsAtDevice &&
-                       online.Settle() &&
-                       CurrentInModel(family, device) == CurrentInDevice(family, online.emulator, *emulated);
-            },
-            5000);
+        const auto took = [&] {
+            return emulated->ChangesTold() == changesAtDevice && emulated->ActsTold() == actsAtDevice &&
+                   online.Settle() &&
+                   CurrentInModel(family, device) == CurrentInDevice(family, online.emulator, *emulated);
+        };
+        if (!FamilyOnline::RunUntil(took, 5000))
+            return false;
+        // An act is counted once the device sent its frames, which may still be on their way: a recall of the slot
+        // the program recalled too changes nothing the comparison sees, and arriving late it would answer the next
+        // burst's recall of that slot. A moment for them to arrive, then the same check.
+        if (std::exchange(actsSettled, actsAtDevice) == actsAtDevice)
+            return true;
+        FamilyOnline::RunUntil([] { return false; }, 100);
+        return FamilyOnline::RunUntil(took, 5000);
     }
 
     // A change made on the device's panel, which the device tells of at once.
@@ -614,6 +621,7 @@ protected:
     static constexpr std::chrono::milliseconds kLateAnswer{25};
     std::size_t changesAtDevice = 0; // panel changes made so far
     std::size_t actsAtDevice = 0;    // acts of the device's own made so far (ActAtDevice)
+    std::size_t actsSettled = 0;     // of those, the ones whose frames had time to arrive
 
     // The sequence so far, for the failure messages: the seeds, then each burst's steps on a line.
     std::ostringstream steps;

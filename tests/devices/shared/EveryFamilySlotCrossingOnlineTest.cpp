@@ -156,8 +156,9 @@ TEST_P(EveryFamilySlotCrossingOnlineTest, TheModelAndTheFileEndAsTheDeviceEnds)
 
     const CEmulator& emulator = held.online.emulator;
     EXPECT_EQ(StoredInModel(*device, kSlots), StoredInDevice(emulator, emulated, kSlots));
-    if (Case().deletesCurrent)
+    if (Case().deletesCurrent) {
         EXPECT_EQ(device->GetCurrentPreset(), -1) << "the deleted slot is still the current preset";
+    }
     std::vector<int> fromCurrent;
     if (Case().storedFromCurrent != nullptr) {
         const int preset = Case().storedFromCurrent(Slot(0), Slot(1)) + 1;
