@@ -296,6 +296,9 @@ inline std::vector<FuzzInput> SequenceSeeds()
         input({{Edit, 0, kGain}, {Store, 0}, {Edit, 0, 0}}),
         // The connection dropped with messages waiting, and read again.
         input({{Recall, 2}, {Edit, 1, kGain}, {WriteHead}, {Drop}, {Delete, 0}, {WriteHead}, {DeviceTakes}, {Receive}}),
+        // A set queued behind a recall the device made by itself: its frame carries the channel's whole block as
+        // the model held it before the recall, and the device takes every field of it.
+        input({{DeviceRecalls, 0}, {Edit, 0, kGain}}),
     };
 }
 
