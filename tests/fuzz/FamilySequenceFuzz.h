@@ -299,6 +299,15 @@ inline std::vector<FuzzInput> SequenceSeeds()
         // A set queued behind a recall the device made by itself: its frame carries the channel's whole block as
         // the model held it before the recall, and the device takes every field of it.
         input({{DeviceRecalls, 0}, {Edit, 0, kGain}}),
+        // A set written again for want of its answer, the device recalling a slot between taking the two writes:
+        // the answer to the second tells that the device did the set again, and its link carried what a set carries.
+        input({{Edit, 2, kMute},
+               {WriteHead},
+               {DeviceTakes},
+               {TimePasses, 40},
+               {WaitOver},
+               {DeviceRecalls, 0},
+               {Receive}}),
     };
 }
 
