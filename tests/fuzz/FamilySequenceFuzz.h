@@ -722,3 +722,26 @@ CSequenceFuzz& StartSequenceFuzz(int* argc, char*** argv, const char* familyName
     const std::vector<std::uint8_t> info = held_settings::HeldDeviceConfig(family).infoRecord;
     return *new CSequenceFuzz(core, device, family, [play = std::move(play), info] { return play(info); });
 }
+
+// Defines a family's sequence target: the seeds and the libFuzzer entry points, with `Device` the family's device
+// class, `familyName` its name among the held families and `emulate` the function that makes each input's emulated
+// device from the information answer (SequenceEmulation(const std::vector<std::uint8_t>&)). A macro, since each
+// target's own file must define the entry points: the test build names them for the target there.
+#define SONDERA_SEQUENCE_FUZZ_TARGET(Device, familyName, emulate)                                                      \
+    namespace {                                                                                                        \
+    CSequenceFuzz* g_sequenceFuzz = nullptr;                                                                           \
+    }                                                                                                                  \
+    std::vector<FuzzInput> FuzzSeeds()                                                                                 \
+    {                                                                                                                  \
+        return SequenceSeeds();                                                                                        \
+    }                                                                                                                  \
+    extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)                                                       \
+    {                                                                                                                  \
+        g_sequenceFuzz = &StartSequenceFuzz<Device>(argc, argv, familyName, emulate);                                  \
+        return 0;                                                                                                      \
+    }                                                                                                                  \
+    extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)                                  \
+    {                                                                                                                  \
+        g_sequenceFuzz->Run(data, size);                                                                               \
+        return 0;                                                                                                      \
+    }
