@@ -336,7 +336,21 @@ bool CDevice::IsReadBackOwed() const
     // Until the read comes back the model may part from the device. A message the program cannot apply again
     // that merely waits asks for no read: the model holds what it sets until a report covers it, which makes the
     // read due.
-    return m_readAgainDue || m_readBackWaiting > 0;
+    if (m_readAgainDue || m_readBackWaiting > 0)
+        return true;
+    // A recall of a slot that a store waiting before it reads back was applied from what the program stored, not
+    // what the device stores: the current settings are read once that store is answered (RetirePendingUpTo).
+    if (m_storesWaiting == 0 || m_recallsWaiting == 0)
+        return false;
+    std::vector<std::int32_t> slotsReadBack;
+    for (const PendingRecords::iterator& waiting : m_applied) {
+        if (waiting->IsStore() && waiting->readSlotBack)
+            slotsReadBack.push_back(waiting->firstWord);
+        else if (waiting->IsRecall() &&
+                 std::find(slotsReadBack.begin(), slotsReadBack.end(), waiting->firstWord) != slotsReadBack.end())
+            return true;
+    }
+    return false;
 }
 
 void CDevice::MarkWaitingStoresToReadBack()

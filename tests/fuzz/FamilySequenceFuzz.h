@@ -308,6 +308,10 @@ inline std::vector<FuzzInput> SequenceSeeds()
                {WaitOver},
                {DeviceRecalls, 0},
                {Receive}}),
+        // A store and a recall of slot 1 waiting when the device recalls slot 0 by itself, so the store saves what the
+        // model does not hold and its slot is read back; a store of slot 3 behind the recall saves what the device's
+        // recall of slot 1 leaves, which the model applied from what it stored, and is read back too.
+        input({{Edit, 11, kDelay}, {DeviceRecalls, 0}, {Store, 1}, {Recall, 1}, {Receive}, {Store, 3}}),
     };
 }
 
