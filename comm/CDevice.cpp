@@ -970,14 +970,18 @@ void CDevice::FinishPendingRound()
         if (readNow)
             m_readAgainDue = false;
     }
-    if (!readNow)
-        return;
+    if (readNow)
+        QueueReadBack([this] { ReadCurrentSettingsAgain(); });
+}
+
+void CDevice::QueueReadBack(const std::function<void()>& read)
+{
     std::uint64_t before = 0;
     {
         std::lock_guard lock(m_mutex);
         before = m_nextSerial;
     }
-    ReadCurrentSettingsAgain();
+    read();
     std::lock_guard lock(m_mutex);
     m_readBackAfter = before;
     m_readBackUpTo = m_nextSerial;

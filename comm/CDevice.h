@@ -371,6 +371,10 @@ public:
     virtual void SetPresetModified(bool modified);
 
 protected:
+    // Queues, through `read`, a read of the device's current settings that is owed until it is answered: a store
+    // queued meanwhile saves what the model may not hold, so its slot is read back too (IsReadBackOwed). UI thread,
+    // without the device mutex.
+    void QueueReadBack(const std::function<void()>& read);
     // The transport reads and writes the queue state below under the mutex.
     friend class CDeviceConnection;
 

@@ -443,6 +443,22 @@ TEST(DSPDevicePresetSlotsTest, AStoreBehindARecallOfASlotWhoseStoreIsReadBackIsR
             << "preset " << preset << " is not read back";
 }
 
+TEST(DSPDevicePresetSlotsTest, AStoreQueuedBeforeTheReadsAChangeAtTheDeviceAskedForAreAnsweredIsReadBack)
+{
+    // The device tells that its settings changed: until the reads it asks for come back, the model may not hold
+    // what a store saves, so the stored slot is read back once the store is answered.
+    CCore core;
+    CSlotFamilyDevice device(&core);
+    device.keepsImages = true;
+    device.MarkOnline();
+    device.Deliver(DEVICE_OBJECT_INDEX, DEVCMD_SETTINGS_CHANGED, {0}, false);
+    device.SendStore(2);
+    device.Deliver(DEVICE_OBJECT_INDEX, DEVCMD_STORE_PRESET, {2, 6, 4, 0x6C6C6148}, true);
+    const std::vector<Request> asked = device.TakeQueue();
+    EXPECT_NE(std::find(asked.begin(), asked.end(), Request{DEVCMD_GET_PRESET_HEADER, DEVICE_OBJECT_INDEX, {3}}),
+              asked.end());
+}
+
 TEST(DSPDevicePresetSlotsTest, AStoreGivenUpReadsTheCurrentHeaderAndItsSlotADeleteTheCurrentHeader)
 {
     // Whether the device took it is not known: what it may have changed is read, as for a given-up edit.

@@ -312,6 +312,10 @@ inline std::vector<FuzzInput> SequenceSeeds()
         // model does not hold and its slot is read back; a store of slot 3 behind the recall saves what the device's
         // recall of slot 1 leaves, which the model applied from what it stored, and is read back too.
         input({{Edit, 11, kDelay}, {DeviceRecalls, 0}, {Store, 1}, {Recall, 1}, {Receive}, {Store, 3}}),
+        // A set written, the connection dropped before the device read it, and the device making that set by itself
+        // afterwards: a store queued before the reads its report asks for are answered saves what the model may not
+        // hold, and is read back.
+        input({{Edit, 2, kMute}, {WriteHead}, {Drop}, {DeviceChanges, 255}, {Receive}, {Store, 0}}),
     };
 }
 
