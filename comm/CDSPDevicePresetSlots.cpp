@@ -227,10 +227,12 @@ void CDSPDevice::OnPresetBlockAnswer(const PresetSlotTable& table, std::int32_t 
 
 void CDSPDevice::OnSettingsChangedAtDevice(const PresetSlotTable& table)
 {
-    std::lock_guard lock(GetMutex());
-    QueueMessage(std::make_unique<CDeviceMessage>(DEVICE_OBJECT_INDEX, 0, DEVCMD_GET_PRESET_HEADER, 0, true));
-    for (int channel = 0; channel < table.reportedChannels; ++channel)
-        QueueMessage(std::make_unique<CDeviceMessage>(channel, -1, DEVCMD_GET_INFO, 0, true));
+    QueueReadBack([&] {
+        std::lock_guard lock(GetMutex());
+        QueueMessage(std::make_unique<CDeviceMessage>(DEVICE_OBJECT_INDEX, 0, DEVCMD_GET_PRESET_HEADER, 0, true));
+        for (int channel = 0; channel < table.reportedChannels; ++channel)
+            QueueMessage(std::make_unique<CDeviceMessage>(channel, -1, DEVCMD_GET_INFO, 0, true));
+    });
 }
 
 int CDSPDevice::QueueLibrarySlots(const std::uint8_t* storedFlags, int count, int repliesPerSlot,

@@ -306,8 +306,15 @@ std::vector<int> CDevice::RetirePendingUpTo(std::uint64_t serial, bool givenUp)
         slotsToRead.push_back(answered->firstWord);
     // What its handler asks of it (IsAnswerAsAsked, UndoAnsweredSlotChange) is kept.
     UnindexPending(*answered);
-    m_lastAnswered = {answered->serial,  answered->read,      answered->index,
-                      answered->command, answered->firstWord, std::move(answered->slotChange.undo)};
+    m_lastAnswered = {answered->serial,
+                      answered->read,
+                      answered->index,
+                      answered->command,
+                      answered->firstWord,
+                      std::move(answered->slotChange.undo),
+                      std::move(answered->values),
+                      std::move(answered->carried),
+                      answered->keepUnmerged};
     ErasePending(answered);
     // A recall of such a slot waiting behind was applied from what the program stored there, not what the device
     // did: the current settings are read too, behind it.
@@ -329,7 +336,21 @@ bool CDevice::IsReadBackOwed() const
     // Until the read comes back the model may part from the device. A message the program cannot apply again
     // that merely waits asks for no read: the model holds what it sets until a report covers it, which makes the
     // read due.
-    return m_readAgainDue || m_readBackWaiting > 0;
+    if (m_readAgainDue || m_readBackWaiting > 0)
+        return true;
+    // A recall of a slot that a store waiting before it reads back was applied from what the program stored, not
+    // what the device stores: the current settings are read once that store is answered (RetirePendingUpTo).
+    if (m_storesWaiting == 0 || m_recallsWaiting == 0)
+        return false;
+    std::vector<std::int32_t> slotsReadBack;
+    for (const PendingRecords::iterator& waiting : m_applied) {
+        if (waiting->IsStore() && waiting->readSlotBack)
+            slotsReadBack.push_back(waiting->firstWord);
+        else if (waiting->IsRecall() &&
+                 std::find(slotsReadBack.begin(), slotsReadBack.end(), waiting->firstWord) != slotsReadBack.end())
+            return true;
+    }
+    return false;
 }
 
 void CDevice::MarkWaitingStoresToReadBack()
@@ -413,23 +434,27 @@ std::vector<const CDevice::PendingRecord*> CDevice::RecordsToApplyAgain(bool aft
 
 void CDevice::ReapplyPendingChanges(bool afterReport)
 {
+    ApplyRecordsAgain(afterReport, {});
+}
+
+void CDevice::ApplyRecordsAgain(bool afterReport, std::vector<PendingRecord> doneAgain)
+{
     if (IsReapplyingHere())
         return;
     // Copies: the steps may reach code that queues (dropped now) or looks at the records, and the network thread
     // may retire a record meanwhile. Only the records that change the model are copied; a slot's image is shared.
-    std::vector<PendingRecord> records;
+    std::vector<PendingRecord> records = std::move(doneAgain);
     {
         std::lock_guard lock(m_mutex);
-        if (m_changesWaiting == 0)
-            return;
-        for (const PendingRecord* record : RecordsToApplyAgain(afterReport)) {
-            PendingRecord& copy = records.emplace_back();
-            copy.values = record->values;
-            copy.carried = record->carried;
-            copy.keepUnmerged = record->keepUnmerged;
-            copy.actions = record->actions;
-            copy.slotChange.apply = record->slotChange.apply;
-        }
+        if (m_changesWaiting > 0)
+            for (const PendingRecord* record : RecordsToApplyAgain(afterReport)) {
+                PendingRecord& copy = records.emplace_back();
+                copy.values = record->values;
+                copy.carried = record->carried;
+                copy.keepUnmerged = record->keepUnmerged;
+                copy.actions = record->actions;
+                copy.slotChange.apply = record->slotChange.apply;
+            }
     }
     if (records.empty())
         return;
@@ -873,6 +898,19 @@ thread_local HandledFrame t_handledFrame;
 
 } // namespace
 
+std::optional<CDevice::PendingRecord> CDevice::SetDoneAgain(const CDeviceMessage& frame)
+{
+    std::lock_guard lock(m_mutex);
+    if (frame.GetRepeatedSerial() == 0 || frame.GetRepeatedSerial() != m_lastAnswered.serial ||
+        m_lastAnswered.values.empty())
+        return std::nullopt;
+    PendingRecord set;
+    set.values = m_lastAnswered.values;
+    set.carried = m_lastAnswered.carried;
+    set.keepUnmerged = m_lastAnswered.keepUnmerged;
+    return set;
+}
+
 bool CDevice::TakeFrame(CDeviceMessage& frame)
 {
     if (frame.IsGivenUpNote()) {
@@ -892,9 +930,14 @@ bool CDevice::TakeFrame(CDeviceMessage& frame)
     }
     if (report)
         NoteReportWhilePending(frame);
+    // A further answer to a set tells that the device took the set again, whatever it did meanwhile: the frame
+    // says what the set left on its channel, as its first answer did, and the set is applied again in the device's
+    // order, reaching the linked channels as the device's link carries a set, not as it carries a change made at
+    // its panel, which is all a frame of the device's own could otherwise be taken for.
+    std::optional<PendingRecord> doneAgain = SetDoneAgain(frame);
+    const std::uint64_t answered = doneAgain ? frame.GetRepeatedSerial() : frame.GetAnsweredSerial();
     const std::shared_ptr<bool> alive = m_alive;
-    const HandledFrame outer =
-        std::exchange(t_handledFrame, {this, frame.AnswersOwnRequest(), frame.GetAnsweredSerial()});
+    const HandledFrame outer = std::exchange(t_handledFrame, {this, answered != 0, answered});
     bool counts = false;
     if (frame.GetIndex() == DEVICE_OBJECT_INDEX)
         OnDeviceMessage(frame.GetCommand(), frame.GetLength(), frame.GetPayload());
@@ -903,8 +946,12 @@ bool CDevice::TakeFrame(CDeviceMessage& frame)
     t_handledFrame = outer;
     if (!*alive)
         return counts;
-    if (!(frame.GetIndex() == DEVICE_OBJECT_INDEX && frame.GetCommand() == DEVCMD_POLL))
-        ReapplyPendingChanges(report);
+    if (!(frame.GetIndex() == DEVICE_OBJECT_INDEX && frame.GetCommand() == DEVCMD_POLL)) {
+        std::vector<PendingRecord> again;
+        if (doneAgain)
+            again.push_back(std::move(*doneAgain));
+        ApplyRecordsAgain(report, std::move(again));
+    }
     if (!*alive)
         return counts;
     // After the store's own answer was taken, so that what is read lands over it.
@@ -923,14 +970,18 @@ void CDevice::FinishPendingRound()
         if (readNow)
             m_readAgainDue = false;
     }
-    if (!readNow)
-        return;
+    if (readNow)
+        QueueReadBack([this] { ReadCurrentSettingsAgain(); });
+}
+
+void CDevice::QueueReadBack(const std::function<void()>& read)
+{
     std::uint64_t before = 0;
     {
         std::lock_guard lock(m_mutex);
         before = m_nextSerial;
     }
-    ReadCurrentSettingsAgain();
+    read();
     std::lock_guard lock(m_mutex);
     m_readBackAfter = before;
     m_readBackUpTo = m_nextSerial;

@@ -371,6 +371,10 @@ public:
     virtual void SetPresetModified(bool modified);
 
 protected:
+    // Queues, through `read`, a read of the device's current settings that is owed until it is answered: a store
+    // queued meanwhile saves what the model may not hold, so its slot is read back too (IsReadBackOwed). UI thread,
+    // without the device mutex.
+    void QueueReadBack(const std::function<void()>& read);
     // The transport reads and writes the queue state below under the mutex.
     friend class CDeviceConnection;
 
@@ -551,6 +555,11 @@ private:
     void FinishPendingRound();
     // The records of messages a newer one just replaced, handed to its record. Mutex held.
     std::vector<PendingRecord> m_handedOver;
+    // Applies `doneAgain` first, what the device did again, then the records still waiting, as
+    // ReapplyPendingChanges does. UI thread, without the device mutex.
+    void ApplyRecordsAgain(bool afterReport, std::vector<PendingRecord> doneAgain);
+    // The set the last answer retired, when `frame` repeats its answer: the device took the set again. UI thread.
+    std::optional<PendingRecord> SetDoneAgain(const CDeviceMessage& frame);
 
     // The request the last answer retired: while its handler runs, what the frame answers (IsAnswerAsAsked) and
     // how to put its slot back (UndoAnsweredSlotChange).
@@ -561,6 +570,10 @@ private:
         std::int32_t command = 0;
         std::int32_t firstWord = 0;
         PendingAction undo;
+        // The values of a set, with the block its frame carried: the device may do it again (SetDoneAgain).
+        std::vector<CParamValue> values;
+        std::vector<CParamValue> carried;
+        bool keepUnmerged = false;
     };
     AnsweredRequest m_lastAnswered;
     std::uint64_t m_nextSerial = 0;

@@ -248,6 +248,7 @@ void CDeviceConnection::AwaitRepeatsOf(const CDeviceMessage& answer, const CDevi
                                                 std::max(m_timings.replyChecks, 1) * (m_inFlightResends + 1));
     m_repeats.bytes.assign(answer.GetData(), answer.GetData() + answer.GetSize());
     m_repeats.request.assign(request.GetData(), request.GetData() + request.GetSize());
+    m_repeats.serial = request.GetSerial();
     m_repeats.count = m_inFlightResends;
     m_repeats.until = now + wait;
     m_repeats.slotRead = IsSlotRead(request);
@@ -304,12 +305,14 @@ void CDeviceConnection::HandleFrame(std::unique_ptr<CDeviceMessage> frame)
     auto& inFlight = InFlight();
     const Clock::time_point now = Now();
     const bool slotReadRepeat = m_repeats.slotRead;
+    const std::uint64_t repeated = m_repeats.serial;
     if (!m_checkingIdentity && IsRepeatedAnswer(*frame, inFlight.get(), now)) {
         m_lastReceive = now;
         m_missedCount = 0;
         if (slotReadRepeat)
             return;
         // The device did the message again: a frame of its own, which answers nothing the program sent since.
+        frame->SetRepeats(repeated);
         frame->SetCrossed(inFlight ? inFlight->GetSerial() : 0);
         PostToUserInterface(std::move(frame), now);
         return;

@@ -185,6 +185,7 @@ private:
     struct RepeatedAnswers {
         std::vector<uint8_t> bytes;   // the first answer
         std::vector<uint8_t> request; // the message it answered
+        std::uint64_t serial = 0;     // and that message's number
         int count = 0;
         Clock::time_point until;
         bool slotRead = false; // the message read the device's preset slots

@@ -137,6 +137,10 @@ public:
     // in flight, and for an answer. Set by the connection before the frame is handed over.
     std::uint64_t GetCrossedSerial() const { return m_crossed; }
     void SetCrossed(std::uint64_t serial) { m_crossed = serial; }
+    // A received frame that repeats the answer to this program's message of the serial, written more than once: the
+    // device did that message again. 0 for any other frame. Set by the connection before the frame is handed over.
+    std::uint64_t GetRepeatedSerial() const { return m_repeats; }
+    void SetRepeats(std::uint64_t serial) { m_repeats = serial; }
     // Not a frame of the device but the connection's note that the message GetAnsweredSerial names was written
     // again and again while the device went on talking, and was given up without an answer.
     static std::unique_ptr<CDeviceMessage> GivenUpNote(std::uint64_t serial);
@@ -153,6 +157,7 @@ private:
     std::uint64_t m_serial = 0;
     std::uint64_t m_answers = 0;
     std::uint64_t m_crossed = 0;
+    std::uint64_t m_repeats = 0;
     std::int64_t m_mergeKey = 0;
     std::int32_t m_timeout = DEFAULT_TIMEOUT;
     std::int32_t m_index = 0;

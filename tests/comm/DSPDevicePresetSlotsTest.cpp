@@ -418,6 +418,47 @@ TEST(DSPDevicePresetSlotsTest, ARecallGivenUpWithAStoreBehindReadsTheCurrentHead
     EXPECT_EQ(device.TakeQueue(), asked);
 }
 
+TEST(DSPDevicePresetSlotsTest, AStoreBehindARecallOfASlotWhoseStoreIsReadBackIsReadBackToo)
+{
+    // The device recalls a slot by itself while a store of slot 1 and a recall of it wait: the device stores what
+    // its recall left, which the model does not hold, so slot 1 is read back once stored. The waiting recall of slot 1
+    // was applied from what the program stored there; a store of slot 3 queued behind it saves what the device's
+    // recall of slot 1 leaves, so slot 3 is read back as well.
+    CCore core;
+    CSlotFamilyDevice device(&core);
+    device.keepsImages = true;
+    device.MarkOnline();
+    device.SendStore(1);
+    device.SendRecall(1);
+    device.Deliver(DEVICE_OBJECT_INDEX, DEVCMD_RECALL_PRESET, {0}, false);
+    device.SendStore(3);
+    device.Deliver(DEVICE_OBJECT_INDEX, DEVCMD_STORE_PRESET, {1, 6, 4, 0x6C6C6148}, true);
+    device.Deliver(DEVICE_OBJECT_INDEX, DEVCMD_RECALL_PRESET, {1}, true);
+    device.Deliver(DEVICE_OBJECT_INDEX, DEVCMD_STORE_PRESET, {3, 6, 4, 0x6C6C6148}, true);
+    const std::vector<Request> asked = device.TakeQueue();
+    for (const std::int32_t preset : {2, 4})
+        EXPECT_NE(
+            std::find(asked.begin(), asked.end(), Request{DEVCMD_GET_PRESET_HEADER, DEVICE_OBJECT_INDEX, {preset}}),
+            asked.end())
+            << "preset " << preset << " is not read back";
+}
+
+TEST(DSPDevicePresetSlotsTest, AStoreQueuedBeforeTheReadsAChangeAtTheDeviceAskedForAreAnsweredIsReadBack)
+{
+    // The device tells that its settings changed: until the reads it asks for come back, the model may not hold
+    // what a store saves, so the stored slot is read back once the store is answered.
+    CCore core;
+    CSlotFamilyDevice device(&core);
+    device.keepsImages = true;
+    device.MarkOnline();
+    device.Deliver(DEVICE_OBJECT_INDEX, DEVCMD_SETTINGS_CHANGED, {0}, false);
+    device.SendStore(2);
+    device.Deliver(DEVICE_OBJECT_INDEX, DEVCMD_STORE_PRESET, {2, 6, 4, 0x6C6C6148}, true);
+    const std::vector<Request> asked = device.TakeQueue();
+    EXPECT_NE(std::find(asked.begin(), asked.end(), Request{DEVCMD_GET_PRESET_HEADER, DEVICE_OBJECT_INDEX, {3}}),
+              asked.end());
+}
+
 TEST(DSPDevicePresetSlotsTest, AStoreGivenUpReadsTheCurrentHeaderAndItsSlotADeleteTheCurrentHeader)
 {
     // Whether the device took it is not known: what it may have changed is read, as for a given-up edit.

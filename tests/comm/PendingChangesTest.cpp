@@ -13,6 +13,7 @@
 #include <memory>
 #include <mutex>
 #include <stdexcept>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -56,14 +57,16 @@ public:
         QueueMessage(std::make_unique<CDeviceMessage>(DEVICE_OBJECT_INDEX, 0, kFailingCommand, 0, true));
     }
     // The device reports a channel by itself, or answers the message `answers` names with it; a report by itself
-    // may come while the message `crossed` names was written and unanswered.
+    // may come while the message `crossed` names was written and unanswered, or repeat the answer to the message
+    // `repeats` names, written more than once.
     void Report(int channel, std::int32_t first, std::int32_t second, std::uint64_t answers = 0,
-                std::uint64_t crossed = 0)
+                std::uint64_t crossed = 0, std::uint64_t repeats = 0)
     {
         const std::int32_t payload[2] = {first, second};
         CDeviceMessage frame(channel, 0, kSetCommand, 8, payload);
         frame.SetAnswers(answers);
         frame.SetCrossed(crossed);
+        frame.SetRepeats(repeats);
         TakeFrame(frame);
     }
     void Acknowledge(std::uint64_t serial, std::int32_t command = kSetCommand, std::int32_t index = 0)
@@ -81,12 +84,21 @@ public:
         return serials;
     }
     std::int32_t At(int channel, int id) { return values[{channel, id}]; }
+    // Two channels the device links, none by default: its link carries a set's value alone to the other, and every
+    // value a change made at its panel altered, which it reports in a frame of its own.
+    std::pair<int, int> linked{-1, -1};
+    int LinkedTo(int channel) const
+    {
+        return channel == linked.first ? linked.second : channel == linked.second ? linked.first : -1;
+    }
 
     // CDevice
     SetResult SetValue(const CParamValue& value, bool sendToDevice, bool keepUnmerged) override
     {
         const CParamAddress& a = value.GetAddress();
         values[{a.GetChannel(), a.GetParamId()}] = value.GetInt();
+        if (sendToDevice && LinkedTo(a.GetChannel()) >= 0)
+            values[{LinkedTo(a.GetChannel()), a.GetParamId()}] = value.GetInt();
         if (sendToDevice) {
             const std::int32_t payload[2] = {At(a.GetChannel(), 0), At(a.GetChannel(), 1)};
             auto message = std::make_unique<CDeviceMessage>(a.GetChannel(), 0, kSetCommand, 8, payload);
@@ -100,8 +112,12 @@ public:
     {
         if (message->GetLength() >= 8) {
             const auto* words = reinterpret_cast<const std::int32_t*>(message->GetPayload());
-            values[{message->GetIndex(), 0}] = words[0];
-            values[{message->GetIndex(), 1}] = words[1];
+            const int channel = message->GetIndex();
+            for (int id = 0; id < 2; ++id) {
+                if (!IsAnswerToOwnRequest() && LinkedTo(channel) >= 0 && At(channel, id) != words[id])
+                    values[{LinkedTo(channel), id}] = words[id];
+                values[{channel, id}] = words[id];
+            }
         }
         return true;
     }
@@ -137,6 +153,29 @@ TEST(PendingChangesTest, AReportBeforeTheAnswerIsTakenUnderTheValueSentAndAfterI
     device.Report(0, -500, 42);
     EXPECT_EQ(device.At(0, 0), -500);
     EXPECT_FALSE(device.HasPendingChanges());
+}
+
+TEST(PendingChangesTest, AFurtherAnswerToASetIsTheDeviceTakingTheSetAgainNotAChangeMadeAtItsPanel)
+{
+    // Channels 0 and 1 are linked at the device. The set of channel 0's second value goes out with its first value
+    // as the model held it, is answered, and its write again is taken after the device changed both channels' first
+    // values by itself (a recall), which the model took.
+    CValueDevice device;
+    device.linked = {0, 1};
+    device.Send(0, 1, 1);
+    EXPECT_EQ(device.At(1, 1), 1) << "the device's link carries the set";
+    const std::uint64_t set = device.QueuedSerials().at(0);
+    device.Report(0, 0, 1, set);
+    device.values[{0, 0}] = -700;
+    device.values[{1, 0}] = -800;
+    device.values[{1, 1}] = 0;
+    // The second answer: the device took the whole frame on channel 0, and its link carried the set's value alone.
+    device.Report(0, 0, 1, 0, 0, set);
+    EXPECT_EQ(device.At(0, 0), 0);
+    EXPECT_EQ(device.At(0, 1), 1);
+    EXPECT_EQ(device.At(1, 0), -800) << "taken as a change made at the device's panel";
+    EXPECT_EQ(device.At(1, 1), 1);
+    EXPECT_EQ(device.QueuedSerials(), std::vector<std::uint64_t>{set}) << "what the device did again was queued";
 }
 
 TEST(PendingChangesTest, AMessageReplacedInTheQueueHandsWhatItSetToTheOneThatReplacesIt)

@@ -207,12 +207,10 @@ void CEmulatedDevice::Accept()
 
 void CEmulatedDevice::OnFrame(const std::shared_ptr<Session>& session, const CEmuFrame& frame)
 {
-    RequestHandler handler;
     {
         std::lock_guard guard(m_lock);
         m_received.push_back({frame, session->id});
         m_events.push_back({false, frame, session->id});
-        handler = m_handler;
     }
     Notify();
 
@@ -231,8 +229,15 @@ void CEmulatedDevice::OnFrame(const std::shared_ptr<Session>& session, const CEm
         return;
     }
 
+    TakeRequest(session, frame);
+}
+
+void CEmulatedDevice::TakeRequest(const std::shared_ptr<Session>& session, const CEmuFrame& frame)
+{
+    RequestHandler handler;
     {
         std::unique_lock guard(m_lock);
+        handler = m_handler;
         if (m_ignored && frame.index == kDeviceIndex && frame.command == m_ignored->first) {
             if (--m_ignored->second == 0)
                 m_ignored.reset();
@@ -240,6 +245,33 @@ void CEmulatedDevice::OnFrame(const std::shared_ptr<Session>& session, const CEm
             Send(session, CEmuFrame::WithValue(kDeviceIndex, 0, kNotify, frame.command));
             return;
         }
+    }
+
+    std::vector<CEmuFrame> heldAnswers;
+    std::function<void()> between;
+    {
+        std::lock_guard guard(m_lock);
+        if (m_betweenRepeats && m_heldForRepeat && m_heldForRepeat->first == frame) {
+            heldAnswers = std::move(m_heldForRepeat->second);
+            between = std::move(m_betweenRepeats);
+            m_betweenRepeats = nullptr;
+            m_heldForRepeat.reset();
+            m_answerWhenRepeated = nullptr;
+        }
+    }
+    if (between) {
+        for (const CEmuFrame& reply : heldAnswers)
+            Send(session, reply);
+        between();
+        // What the device does by itself reaches this thread's queue through at most two posts (ActByItself's act,
+        // then the frames it tells, SendFrame), and nothing posted since overtakes it: the write again is taken
+        // behind a third.
+        asio::post(m_io, [this, session, frame] {
+            asio::post(m_io, [this, session, frame] {
+                asio::post(m_io, [this, session, frame] { TakeRequest(session, frame); });
+            });
+        });
+        return;
     }
 
     CEmuFrame taken = frame;
@@ -275,7 +307,7 @@ void CEmulatedDevice::OnFrame(const std::shared_ptr<Session>& session, const CEm
                 EmuPutInt32(reply.payload, 0);
             replies = std::vector<CEmuFrame>{std::move(reply)};
         }
-        if (m_answerWhenRepeated && frame.index == kDeviceIndex && frame.command == *m_answerWhenRepeated) {
+        if (m_answerWhenRepeated && m_answerWhenRepeated(frame)) {
             if (!m_heldForRepeat) {
                 m_heldForRepeat.emplace(frame, std::move(*replies));
                 return;
@@ -285,7 +317,7 @@ void CEmulatedDevice::OnFrame(const std::shared_ptr<Session>& session, const CEm
                 both.insert(both.end(), replies->begin(), replies->end());
                 replies = std::move(both);
                 m_heldForRepeat.reset();
-                m_answerWhenRepeated.reset();
+                m_answerWhenRepeated = nullptr;
             }
         }
         delay = std::exchange(m_delayNext, std::chrono::milliseconds(0)) + m_replyDelay;
@@ -453,8 +485,17 @@ void CEmulatedDevice::SplitNextFrame(size_t firstBytes, std::chrono::millisecond
 
 void CEmulatedDevice::AnswerNextOnlyWhenRepeated(int32_t command)
 {
+    AnswerNextOnlyWhenRepeated(
+        [command](const CEmuFrame& request) { return request.index == kDeviceIndex && request.command == command; },
+        nullptr);
+}
+
+void CEmulatedDevice::AnswerNextOnlyWhenRepeated(std::function<bool(const CEmuFrame&)> match,
+                                                 std::function<void()> between)
+{
     std::lock_guard guard(m_lock);
-    m_answerWhenRepeated = command;
+    m_answerWhenRepeated = std::move(match);
+    m_betweenRepeats = std::move(between);
     m_heldForRepeat.reset();
 }
 

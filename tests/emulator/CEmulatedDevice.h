@@ -89,6 +89,10 @@ public:
     // request again, its reply wait over; then the device, which takes every write as a request of its own,
     // answers both writes, one after the other.
     void AnswerNextOnlyWhenRepeated(int32_t command);
+    // The same for the next request `match` takes (an object's set too); and when the write again comes, the device
+    // sends the held answers, then does `between` (a change it makes by itself, which ActByItself or ChangeByItself
+    // tells of), and only then takes the write again and answers it.
+    void AnswerNextOnlyWhenRepeated(std::function<bool(const CEmuFrame&)> match, std::function<void()> between);
     // The device does by itself what `request` asks, as its own panel or a wall controller would ask it (a recall
     // made at the device), and tells every open connection with the answers it would give the request.
     void ActByItself(const CEmuFrame& request);
@@ -153,6 +157,8 @@ private:
     struct Sockets;
     void Accept();
     void OnFrame(const std::shared_ptr<Session>& session, const CEmuFrame& frame);
+    // Does what a request other than a keep-alive asks and answers it, as the faults set say.
+    void TakeRequest(const std::shared_ptr<Session>& session, const CEmuFrame& frame);
     void Send(const std::shared_ptr<Session>& session, const CEmuFrame& frame, std::chrono::milliseconds delay = {});
     void SendBytes(const std::shared_ptr<Session>& session, std::vector<uint8_t> bytes, std::chrono::milliseconds delay,
                    std::optional<CEmuFrame> frame);
@@ -176,7 +182,8 @@ private:
     std::chrono::milliseconds m_delayNext{0};
     std::chrono::milliseconds m_replyDelay{0};
     std::optional<std::pair<size_t, std::chrono::milliseconds>> m_splitNext;
-    std::optional<int32_t> m_answerWhenRepeated;
+    std::function<bool(const CEmuFrame&)> m_answerWhenRepeated;
+    std::function<void()> m_betweenRepeats;
     std::optional<std::pair<CEmuFrame, std::vector<CEmuFrame>>> m_heldForRepeat; // the request, its answers
     std::optional<std::pair<int32_t, int>> m_ignored;                            // the command, how many more
     std::optional<std::pair<int32_t, int32_t>> m_takenAsNaming;                  // the command, the word taken

@@ -296,6 +296,26 @@ inline std::vector<FuzzInput> SequenceSeeds()
         input({{Edit, 0, kGain}, {Store, 0}, {Edit, 0, 0}}),
         // The connection dropped with messages waiting, and read again.
         input({{Recall, 2}, {Edit, 1, kGain}, {WriteHead}, {Drop}, {Delete, 0}, {WriteHead}, {DeviceTakes}, {Receive}}),
+        // A set queued behind a recall the device made by itself: its frame carries the channel's whole block as
+        // the model held it before the recall, and the device takes every field of it.
+        input({{DeviceRecalls, 0}, {Edit, 0, kGain}}),
+        // A set written again for want of its answer, the device recalling a slot between taking the two writes:
+        // the answer to the second tells that the device did the set again, and its link carried what a set carries.
+        input({{Edit, 2, kMute},
+               {WriteHead},
+               {DeviceTakes},
+               {TimePasses, 40},
+               {WaitOver},
+               {DeviceRecalls, 0},
+               {Receive}}),
+        // A store and a recall of slot 1 waiting when the device recalls slot 0 by itself, so the store saves what the
+        // model does not hold and its slot is read back; a store of slot 3 behind the recall saves what the device's
+        // recall of slot 1 leaves, which the model applied from what it stored, and is read back too.
+        input({{Edit, 11, kDelay}, {DeviceRecalls, 0}, {Store, 1}, {Recall, 1}, {Receive}, {Store, 3}}),
+        // A set written, the connection dropped before the device read it, and the device making that set by itself
+        // afterwards: a store queued before the reads its report asks for are answered saves what the model may not
+        // hold, and is read back.
+        input({{Edit, 2, kMute}, {WriteHead}, {Drop}, {DeviceChanges, 255}, {Receive}, {Store, 0}}),
     };
 }
 
@@ -710,3 +730,26 @@ CSequenceFuzz& StartSequenceFuzz(int* argc, char*** argv, const char* familyName
     const std::vector<std::uint8_t> info = held_settings::HeldDeviceConfig(family).infoRecord;
     return *new CSequenceFuzz(core, device, family, [play = std::move(play), info] { return play(info); });
 }
+
+// Defines a family's sequence target: the seeds and the libFuzzer entry points, with `Device` the family's device
+// class, `familyName` its name among the held families and `emulate` the function that makes each input's emulated
+// device from the information answer (SequenceEmulation(const std::vector<std::uint8_t>&)). A macro, since each
+// target's own file must define the entry points: the test build names them for the target there.
+#define SONDERA_SEQUENCE_FUZZ_TARGET(Device, familyName, emulate)                                                      \
+    namespace {                                                                                                        \
+    CSequenceFuzz* g_sequenceFuzz = nullptr;                                                                           \
+    }                                                                                                                  \
+    std::vector<FuzzInput> FuzzSeeds()                                                                                 \
+    {                                                                                                                  \
+        return SequenceSeeds();                                                                                        \
+    }                                                                                                                  \
+    extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)                                                       \
+    {                                                                                                                  \
+        g_sequenceFuzz = &StartSequenceFuzz<Device>(argc, argv, familyName, emulate);                                  \
+        return 0;                                                                                                      \
+    }                                                                                                                  \
+    extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)                                  \
+    {                                                                                                                  \
+        g_sequenceFuzz->Run(data, size);                                                                               \
+        return 0;                                                                                                      \
+    }

@@ -1,21 +1,15 @@
-// Plays whole sequences against an emulated R7C device through the device's own connection code (see
-// FamilySequenceFuzz.h): the user's edits, recalls, stores, deletes and renames, the connection's writes, writes
-// again and give-ups, the device's answers, lost frames and its own recalls and changes, and drops. The emulated
-// device is the R7C as its plug-in plays it, given the held settings (distinct current settings, presets 1 and 3 used).
+// The R7C sequence target (FamilySequenceFuzz.h plays the sequences): the emulated device is the R7C as its plug-in
+// plays it, given the held settings (distinct current settings, presets 1 and 3 used).
 
 #include "devices/r7c/CR7CDevice.h"
 #include "tests/emulator/r7c/CEmuR7CDevice.h"
 #include "tests/fuzz/FamilySequenceFuzz.h"
-#include "tests/fuzz/FuzzSeeds.h"
 
-#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
 
 namespace {
-
-CSequenceFuzz* g_fuzz = nullptr;
 
 SequenceEmulation Emulate(const std::vector<std::uint8_t>& info)
 {
@@ -25,19 +19,4 @@ SequenceEmulation Emulate(const std::vector<std::uint8_t>& info)
 
 } // namespace
 
-std::vector<FuzzInput> FuzzSeeds()
-{
-    return SequenceSeeds();
-}
-
-extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
-{
-    g_fuzz = &StartSequenceFuzz<CR7CDevice>(argc, argv, "R7C", Emulate);
-    return 0;
-}
-
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
-{
-    g_fuzz->Run(data, size);
-    return 0;
-}
+SONDERA_SEQUENCE_FUZZ_TARGET(CR7CDevice, "R7C", Emulate)

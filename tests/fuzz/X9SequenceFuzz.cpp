@@ -1,22 +1,16 @@
-// Plays whole sequences against an emulated X9 device through the device's own connection code (see
-// FamilySequenceFuzz.h): the user's edits, recalls, stores, deletes and renames, the connection's writes, writes
-// again and give-ups, the device's answers, lost frames and its own recalls and changes, and drops. The emulated
-// device is the X9 as its plug-in plays it: with presets in slots 0 and 1.
+// The X9 sequence target (FamilySequenceFuzz.h plays the sequences): the emulated device is the X9 as its plug-in plays
+// it: with presets in slots 0 and 1.
 
 #include "devices/x9/CX9Device.h"
 #include "tests/emulator/CEmuFrame.h"
 #include "tests/emulator/x9/CEmuX9.h"
 #include "tests/fuzz/FamilySequenceFuzz.h"
-#include "tests/fuzz/FuzzSeeds.h"
 
-#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
 
 namespace {
-
-CSequenceFuzz* g_fuzz = nullptr;
 
 SequenceEmulation Emulate(const std::vector<std::uint8_t>& info)
 {
@@ -30,19 +24,4 @@ SequenceEmulation Emulate(const std::vector<std::uint8_t>& info)
 
 } // namespace
 
-std::vector<FuzzInput> FuzzSeeds()
-{
-    return SequenceSeeds();
-}
-
-extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
-{
-    g_fuzz = &StartSequenceFuzz<CX9Device>(argc, argv, "X9", Emulate);
-    return 0;
-}
-
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
-{
-    g_fuzz->Run(data, size);
-    return 0;
-}
+SONDERA_SEQUENCE_FUZZ_TARGET(CX9Device, "X9", Emulate)

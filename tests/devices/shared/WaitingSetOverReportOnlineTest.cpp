@@ -20,6 +20,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -184,6 +186,66 @@ TEST_P(WaitingLinkedSetOnlineTest, TheWholeBandTheSetSendsReachesTheLinkedOutput
         ExpectModelHoldsDevice(family, *device, online.emulator, *emulated, Compared::Current);
     }
 }
+
+// A set of an output that the device links to another, written again for want of its answer: the device takes the
+// first write, its panel changes the same output's gain before it takes the second (its link carrying the gain to
+// the partner), and it answers both writes alike. The second write carries the gain as the model held it when the
+// user made the set, and the device's link carries to the partner only what the set names: the second answer tells
+// that the device took the set again, not of a change at its panel, and the partner keeps the panel's gain.
+class SetWrittenAgainOnlineTest : public WaitingSetOverReportOnlineTest {
+protected:
+    SetWrittenAgainOnlineTest() { CConnectionTimings::Set(FamilyOnline::WritingAgainSoon(CConnectionTimings::Get())); }
+};
+
+TEST_P(SetWrittenAgainOnlineTest, TheLinkedOutputKeepsWhatTheDeviceChangedBetweenTheTwoWritesOfASet)
+{
+    family.linkDiffering(online.emulator, *emulated);
+    CDevice* device = online.GoOnline(core, HeldDeviceMac(*emulated));
+    ASSERT_NE(device, nullptr) << "the device was never found and read";
+    ASSERT_TRUE(online.Settle());
+    ASSERT_NE(played, nullptr);
+    const int firstOutput = preset_list_steps::CommandsOf(family.name).outputsFromZero ? 0 : device->GetInputCount();
+    const int set = firstOutput + family.linkedOutputs[0];
+    const int partner = firstOutput + family.linkedOutputs[1];
+    const std::int32_t key = device->GetKey();
+    const CParamAddress mute(key, set, 0, 1, 0, 0);
+    const CParamAddress partnerGain(key, partner, 0, 0, 0, 0);
+    constexpr std::int32_t kPanelGain = -1250;
+    ASSERT_NE(ParamRouting::GetParamValue(partnerGain).GetHundredths(), kPanelGain);
+
+    const auto writesOfSet = [&] {
+        return emulated->CountReceived([&](const CEmuFrame& f) { return f.index == set && f.subIndex == 0; });
+    };
+    const std::size_t writes = writesOfSet();
+    const auto answersAboutSet = [&] {
+        std::vector<CEmuFrame> frames;
+        for (const CEmuEvent& event : emulated->Events())
+            if (event.sent && event.frame.index == set && event.frame.subIndex == 0)
+                frames.push_back(event.frame);
+        return frames;
+    };
+    const std::size_t answers = answersAboutSet().size();
+    // Set on the emulator's thread, between the two writes.
+    std::atomic<bool> changedAtPanel = false;
+    emulated->AnswerNextOnlyWhenRepeated([&](const CEmuFrame& f) { return f.index == set && f.subIndex == 0; },
+                                         [&] { changedAtPanel = played->ChangeAtPanel(set, 0, 0, kPanelGain); });
+    Send(CParamValue(mute, 1 - ParamRouting::GetParamValue(mute).GetInt(), PVT_BOOL));
+    // A request behind it, which the device answers after both writes: once it is answered, the model took all.
+    device->SendSystemFlag(0);
+    // The device answers both writes alike: the first answer, then the panel's report, then the second.
+    ASSERT_TRUE(FamilyOnline::RunUntil([&] {
+        const std::vector<CEmuFrame> sent = answersAboutSet();
+        return sent.size() > answers &&
+               std::count(sent.begin() + std::ptrdiff_t(answers), sent.end(), sent[answers]) > 1;
+    })) << "the device did not answer the two writes alike";
+    ASSERT_TRUE(online.Settle());
+    ASSERT_EQ(writesOfSet(), writes + 2) << "the set was not written again";
+    ASSERT_TRUE(changedAtPanel) << "the device's panel changed nothing";
+    ExpectModelHoldsDevice(family, *device, online.emulator, *emulated, Compared::Current);
+}
+
+INSTANTIATE_TEST_SUITE_P(Families, SetWrittenAgainOnlineTest, ::testing::ValuesIn(LinkingHeldFamilies()),
+                         [](const ::testing::TestParamInfo<HeldFamily>& info) { return info.param.name; });
 
 INSTANTIATE_TEST_SUITE_P(Families, WaitingLinkedSetOnlineTest, ::testing::ValuesIn(LinkingHeldFamilies()),
                          [](const ::testing::TestParamInfo<HeldFamily>& info) { return info.param.name; });
