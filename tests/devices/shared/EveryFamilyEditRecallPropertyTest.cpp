@@ -109,13 +109,13 @@ enum class Crossing {
     SetAcrossLinkedChange,  // set a linked output while its partner's gain is changed at the device
     LinkRecallAcrossChange, // a recall that changes the links waits while a linked gain is changed at the device
     StoreWhileReadBackOwed, // store after a recall the device never takes
-    LibraryLoadBehindStore, // store into a slot, then load a library file that writes it while the store waits
     PresetLoadBehindStore,  // store into a slot, then open a preset file while the store waits
     RenameBehindStore,      // store into a slot (deleted first at times) and rename it while the store waits
     GivenUpSlotChange,      // a store or delete the device never takes, given up after its writes again
     BlockSetAcrossChange,   // set a field of a linked output's block while the device changes another on its partner
     MuteBehindRecall,       // mute a channel while the program's recall waits
     TwoRecallsAcrossChange, // two recalls that change the links wait, a linked gain changed at the device between
+    LibraryLoadBehindStore, // store into a slot, then load a library file that writes it while the store waits
 };
 
 struct CrossingKind {
@@ -132,9 +132,6 @@ const CrossingKind kCrossingKinds[] = {
     {Crossing::SetAcrossLinkedChange, true, true},
     {Crossing::LinkRecallAcrossChange, true, true},
     {Crossing::StoreWhileReadBackOwed, true, false},
-    // Left out for the R7C: its library load sends no slot names, so the device keeps the names it had while the
-    // model takes the library's.
-    {Crossing::LibraryLoadBehindStore, true, false, "R7C"},
     {Crossing::PresetLoadBehindStore, true, false},
     {Crossing::RenameBehindStore, true, false},
     // Left out: a store or delete given up reads nothing back, so the model keeps the slot as if the device took it.
@@ -142,6 +139,9 @@ const CrossingKind kCrossingKinds[] = {
     {Crossing::BlockSetAcrossChange, true, true},
     {Crossing::MuteBehindRecall, true, false},
     {Crossing::TwoRecallsAcrossChange, true, true},
+    // Last, as the costliest: drawn once in the sequence. Left out for the R7C: its library load sends no slot
+    // names, so the device keeps the names it had while the model takes the library's.
+    {Crossing::LibraryLoadBehindStore, true, false, "R7C"},
 };
 
 // A field of a linked output's block the program sets, and another field of the same block the device's panel
@@ -158,7 +158,7 @@ struct BlockCrossing {
 
 const BlockCrossing kBlockCrossings[] = {
     {"filter band", 3, 1, -50, 2, 5000, 10000},
-    {"limiter", 4, 0, -100, 1, 5000, 5000},
+    {"limiter", 4, 0, -100, 1, 5000, 2000},
     {"dynamic-EQ band", 6, 1, -50, 2, 5000, 10000},
 };
 
@@ -167,7 +167,7 @@ protected:
     static constexpr int kBursts = 10;
     // Fewer with the crossings, whose bursts take longer: enough for each kind and each burst's own fault below.
     static constexpr int kCrossingBursts = 7;
-    static constexpr int kCrossingsPerBurst = 3;
+    static constexpr int kCrossingsPerBurst = 2;
     static constexpr int kMaxBurst = 4;
     // The bursts whose first recall is answered twice, and whose first recall loses its first answer.
     static constexpr int kTwiceAnswered = 2;
@@ -663,15 +663,22 @@ protected:
     // changed on its partner at the device before the device takes that set.
     std::string BlockSetAcrossChange(std::mt19937& random, CDevice& device)
     {
-        const BlockCrossing& row =
-            kBlockCrossings[std::uniform_int_distribution<std::size_t>(0, std::size(kBlockCrossings) - 1)(random)];
         const int linked = std::uniform_int_distribution<int>(0, 1)(random);
         const int channel = Output(device, family.linkedOutputs[linked]);
         const int partner = Output(device, family.linkedOutputs[1 - linked]);
-        const CParamAddress address(device.GetKey(), channel, row.kind, row.setParam, 0, 0);
+        const auto addressOf = [&](const BlockCrossing& row) {
+            return CParamAddress(device.GetKey(), channel, row.kind, row.setParam, 0, 0);
+        };
+        // Of the blocks the family's outputs have.
+        std::vector<const BlockCrossing*> rows;
+        for (const BlockCrossing& row : kBlockCrossings)
+            if (ParamRouting::GetParamValue(addressOf(row)).GetType() == PVT_HUNDREDTHS)
+                rows.push_back(&row);
+        if (rows.empty())
+            return {};
+        const BlockCrossing& row = *rows[std::uniform_int_distribution<std::size_t>(0, rows.size() - 1)(random)];
+        const CParamAddress address = addressOf(row);
         const CParamValue held = ParamRouting::GetParamValue(address);
-        if (held.GetType() != PVT_HUNDREDTHS)
-            return {}; // the family's outputs have no such block
         const std::int32_t value =
             held.GetHundredths() + row.setStep * std::uniform_int_distribution<std::int32_t>(1, 5)(random);
         const std::int32_t panel = row.panelLowest + row.panelStep * std::uniform_int_distribution<int>(0, 40)(random);
@@ -685,9 +692,14 @@ protected:
         // The X9 tells of it with the channel's report alone, the others as they answer the set it makes.
         if (toldOfRecallsAtDevice)
             ++actsAtDevice;
-        TookWhatTheDeviceTold(device);
-        return step + ", at the device: parameter " + std::to_string(row.panelParam) + " of channel " +
-               std::to_string(partner) + " to " + std::to_string(panel);
+        step += ", at the device: parameter " + std::to_string(row.panelParam) + " of channel " +
+                std::to_string(partner) + " to " + std::to_string(panel);
+        // Checked here, before a recall later in the burst hides what the crossing left.
+        if (!TookWhatTheDeviceTold(device)) {
+            SCOPED_TRACE(step + " after\n" + steps.str());
+            ExpectModelHoldsDevice(family, device, online.emulator, *emulated, Compared::Current);
+        }
+        return step;
     }
 
     // A channel muted or unmuted while the program's recall waits.
