@@ -112,7 +112,7 @@ enum class Crossing {
     PresetLoadBehindStore,  // store into a slot, then open a preset file while the store waits
     RenameBehindStore,      // store into a slot (deleted first at times) and rename it while the store waits
     GivenUpSlotChange,      // a store or delete the device never takes, given up after its writes again
-    BlockSetAcrossChange,   // set a field of a linked output's block while the device changes another on its partner
+    BlockSetAcrossChange,   // set fields of a linked output's blocks while the device changes others on its partner
     MuteBehindRecall,       // mute a channel while the program's recall waits
     TwoRecallsAcrossChange, // two recalls that change the links wait, a linked gain changed at the device between
     LibraryLoadBehindStore, // store into a slot, then load a library file that writes it while the store waits
@@ -659,41 +659,43 @@ protected:
         return std::string("never taken: ") + (store ? "store into" : "delete") + " slot " + std::to_string(slot);
     }
 
-    // A field of a linked output's block set while it waits in the queue, and another field of the same block
-    // changed on its partner at the device before the device takes that set.
+    // A field of each block of a linked output in kBlockCrossings set while the sets wait in the queue, and another
+    // field of the same block changed on its partner at the device before the device takes those sets.
     std::string BlockSetAcrossChange(std::mt19937& random, CDevice& device)
     {
         const int linked = std::uniform_int_distribution<int>(0, 1)(random);
         const int channel = Output(device, family.linkedOutputs[linked]);
         const int partner = Output(device, family.linkedOutputs[1 - linked]);
-        const auto addressOf = [&](const BlockCrossing& row) {
-            return CParamAddress(device.GetKey(), channel, row.kind, row.setParam, 0, 0);
-        };
+        std::string step = HoldQueue(random, device);
         // Of the blocks the family's outputs have.
         std::vector<const BlockCrossing*> rows;
-        for (const BlockCrossing& row : kBlockCrossings)
-            if (ParamRouting::GetParamValue(addressOf(row)).GetType() == PVT_HUNDREDTHS)
-                rows.push_back(&row);
-        if (rows.empty())
-            return {};
-        const BlockCrossing& row = *rows[std::uniform_int_distribution<std::size_t>(0, rows.size() - 1)(random)];
-        const CParamAddress address = addressOf(row);
-        const CParamValue held = ParamRouting::GetParamValue(address);
-        const std::int32_t value =
-            held.GetHundredths() + row.setStep * std::uniform_int_distribution<std::int32_t>(1, 5)(random);
-        const std::int32_t panel = row.panelLowest + row.panelStep * std::uniform_int_distribution<int>(0, 40)(random);
-        std::string step = HoldQueue(random, device);
-        ParamRouting::SetParamValue(CParamValue(address, value), CParamChange::FromPanel(nullptr, nullptr));
-        step += ", " + std::string(row.what) + " parameter " + std::to_string(row.setParam) + " of linked channel " +
-                std::to_string(channel) + " to " + std::to_string(value);
+        for (const BlockCrossing& row : kBlockCrossings) {
+            const CParamAddress address(device.GetKey(), channel, row.kind, row.setParam, 0, 0);
+            const CParamValue held = ParamRouting::GetParamValue(address);
+            if (held.GetType() != PVT_HUNDREDTHS)
+                continue;
+            const std::int32_t value =
+                held.GetHundredths() + row.setStep * std::uniform_int_distribution<std::int32_t>(1, 5)(random);
+            ParamRouting::SetParamValue(CParamValue(address, value), CParamChange::FromPanel(nullptr, nullptr));
+            step += ", " + std::string(row.what) + " parameter " + std::to_string(row.setParam) +
+                    " of linked channel " + std::to_string(channel) + " to " + std::to_string(value);
+            rows.push_back(&row);
+        }
         auto* played = online.emulator.PlayedAs<IEmuPlayedDevice>(*emulated);
-        if (!played->ChangeAtPanel(partner, row.kind, row.panelParam, panel))
-            return step + " (the device's panel has no such change)";
-        // The X9 tells of it with the channel's report alone, the others as they answer the set it makes.
-        if (toldOfRecallsAtDevice)
-            ++actsAtDevice;
-        step += ", at the device: parameter " + std::to_string(row.panelParam) + " of channel " +
-                std::to_string(partner) + " to " + std::to_string(panel);
+        for (const BlockCrossing* row : rows) {
+            const std::int32_t panel =
+                row->panelLowest + row->panelStep * std::uniform_int_distribution<int>(0, 40)(random);
+            const std::string change = std::string(row->what) + " parameter " + std::to_string(row->panelParam) +
+                                       " of channel " + std::to_string(partner) + " to " + std::to_string(panel);
+            if (!played->ChangeAtPanel(partner, row->kind, row->panelParam, panel)) {
+                step += " (the device's panel has no change of the " + change + ")";
+                continue;
+            }
+            // The X9 tells of it with the channel's report alone, the others as they answer the set it makes.
+            if (toldOfRecallsAtDevice)
+                ++actsAtDevice;
+            step += ", at the device: " + change;
+        }
         // Checked here, before a recall later in the burst hides what the crossing left.
         if (!TookWhatTheDeviceTold(device)) {
             SCOPED_TRACE(step + " after\n" + steps.str());
