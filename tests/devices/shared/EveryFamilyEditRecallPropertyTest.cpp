@@ -853,8 +853,10 @@ void EveryFamilyEditRecallPropertyTest::Run()
     snapshot = device->CreateSettingsImage();
     presetFile = folder / (std::string("held.") + list.presetFileExtension);
     ASSERT_TRUE(list.savePresetFile(*device, presetFile));
-    libraryFile = folder / "held.library";
-    ASSERT_TRUE(list.saveLibraryFile(*device, libraryFile));
+    if (crossings) {
+        libraryFile = folder / "held.library";
+        ASSERT_TRUE(list.saveLibraryFile(*device, libraryFile));
+    }
 
     std::mt19937 random(GetParam().seed);
     std::mt19937 crossingRandom(GetParam().crossingSeed);
