@@ -696,12 +696,17 @@ protected:
                 ++actsAtDevice;
             step += ", at the device: " + change;
         }
-        // Checked here, before a recall later in the burst hides what the crossing left.
-        if (!TookWhatTheDeviceTold(device)) {
-            SCOPED_TRACE(step + " after\n" + steps.str());
-            ExpectModelHoldsDevice(family, device, online.emulator, *emulated, Compared::Current);
-        }
+        ExpectCrossingLeftAlike(step, device);
         return step;
+    }
+
+    // What a crossing left, checked once the device told of it and before a recall later in the burst hides it.
+    void ExpectCrossingLeftAlike(const std::string& step, CDevice& device)
+    {
+        if (TookWhatTheDeviceTold(device))
+            return;
+        SCOPED_TRACE(step + " after\n" + steps.str());
+        ExpectModelHoldsDevice(family, device, online.emulator, *emulated, Compared::Current);
     }
 
     // A channel muted or unmuted while the program's recall waits.
@@ -719,29 +724,32 @@ protected:
                " to " + std::to_string(muted);
     }
 
-    // Two recalls, one to the slot whose preset links the outputs and one to another, the first answered late:
-    // once the device took the first, and before it takes the second, a linked output's gain is changed at the
-    // device, under the links the first recall left.
+    // Two recalls waiting, the first answered late: of the slot whose preset links the outputs, and of the first
+    // stored slot, whose preset unlinks them (and, on the X9, keeps the outputs as they are), after a recall of that
+    // one left the outputs unlinked. Once the device took the first, and before it takes the second, a linked
+    // output's gain is changed at the device, under the links the first left.
     std::string TwoRecallsAcrossChange(std::mt19937& random, CDevice& device)
     {
-        if (std::find(deleted.begin(), deleted.end(), linkedSlot) != deleted.end())
-            return {};
-        int other = StoredSlot(random);
-        if (other == linkedSlot)
-            other = family.stored.front() - 1;
-        const bool linkedFirst = std::uniform_int_distribution<int>(0, 1)(random) == 1;
-        const int first = linkedFirst ? linkedSlot : other;
-        const int second = linkedFirst ? other : linkedSlot;
+        const int other = family.stored.front() - 1;
+        for (int slot : {linkedSlot, other})
+            if (std::find(deleted.begin(), deleted.end(), slot) != deleted.end())
+                return {};
         const int linked = std::uniform_int_distribution<int>(0, 1)(random);
+        Recall(core, list, device, other);
+        if (!online.Settle())
+            ADD_FAILURE() << "the recall before the two was never answered";
         const std::size_t read = emulated->CountCommand(DEVCMD_RECALL_PRESET);
         emulated->DelayNextReply(kLateAnswer);
-        Recall(core, list, device, first);
-        Recall(core, list, device, second);
-        lastRecalled = second;
+        Recall(core, list, device, linkedSlot);
+        Recall(core, list, device, other);
+        lastRecalled = other;
         if (!FamilyOnline::RunUntil([&] { return emulated->CountCommand(DEVCMD_RECALL_PRESET) > read; }))
             ADD_FAILURE() << "the device never read the first recall";
-        return "recall slot " + std::to_string(first) + " answered late, recall slot " + std::to_string(second) + ", " +
-               LinkedChangeAtDevice(linked, device);
+        const std::string step = "recall slot " + std::to_string(other) + ", recall slot " +
+                                 std::to_string(linkedSlot) + " answered late, recall slot " + std::to_string(other) +
+                                 ", " + LinkedChangeAtDevice(linked, device);
+        ExpectCrossingLeftAlike(step, device);
+        return step;
     }
 
     // One step of a burst, described for the failure message, and made.
