@@ -126,6 +126,8 @@ struct CrossingKind {
 };
 
 const CrossingKind kCrossingKinds[] = {
+    // First, so that it is drawn twice: a slot deleted earlier in the burst leaves it nothing to cross.
+    {Crossing::TwoRecallsAcrossChange, true, true},
     {Crossing::DeleteAcrossStore, true, false},
     {Crossing::DeleteAcrossRecall, true, false},
     {Crossing::RenameBehindRecall, true, false},
@@ -138,7 +140,6 @@ const CrossingKind kCrossingKinds[] = {
     {Crossing::GivenUpSlotChange, false, false},
     {Crossing::BlockSetAcrossChange, true, true},
     {Crossing::MuteBehindRecall, true, false},
-    {Crossing::TwoRecallsAcrossChange, true, true},
     // Last, as the costliest: drawn once in the sequence. Left out for the R7C: its library load sends no slot
     // names, so the device keeps the names it had while the model takes the library's.
     {Crossing::LibraryLoadBehindStore, true, false, "R7C"},
