@@ -543,6 +543,47 @@ std::optional<CEmuFrame> EmuPanelSet(IEmuDspObjects& objects, int channel, int o
         w.Int(f.gain), w.Int(f.frequency), w.Int(f.q), w.Int(f.type), w.Int(0), w.Byte(f.bypass), w.Byte(f.lock);
         return set;
     }
+    // The limiter, compressor and dynamic-EQ sets name no parameter either.
+    set.command = 0;
+    if (objectType == kTypeLimiter) {
+        const EmuLimiter* held = objects.Limiter(channel);
+        if (!held || param < 0 || param > 5)
+            return std::nullopt;
+        EmuLimiter l = *held;
+        int32_t* field[] = {&l.threshold,         &l.attack,  &l.releaseFactor, &l.clipThreshold,
+                            &l.clipReleaseFactor, &l.autoMode};
+        *field[param] = value;
+        w.Int(l.threshold), w.Int(l.attack), w.Int(l.releaseFactor), w.Int(l.clipThreshold);
+        w.Int(l.clipReleaseFactor), w.Int(l.autoMode), w.Byte(l.lock);
+        return set;
+    }
+    if (objectType == kTypeCompressor) {
+        const EmuCompressor* held = objects.Compressor(channel);
+        if (!held || param < 0 || param > 4)
+            return std::nullopt;
+        EmuCompressor c = *held;
+        int32_t* field[] = {&c.threshold, &c.ratio, &c.attack, &c.release, &c.knee};
+        *field[param] = value;
+        w.Int(c.threshold), w.Int(c.ratio), w.Int(c.attack), w.Int(c.release), w.Int(c.knee);
+        w.Byte(uint8_t(c.spare));
+        return set;
+    }
+    if (objectType == kTypeDynamicEq) {
+        const EmuDynamicEq* held = objects.DynamicEq(channel, 0);
+        if (!held || param < 1 || param > 8)
+            return std::nullopt;
+        EmuDynamicEq d = *held;
+        if (param == 4) {
+            d.type = uint8_t(value);
+        } else {
+            int32_t* field[] = {&d.gain, &d.frequency, &d.q, nullptr, &d.threshold, &d.ratio, &d.attack, &d.release};
+            *field[param - 1] = value;
+        }
+        w.Int(0), w.Int(d.gain), w.Int(d.frequency), w.Int(d.q), w.Int(d.type), w.Int(d.threshold), w.Int(d.ratio);
+        w.Int(d.attack), w.Int(d.release), w.Int(d.auxLevel), w.Int(int32_t(d.mode)), w.Byte(d.bypass);
+        w.Byte(d.spare1), w.Byte(d.spare2);
+        return set;
+    }
     return std::nullopt;
 }
 

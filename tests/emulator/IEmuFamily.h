@@ -20,8 +20,8 @@ class IEmuPlayedDevice {
 public:
     virtual ~IEmuPlayedDevice() = default;
 
-    // A change made at the device's own panel, once the family attached: field `param` of the gain (object type
-    // 0) or delay (2) of `channel` takes `value`. The device makes it as it makes such a set, its own channel links
+    // A change made at the device's own panel, once the family attached: field `param` of an object of `channel`
+    // takes `value` (the objects and fields EmuPanelSet names). The device makes it as it makes such a set, its own channel links
     // included, and tells every open connection as it tells of a change made by itself. False where the family's
     // device has no such panel or object.
     virtual bool ChangeAtPanel(int /*channel*/, int /*objectType*/, int /*param*/, int32_t /*value*/) { return false; }

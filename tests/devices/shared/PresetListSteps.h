@@ -2,7 +2,7 @@
 // What a user does with a DSP family's preset list, for the tests of any family: a row selected, the selected
 // slot stored, deleted or renamed, a stored slot recalled, each the way the family's preset page asks for it; and
 // what the family's channel commands do to the current settings: a channel's EQ reset, a band added or deleted,
-// a channel copied and pasted from the channel menu, a preset file saved and opened.
+// a channel copied and pasted from the channel menu, a preset file and a library file saved and opened.
 
 #include "comm/CDevice.h"
 #include "core/CCore.h"
@@ -37,6 +37,10 @@ struct PresetList {
     bool (*openPresetFile)(CDevice& device, const std::filesystem::path& file) = nullptr;
     const char* presetFileExtension = "";
     bool addsBands = false; // whether a channel's EQ bands are added and deleted one by one
+    // Saves every slot as a library file, and loads one, which the program then sends to the device slot by slot;
+    // false when the file was not written or not loaded.
+    bool (*saveLibraryFile)(CDevice& device, const std::filesystem::path& file) = nullptr;
+    bool (*openLibraryFile)(CDevice& device, const std::filesystem::path& file) = nullptr;
 };
 
 // The family's channel-menu commands; the ZKN52 numbers its output menu its own way and counts outputs from 0.
@@ -80,6 +84,18 @@ bool OpenOfKind(CDevice& device, const std::filesystem::path& file)
 }
 
 template <class Device>
+bool SaveLibraryThroughDevice(CDevice& device, const std::filesystem::path& file)
+{
+    return dynamic_cast<Device&>(device).WriteLibraryFile(file);
+}
+
+template <class Device>
+bool OpenLibraryThroughDevice(CDevice& device, const std::filesystem::path& file)
+{
+    return dynamic_cast<Device&>(device).ReadLibraryFile(file);
+}
+
+template <class Device>
 void RecallThroughDevice(CCore&, CDevice& device, int slot)
 {
     dynamic_cast<Device&>(device).RecallPreset(slot);
@@ -119,15 +135,19 @@ inline const PresetList& PresetListOf(const std::string& family)
 {
     static const PresetList lists[] = {
         {"R7A", 18, 100, RecallThroughDevice<CR7ADevice>, 17, 36, SaveThroughDevice<CR7ADevice>, OpenOfKind<CR7ADevice>,
-         "r7apre", false},
+         "r7apre", false, SaveLibraryThroughDevice<CR7ADevice>, OpenLibraryThroughDevice<CR7ADevice>},
         {"Q5M", 17, 30, RecallThroughDevice<CQ5MDevice>, 16, CQ5MDevice::kResetEq, SaveThroughDevice<CQ5MDevice>,
-         OpenByExtension<CQ5MDevice>, "q5mpre", false},
+         OpenByExtension<CQ5MDevice>, "q5mpre", false, SaveLibraryThroughDevice<CQ5MDevice>,
+         OpenLibraryThroughDevice<CQ5MDevice>},
         {"X9", CX9Device::kCmdPresetList, CX9Device::kSelectedRow, RecallX9, CX9Device::kCmdPresetName, 0,
-         SaveThroughDevice<CX9Device>, OpenByExtension<CX9Device>, "y6npre", false},
+         SaveThroughDevice<CX9Device>, OpenByExtension<CX9Device>, "y6npre", false, SaveLibraryThroughDevice<CX9Device>,
+         OpenLibraryThroughDevice<CX9Device>},
         {"R7B", 18, 100, RecallThroughDevice<CR7BDevice>, 17, CR7BDevice::kResetEQ, SaveThroughDevice<CR7BDevice>,
-         OpenOfKind<CR7BDevice>, "zkm61pre", false},
+         OpenOfKind<CR7BDevice>, "zkm61pre", false, SaveLibraryThroughDevice<CR7BDevice>,
+         OpenLibraryThroughDevice<CR7BDevice>},
         {"ZKN52", 16, 30, RecallZKN52, 15, CZKN52Device::kResetEqParam, SaveThroughDevice<CZKN52Device>,
-         OpenByExtension<CZKN52Device>, "zkn52pre", false},
+         OpenByExtension<CZKN52Device>, "zkn52pre", false, SaveLibraryThroughDevice<CZKN52Device>,
+         OpenLibraryThroughDevice<CZKN52Device>},
         {"R7C", 19, 100, RecallThroughDevice<CR7CDevice>, 18, 35,
          [](CDevice& d, const std::filesystem::path& file) {
              return dynamic_cast<CR7CDevice&>(d).SavePresetFile(file);
@@ -135,7 +155,13 @@ inline const PresetList& PresetListOf(const std::string& family)
          [](CDevice& d, const std::filesystem::path& file) {
              return dynamic_cast<CR7CDevice&>(d).LoadPresetFile(file);
          },
-         "R7Cpre", true},
+         "R7Cpre", true,
+         [](CDevice& d, const std::filesystem::path& file) {
+             return dynamic_cast<CR7CDevice&>(d).SaveLibraryFile(file);
+         },
+         [](CDevice& d, const std::filesystem::path& file) {
+             return dynamic_cast<CR7CDevice&>(d).LoadLibraryFile(file);
+         }},
     };
     for (const PresetList& list : lists)
         if (family == list.family)

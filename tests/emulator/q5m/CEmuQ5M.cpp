@@ -892,6 +892,30 @@ bool CEmuQ5M::ChangeAtPanel(int channel, int objectType, int param, int32_t valu
                 EmuPutInt32(set.payload, word);
             set.payload.push_back(f.bypass);
             set.payload.push_back(f.lock);
+        } else if (objectType == kTypeLimiter && !input && param >= 0 && param <= 5) {
+            // The limiter's set names no parameter either.
+            const CEmuQ5MOutput& out = s.outputs[size_t(channel - m_inputs)];
+            int32_t fields[] = {out.limThresholdRelative, out.limAttack,  out.limReleaseFactor, out.limClipThreshold,
+                                out.limClipReleaseFactor, out.limAutoMode};
+            fields[param] = value;
+            set.command = 0;
+            for (int32_t word : fields)
+                EmuPutInt32(set.payload, word);
+            set.payload.push_back(out.limLock);
+        } else if (objectType == kTypeDynamic && param >= 1 && param <= 8 && param != 4) {
+            // The first dynamic-EQ band, whose set names no parameter: the fields of the address's parameters 1-3
+            // and 5-8.
+            CEmuQ5MDynamic d = *DynamicOf(m_settings[0], m_inputs, channel, 0);
+            int32_t* field[] = {&d.gain,  &d.frequency, &d.q,      nullptr, &d.thresholdRelative,
+                                &d.ratio, &d.attack,    &d.release};
+            *field[param - 1] = value;
+            set.command = 0;
+            for (int32_t word : {0, d.gain, d.frequency, d.q, int32_t(d.type), d.thresholdRelative, d.ratio, d.attack,
+                                 d.release, d.auxLevel, int32_t(d.mode)})
+                EmuPutInt32(set.payload, word);
+            set.payload.push_back(d.bypass);
+            set.payload.push_back(d.spare1);
+            set.payload.push_back(d.spare2);
         } else {
             return false;
         }
