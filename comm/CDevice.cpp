@@ -78,6 +78,7 @@ void CDevice::ClearQueue()
     m_storesWaiting = 0;
     m_readBackWaiting = 0;
     m_readAgainDue = false;
+    m_slotsReadBack.clear();
 }
 
 void CDevice::RemoveReplacedMessages(const CDeviceMessage& message)
@@ -131,6 +132,8 @@ void CDevice::AddPendingRecord(std::size_t queuePosition, const CDeviceMessage& 
     record.handedOpaque = record.opaque;
     record.handedActions = record.actions.size();
     record.readSlotBack = record.IsStore() && IsReadBackOwed();
+    if (record.IsRecall() && !record.read)
+        ReadBackRecallOf(record.firstWord, false);
     if (!record.read) {
         bool opaque = false;
         for (PendingAction& action : PendingActionsOf(message, opaque))
@@ -330,6 +333,39 @@ bool CDevice::IsReadBackOwed() const
     // that merely waits asks for no read: the model holds what it sets until a report covers it, which makes the
     // read due.
     return m_readAgainDue || m_readBackWaiting > 0;
+}
+
+void CDevice::ReadBackRecallOf(int slot, bool madeAtDevice)
+{
+    if (IsSlotReadBackOwed(slot) || (madeAtDevice && IsSlotChangeWaiting(slot)))
+        m_readAgainDue = true;
+}
+
+bool CDevice::IsSlotReadBackOwed(int slot)
+{
+    const auto asked =
+        std::find_if(m_slotsReadBack.begin(), m_slotsReadBack.end(),
+                     [slot](const std::pair<int, std::uint64_t>& readBack) { return readBack.first == slot; });
+    if (asked == m_slotsReadBack.end())
+        return false;
+    // Looked at only for a recall of a slot read back, so the walk over every record is rare.
+    const bool reading =
+        std::any_of(m_pending.begin(), m_pending.end(),
+                    [after = asked->second](const PendingRecord& r) { return r.read && r.serial > after; });
+    if (!reading)
+        m_slotsReadBack.erase(asked);
+    return reading;
+}
+
+void CDevice::ReadSlotBack(int slot)
+{
+    {
+        std::lock_guard lock(m_mutex);
+        std::erase_if(m_slotsReadBack,
+                      [slot](const std::pair<int, std::uint64_t>& readBack) { return readBack.first == slot; });
+        m_slotsReadBack.emplace_back(slot, m_nextSerial);
+    }
+    ReadStoredSlotAgain(slot);
 }
 
 void CDevice::MarkWaitingStoresToReadBack()
@@ -877,7 +913,7 @@ bool CDevice::TakeFrame(CDeviceMessage& frame)
 {
     if (frame.IsGivenUpNote()) {
         for (int slot : RetirePendingUpTo(frame.GetAnsweredSerial(), true))
-            ReadStoredSlotAgain(slot);
+            ReadSlotBack(slot);
         FinishPendingRound();
         return false;
     }
@@ -909,7 +945,7 @@ bool CDevice::TakeFrame(CDeviceMessage& frame)
         return counts;
     // After the store's own answer was taken, so that what is read lands over it.
     for (int slot : slotsToRead)
-        ReadStoredSlotAgain(slot);
+        ReadSlotBack(slot);
     FinishPendingRound();
     return counts;
 }
@@ -982,12 +1018,10 @@ void CDevice::ReadBackAnsweredOtherwise()
     MarkWaitingStoresToReadBack();
 }
 
-void CDevice::ReadBackIfSlotChangeWaits(int slot)
+void CDevice::ReadBackIfRecalledSlotUnknown(int slot)
 {
-    if (IsSlotChangeWaiting(slot)) {
-        std::lock_guard lock(m_mutex);
-        m_readAgainDue = true;
-    }
+    std::lock_guard lock(m_mutex);
+    ReadBackRecallOf(slot, true);
 }
 
 void CDevice::OnConnectionLost() {}
