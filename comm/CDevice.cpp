@@ -343,6 +343,11 @@ void CDevice::ReadBackRecallOf(int slot, bool madeAtDevice)
 
 bool CDevice::IsSlotReadBackOwed(int slot)
 {
+    if (m_storesWaiting > 0 &&
+        std::any_of(m_applied.begin(), m_applied.end(), [slot](const PendingRecords::iterator& r) {
+            return r->IsStore() && r->readSlotBack && r->firstWord == slot;
+        }))
+        return true;
     const auto asked =
         std::find_if(m_slotsReadBack.begin(), m_slotsReadBack.end(),
                      [slot](const std::pair<int, std::uint64_t>& readBack) { return readBack.first == slot; });
@@ -372,9 +377,16 @@ void CDevice::MarkWaitingStoresToReadBack()
 {
     if (m_storesWaiting == 0)
         return;
-    for (const PendingRecords::iterator& waiting : m_applied)
-        if (waiting->IsStore())
+    // A recall waiting behind such a store recalls what the program does not know (ReadBackRecallOf).
+    std::vector<int> marked;
+    for (const PendingRecords::iterator& waiting : m_applied) {
+        if (waiting->IsStore()) {
             waiting->readSlotBack = true;
+            marked.push_back(waiting->firstWord);
+        } else if (waiting->IsRecall() && std::find(marked.begin(), marked.end(), waiting->firstWord) != marked.end()) {
+            m_readAgainDue = true;
+        }
+    }
 }
 
 bool CDevice::IsSettingsReport(const CDeviceMessage& frame) const

@@ -532,7 +532,8 @@ private:
     // rename; and marks the stores waiting behind it to be read back. Answers the slots to read back. UI thread.
     std::vector<int> RetirePendingUpTo(std::uint64_t serial, bool givenUp);
     // The device's settings changed otherwise than the program applied: every store still waiting fills its slot
-    // with settings the program does not know. Mutex held.
+    // with settings the program does not know, and a recall of such a slot waiting behind its store makes the
+    // current settings unknown too, so they are read. Mutex held.
     void MarkWaitingStoresToReadBack();
     // The one rule of a recall's read-back: the device recalls `slot` as it holds it, and where the model's copy
     // of the slot is not known to hold that, the device's current settings are read once nothing the program cannot
@@ -541,9 +542,9 @@ private:
     // taken. The program's own recall is looked at when it is queued, since it applies the slot as it stands then.
     // Mutex held.
     void ReadBackRecallOf(int slot, bool madeAtDevice);
-    // A read of stored `slot` back was asked (ReadSlotBack) and a read queued since waits: what its answers ask for
-    // in turn (a slot's blocks) is queued behind them, so until then some of the slot may not have been read.
-    // Mutex held.
+    // A store waiting fills stored `slot` with settings the program does not know (`readSlotBack`), or a read of
+    // the slot back was asked (ReadSlotBack) and a read queued since waits: what its answers ask for in turn (a
+    // slot's blocks) is queued behind them, so until then some of the slot may not have been read. Mutex held.
     bool IsSlotReadBackOwed(int slot);
     // A read of the current settings is due, or queued and not all answered: what the model holds of them may not
     // be what the device holds, so a store queued now saves settings the program must read back. Mutex held.

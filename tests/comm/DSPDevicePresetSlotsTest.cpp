@@ -502,6 +502,27 @@ TEST(DSPDevicePresetSlotsTest, ARecallOfASlotWhoseReadBackIsNotAllAnsweredReadsT
     }
 }
 
+TEST(DSPDevicePresetSlotsTest, AStoreQueuedBehindARecallOfASlotItsWaitingStoreFillsUnknownReadsItsSlotBack)
+{
+    // A change the device tells of by itself before it takes the waiting store of slot 0 goes into that slot, so the
+    // recall of slot 0 waiting behind the store brings settings the program does not know: they are read at once,
+    // and a store the user makes meanwhile saves them, so its slot is read back once it is answered.
+    CCore core;
+    CSlotFamilyDevice device(&core);
+    device.keepsImages = true;
+    device.MarkOnline();
+    device.SendStore(0);
+    device.SendRecall(0);
+    device.Deliver(1, DEVCMD_GET_INFO, {7}, false);
+    EXPECT_NE(std::find(device.calls.begin(), device.calls.end(), "read again"), device.calls.end());
+    device.SendStore(3);
+    device.Deliver(DEVICE_OBJECT_INDEX, DEVCMD_STORE_PRESET, {0, 0, 3, 0x00646C4F}, true);
+    device.Deliver(DEVICE_OBJECT_INDEX, DEVCMD_STORE_PRESET, {3, 0, 3, 0x00646C4F}, true);
+    const std::vector<Request> queued = device.TakeQueue();
+    const Request slotRead{DEVCMD_GET_PRESET_HEADER, DEVICE_OBJECT_INDEX, {4}};
+    EXPECT_NE(std::find(queued.begin(), queued.end(), slotRead), queued.end());
+}
+
 TEST(DSPDevicePresetSlotsTest, FramesOutsideTheTableOrShortOfTheirBytesReachNoHookAndAskForNothing)
 {
     struct Case {

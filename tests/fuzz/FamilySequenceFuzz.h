@@ -305,6 +305,10 @@ inline std::vector<FuzzInput> SequenceSeeds()
                {DeviceRecalls, 0}}),
         // The same store, then the program's own recall of the slot while the read of it back is not all answered.
         input({{Store, 0}, {WriteHead}, {DeviceRecalls, 2}, {DeviceTakes}, {Receive}, {Receive}, {Recall, 0}}),
+        // A store and a recall of the same slot waiting when the device tells of a recall it made before it took
+        // them: it stores what it recalled, so the program's recall of the slot brings what the program does not
+        // know, and a store behind it saves that.
+        input({{Store, 0}, {DeviceRecalls, 2}, {Recall, 0}, {Receive}, {Store, 3}}),
         // Two stores of a slot and a rename of it, none written: the rename stands over the stores applied again.
         input({{Store, 1}, {Store, 1}, {Rename, 1, 0}}),
         // The connection dropped with messages waiting, and read again.
