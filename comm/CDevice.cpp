@@ -378,12 +378,15 @@ void CDevice::MarkWaitingStoresToReadBack()
     if (m_storesWaiting == 0)
         return;
     // A recall waiting behind such a store recalls what the program does not know (ReadBackRecallOf).
+    const bool recallsWaiting = m_recallsWaiting > 0;
     std::vector<int> marked;
     for (const PendingRecords::iterator& waiting : m_applied) {
         if (waiting->IsStore()) {
             waiting->readSlotBack = true;
-            marked.push_back(waiting->firstWord);
-        } else if (waiting->IsRecall() && std::find(marked.begin(), marked.end(), waiting->firstWord) != marked.end()) {
+            if (recallsWaiting)
+                marked.push_back(waiting->firstWord);
+        } else if (recallsWaiting && waiting->IsRecall() &&
+                   std::find(marked.begin(), marked.end(), waiting->firstWord) != marked.end()) {
             m_readAgainDue = true;
         }
     }
