@@ -83,7 +83,7 @@ void CDSPDevice::OnSlotStored(const PresetSlotTable& table, std::int32_t length,
         // settings the device held; the model shows them only with the program's changes still waiting applied
         // over them, so the slot is read back then.
         if (HasPendingChanges())
-            ReadStoredSlotAgain(stored->slot);
+            ReadSlotBack(stored->slot);
         return;
     }
     // The slot took what was current when the user stored it, when the store was sent; the settings may have
@@ -142,7 +142,7 @@ void CDSPDevice::OnSlotRecalled(const PresetSlotTable& table, std::int32_t lengt
         return;
     ApplyRecalledSlot(PresetSlotWord(payload));
     ReadBackAnsweredOtherwise();
-    ReadBackIfSlotChangeWaits(PresetSlotWord(payload));
+    ReadBackIfRecalledSlotUnknown(PresetSlotWord(payload));
     ShowCurrentPageAgain();
 }
 

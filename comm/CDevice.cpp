@@ -78,6 +78,7 @@ void CDevice::ClearQueue()
     m_storesWaiting = 0;
     m_readBackWaiting = 0;
     m_readAgainDue = false;
+    m_slotsReadBack.clear();
 }
 
 void CDevice::RemoveReplacedMessages(const CDeviceMessage& message)
@@ -131,6 +132,8 @@ void CDevice::AddPendingRecord(std::size_t queuePosition, const CDeviceMessage& 
     record.handedOpaque = record.opaque;
     record.handedActions = record.actions.size();
     record.readSlotBack = record.IsStore() && IsReadBackOwed();
+    if (record.IsRecall() && !record.read)
+        ReadBackRecallOf(record.firstWord, false);
     if (!record.read) {
         bool opaque = false;
         for (PendingAction& action : PendingActionsOf(message, opaque))
@@ -353,13 +356,61 @@ bool CDevice::IsReadBackOwed() const
     return false;
 }
 
+void CDevice::ReadBackRecallOf(int slot, bool madeAtDevice)
+{
+    if (IsSlotReadBackOwed(slot) || (madeAtDevice && IsSlotChangeWaiting(slot)))
+        m_readAgainDue = true;
+}
+
+bool CDevice::IsSlotReadBackOwed(int slot)
+{
+    if (m_storesWaiting > 0 &&
+        std::any_of(m_applied.begin(), m_applied.end(), [slot](const PendingRecords::iterator& r) {
+            return r->IsStore() && r->readSlotBack && r->firstWord == slot;
+        }))
+        return true;
+    const auto asked =
+        std::find_if(m_slotsReadBack.begin(), m_slotsReadBack.end(),
+                     [slot](const std::pair<int, std::uint64_t>& readBack) { return readBack.first == slot; });
+    if (asked == m_slotsReadBack.end())
+        return false;
+    // Looked at only for a recall of a slot read back, so the walk over every record is rare.
+    const bool reading =
+        std::any_of(m_pending.begin(), m_pending.end(),
+                    [after = asked->second](const PendingRecord& r) { return r.read && r.serial > after; });
+    if (!reading)
+        m_slotsReadBack.erase(asked);
+    return reading;
+}
+
+void CDevice::ReadSlotBack(int slot)
+{
+    {
+        std::lock_guard lock(m_mutex);
+        std::erase_if(m_slotsReadBack,
+                      [slot](const std::pair<int, std::uint64_t>& readBack) { return readBack.first == slot; });
+        m_slotsReadBack.emplace_back(slot, m_nextSerial);
+    }
+    ReadStoredSlotAgain(slot);
+}
+
 void CDevice::MarkWaitingStoresToReadBack()
 {
     if (m_storesWaiting == 0)
         return;
-    for (const PendingRecords::iterator& waiting : m_applied)
-        if (waiting->IsStore())
+    // A recall waiting behind such a store recalls what the program does not know (ReadBackRecallOf).
+    const bool recallsWaiting = m_recallsWaiting > 0;
+    std::vector<int> marked;
+    for (const PendingRecords::iterator& waiting : m_applied) {
+        if (waiting->IsStore()) {
             waiting->readSlotBack = true;
+            if (recallsWaiting)
+                marked.push_back(waiting->firstWord);
+        } else if (recallsWaiting && waiting->IsRecall() &&
+                   std::find(marked.begin(), marked.end(), waiting->firstWord) != marked.end()) {
+            m_readAgainDue = true;
+        }
+    }
 }
 
 bool CDevice::IsSettingsReport(const CDeviceMessage& frame) const
@@ -915,7 +966,7 @@ bool CDevice::TakeFrame(CDeviceMessage& frame)
 {
     if (frame.IsGivenUpNote()) {
         for (int slot : RetirePendingUpTo(frame.GetAnsweredSerial(), true))
-            ReadStoredSlotAgain(slot);
+            ReadSlotBack(slot);
         FinishPendingRound();
         return false;
     }
@@ -956,7 +1007,7 @@ bool CDevice::TakeFrame(CDeviceMessage& frame)
         return counts;
     // After the store's own answer was taken, so that what is read lands over it.
     for (int slot : slotsToRead)
-        ReadStoredSlotAgain(slot);
+        ReadSlotBack(slot);
     FinishPendingRound();
     return counts;
 }
@@ -1033,12 +1084,10 @@ void CDevice::ReadBackAnsweredOtherwise()
     MarkWaitingStoresToReadBack();
 }
 
-void CDevice::ReadBackIfSlotChangeWaits(int slot)
+void CDevice::ReadBackIfRecalledSlotUnknown(int slot)
 {
-    if (IsSlotChangeWaiting(slot)) {
-        std::lock_guard lock(m_mutex);
-        m_readAgainDue = true;
-    }
+    std::lock_guard lock(m_mutex);
+    ReadBackRecallOf(slot, true);
 }
 
 void CDevice::OnConnectionLost() {}

@@ -24,6 +24,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 class CBaseControlPanel;
@@ -348,10 +349,8 @@ public:
     // under the answer is not known; the device's current settings are read once nothing the program cannot
     // apply again waits. UI thread.
     void ReadBackAnsweredOtherwise();
-    // A recall the device made of stored `slot` took the slot as the device holds it, while the model's slot shows
-    // the program's store, delete or rename of it still waiting: the device's current settings are read once nothing
-    // the program cannot apply again waits. Nothing when no such message waits. UI thread.
-    void ReadBackIfSlotChangeWaits(int slot);
+    // The device made a recall of stored `slot` by itself: see ReadBackRecallOf. UI thread.
+    void ReadBackIfRecalledSlotUnknown(int slot);
     // While such a handler runs: the first payload word (the slot) of the program's own device-level request of
     // `command` the frame answers; none for any other frame.
     std::optional<std::int32_t> AskedFirstWord(std::int32_t command) const;
@@ -427,6 +426,9 @@ protected:
     // settings the program did not make, so the slot took settings the program does not know. The base reads
     // nothing. UI thread, without the device mutex.
     virtual void ReadStoredSlotAgain(int slot);
+    // Reads stored `slot` back (ReadStoredSlotAgain) and notes that the model's copy of it is not known until every
+    // read queued from now on is answered (IsSlotReadBackOwed). UI thread, without the device mutex.
+    void ReadSlotBack(int slot);
     // Whether a frame from the device may tell of settings the program's messages change (a channel's report, the
     // current header, a recall): what makes a change the program cannot apply again read back once answered. The
     // base takes every object frame and the device-level recall, header and settings-changed frames.
@@ -534,8 +536,20 @@ private:
     // rename; and marks the stores waiting behind it to be read back. Answers the slots to read back. UI thread.
     std::vector<int> RetirePendingUpTo(std::uint64_t serial, bool givenUp);
     // The device's settings changed otherwise than the program applied: every store still waiting fills its slot
-    // with settings the program does not know. Mutex held.
+    // with settings the program does not know, and a recall of such a slot waiting behind its store makes the
+    // current settings unknown too, so they are read. Mutex held.
     void MarkWaitingStoresToReadBack();
+    // The one rule of a recall's read-back: the device recalls `slot` as it holds it, and where the model's copy
+    // of the slot is not known to hold that, the device's current settings are read once nothing the program cannot
+    // apply again waits. Not known: while a read of the slot back is owed (IsSlotReadBackOwed), and, for a recall
+    // made at the device, while a message writing the slot waits, which the model shows and the device has not
+    // taken. The program's own recall is looked at when it is queued, since it applies the slot as it stands then.
+    // Mutex held.
+    void ReadBackRecallOf(int slot, bool madeAtDevice);
+    // A store waiting fills stored `slot` with settings the program does not know (`readSlotBack`), or a read of
+    // the slot back was asked (ReadSlotBack) and a read queued since waits: what its answers ask for in turn (a
+    // slot's blocks) is queued behind them, so until then some of the slot may not have been read. Mutex held.
+    bool IsSlotReadBackOwed(int slot);
     // A read of the current settings is due, or queued and not all answered: what the model holds of them may not
     // be what the device holds, so a store queued now saves settings the program must read back. Mutex held.
     bool IsReadBackOwed() const;
@@ -597,6 +611,8 @@ private:
     // The serials of the last read of the current settings: after m_readBackAfter, up to m_readBackUpTo. Mutex held.
     std::uint64_t m_readBackAfter = 0;
     std::uint64_t m_readBackUpTo = 0;
+    // The stored slots read back (ReadSlotBack), each with the newest serial when it was asked. Mutex held.
+    std::vector<std::pair<int, std::uint64_t>> m_slotsReadBack;
     // The thread running ReapplyPendingChanges, none otherwise; its queueing is dropped.
     std::atomic<std::thread::id> m_reapplyingThread{};
     // Cleared when the device is deleted, so that code that outlives a handler can tell.

@@ -498,6 +498,72 @@ TEST(DSPDevicePresetSlotsTest, ARenameBehindAWaitingStoreOfTheSlotStandsOverTheS
     EXPECT_TRUE(device.HasPendingChanges());
 }
 
+TEST(DSPDevicePresetSlotsTest, ARecallOfASlotWhoseReadBackIsNotAllAnsweredReadsTheCurrentSettings)
+{
+    // The device stored slot 2 by itself while a store of the program's waited, so slot 2 is read back: until its
+    // header and every block are answered the model's copy of it may not be what the device holds, and a recall of
+    // it, made at the device or by the program, leaves the current settings unknown.
+    enum class By { Device, Program };
+    struct Row {
+        const char* name;
+        By by;
+        int slot;
+        bool readBackAnswered;
+        bool readsCurrent;
+    };
+    const Row rows[] = {
+        {"at the device, its read back waiting", By::Device, 2, false, true},
+        {"by the program, its read back waiting", By::Program, 2, false, true},
+        {"at the device, another slot", By::Device, 1, false, false},
+        {"at the device, its read back answered", By::Device, 2, true, false},
+        {"by the program, its read back answered", By::Program, 2, true, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        CCore core;
+        CSlotFamilyDevice device(&core);
+        device.keepsImages = true;
+        device.MarkOnline();
+        device.SendStore(3);
+        device.Deliver(DEVICE_OBJECT_INDEX, DEVCMD_STORE_PRESET, {2, 0, 3, 0x00646C4F}, false);
+        if (row.readBackAnswered) {
+            device.Deliver(DEVICE_OBJECT_INDEX, DEVCMD_GET_PRESET_HEADER, {3, 0, 0, 0, 0, 0}, true);
+            for (int block = 0; block < CSlotFamilyDevice::kTable.blocks; ++block)
+                device.Deliver(DEVICE_OBJECT_INDEX, DEVCMD_GET_PRESET_DATA, {2, block, 0}, true);
+        }
+        device.calls.clear();
+        if (row.by == By::Device) {
+            device.Deliver(DEVICE_OBJECT_INDEX, DEVCMD_RECALL_PRESET, {row.slot}, false);
+        } else {
+            device.SendRecall(row.slot);
+            device.Deliver(1, DEVCMD_GET_INFO, {7}, false);
+        }
+        const bool read = std::find(device.calls.begin(), device.calls.end(), "read again") != device.calls.end();
+        EXPECT_EQ(read, row.readsCurrent);
+    }
+}
+
+TEST(DSPDevicePresetSlotsTest, AStoreQueuedBehindARecallOfASlotItsWaitingStoreFillsUnknownReadsItsSlotBack)
+{
+    // A change the device tells of by itself before it takes the waiting store of slot 0 goes into that slot, so the
+    // recall of slot 0 waiting behind the store brings settings the program does not know: they are read at once,
+    // and a store the user makes meanwhile saves them, so its slot is read back once it is answered.
+    CCore core;
+    CSlotFamilyDevice device(&core);
+    device.keepsImages = true;
+    device.MarkOnline();
+    device.SendStore(0);
+    device.SendRecall(0);
+    device.Deliver(1, DEVCMD_GET_INFO, {7}, false);
+    EXPECT_NE(std::find(device.calls.begin(), device.calls.end(), "read again"), device.calls.end());
+    device.SendStore(3);
+    device.Deliver(DEVICE_OBJECT_INDEX, DEVCMD_STORE_PRESET, {0, 0, 3, 0x00646C4F}, true);
+    device.Deliver(DEVICE_OBJECT_INDEX, DEVCMD_STORE_PRESET, {3, 0, 3, 0x00646C4F}, true);
+    const std::vector<Request> queued = device.TakeQueue();
+    const Request slotRead{DEVCMD_GET_PRESET_HEADER, DEVICE_OBJECT_INDEX, {4}};
+    EXPECT_NE(std::find(queued.begin(), queued.end(), slotRead), queued.end());
+}
+
 TEST(DSPDevicePresetSlotsTest, FramesOutsideTheTableOrShortOfTheirBytesReachNoHookAndAskForNothing)
 {
     struct Case {

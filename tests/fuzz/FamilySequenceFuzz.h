@@ -294,6 +294,23 @@ inline std::vector<FuzzInput> SequenceSeeds()
         // A set, a store and a newer set of the same value, none written: the newer set must not replace the first
         // across the store, or the device stores what it held before the first.
         input({{Edit, 0, kGain}, {Store, 0}, {Edit, 0, 0}}),
+        // The device recalls a slot by itself before it takes the program's store of another, so it stores what it
+        // recalled, then recalls the stored slot while the read of that slot back waits behind the program's sets.
+        input({{Store, 0},
+               {WriteHead},
+               {Edit, 0, kDelay},
+               {DeviceRecalls, 2},
+               {DeviceTakes},
+               {Edit, 0, kGain},
+               {DeviceRecalls, 0}}),
+        // The same store, then the program's own recall of the slot while the read of it back is not all answered.
+        input({{Store, 0}, {WriteHead}, {DeviceRecalls, 2}, {DeviceTakes}, {Receive}, {Receive}, {Recall, 0}}),
+        // A store and a recall of the same slot waiting when the device tells of a recall it made before it took
+        // them: it stores what it recalled, so the program's recall of the slot brings what the program does not
+        // know, and a store behind it saves that.
+        input({{Store, 0}, {DeviceRecalls, 2}, {Recall, 0}, {Receive}, {Store, 3}}),
+        // Two stores of a slot and a rename of it, none written: the rename stands over the stores applied again.
+        input({{Store, 1}, {Store, 1}, {Rename, 1, 0}}),
         // The connection dropped with messages waiting, and read again.
         input({{Recall, 2}, {Edit, 1, kGain}, {WriteHead}, {Drop}, {Delete, 0}, {WriteHead}, {DeviceTakes}, {Receive}}),
         // A set queued behind a recall the device made by itself: its frame carries the channel's whole block as
