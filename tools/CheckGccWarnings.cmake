@@ -9,12 +9,13 @@
 # Compiling every unit costs GCC over a thousand CPU seconds, so the check compiles only the units that the changes
 # between BASE and the work tree reach: a unit whose file, one of the files of its unity batch, or a header any of
 # them includes (directly or through other headers) changed, and a unity batch of a folder where a .cpp file was
-# added or removed, or one above or below it (which moves files from one batch to the next). A change to how the build compiles (a
-# CMakeLists.txt, cmake/, this check) reaches every unit, and the units the build generates (Qt's meta-object code,
-# the build identity, the fuzz replay's list) are always compiled. BASE is found as the compile-alone check finds it
-# (tools/SyntaxOnly.cmake; default SUBMISSION: the newest commit of the main line more than 4 hours older than HEAD);
-# BASE=ALL, a tree without git, or a history without a commit that old compiles every unit. LIST_ONLY lists the units
-# it would compile. UNITY_FLAGS are what the build gives GCC for a unity batch only (cmake/SonderaTargets.cmake). The
+# added or removed, or one above or below it (which moves files from one batch to the next). A change to how the
+# build compiles every unit (the top CMakeLists.txt, cmake/, the Makefile that configures the build, this check)
+# reaches every unit; a change to a folder's own CMakeLists.txt (tests/, bench/) reaches the units of the targets it
+# and the folders below it define. The units the build generates (Qt's meta-object code, the build identity, the
+# fuzz replay's list) are always compiled. BASE is found as the compile-alone check finds it (tools/SyntaxOnly.cmake;
+# default SUBMISSION: the newest commit of the main line more than 4 hours older than HEAD); BASE=ALL, a tree without
+# git, or a history without a commit that old compiles every unit. LIST_ONLY lists the units it would compile. UNITY_FLAGS are what the build gives GCC for a unity batch only (cmake/SonderaTargets.cmake). The
 # units are compiled by ninja in <build>/gcc-warnings, which keeps what it compiled and the headers each unit read, so
 # a second run in the same build folder compiles only what changed since. Each failing unit's compiler output is
 # printed, then
@@ -52,18 +53,22 @@ foreach(unit ${units})
   endif()
   set(directory_${name} "${directory_${unit}}")
   set(input_${name} "${unit}")
+  set(object_${name} "${object_${unit}}")
 endforeach()
 
 # The units to compile: those a change reaches.
 sondera_changes_since("${BASE}")
 set(everything TRUE)
+set(rebuilt_folders "")
 if(changes_base)
   set(everything FALSE)
   foreach(file ${changed})
-    if(file MATCHES "(^|/)CMakeLists\\.txt$|^cmake/|^tools/(CheckGccWarnings|SyntaxOnly)\\.cmake$")
+    if(file MATCHES "^(CMakeLists\\.txt|Makefile)$|^cmake/|^tools/(CheckGccWarnings|SyntaxOnly)\\.cmake$")
       message(STATUS "${file} changed since ${changes_base}: every unit is compiled")
       set(everything TRUE)
       break()
+    elseif(file MATCHES "^(.+)/CMakeLists\\.txt$")
+      list(APPEND rebuilt_folders "${CMAKE_MATCH_1}")
     endif()
   endforeach()
 endif()
@@ -111,6 +116,18 @@ else()
       list(APPEND selected "${name}")
     endif()
   endforeach()
+  # A folder's CMakeLists.txt sets up the targets of that folder and of the folders below it, whose objects the build
+  # keeps in the same folder of the build folder; no other unit's command line depends on it.
+  foreach(folder ${rebuilt_folders})
+    message(STATUS "${folder}/CMakeLists.txt changed since ${changes_base}: every unit of its targets is compiled")
+    foreach(name ${names})
+      string(FIND "${object_${name}}" "${folder}/" at)
+      if(at EQUAL 0)
+        list(APPEND selected "${name}")
+      endif()
+    endforeach()
+  endforeach()
+  list(REMOVE_DUPLICATES selected)
 endif()
 sondera_compile_syntax_only(WORK "${BUILD_DIR}/gcc-warnings" VERDICT "warns with GCC"
                             SUMMARY "Units of the build warn, or fail, with GCC (listed above)"

@@ -25,8 +25,8 @@ macro(sondera_syntax_only_arguments)
 endmacro()
 
 # sondera_read_compile_database(<build folder>): for each unit of <build>/compile_commands.json, in its order,
-# appends its file (absolute) to `units` and sets `flags_<file>` (its command without the output and the input) and
-# `directory_<file>` in the caller's scope.
+# appends its file (absolute) to `units` and sets `flags_<file>` (its command without the output and the input),
+# `directory_<file>` and `object_<file>` (its output, relative to the build folder) in the caller's scope.
 function(sondera_read_compile_database build)
   file(READ "${build}/compile_commands.json" database)
   string(JSON count LENGTH "${database}")
@@ -41,9 +41,13 @@ function(sondera_read_compile_database build)
       if(flags STREQUAL command)
         message(FATAL_ERROR "cannot take the output and the unit out of: ${command}")
       endif()
+      string(REGEX REPLACE "^.* -o ([^ ]+) -c [^ ]+$" "\\1" object "${command}")
+      get_filename_component(object "${object}" ABSOLUTE BASE_DIR "${directory}")
+      file(RELATIVE_PATH object "${build}" "${object}")
       list(APPEND units "${unit}")
       set(flags_${unit} "${flags}" PARENT_SCOPE)
       set(directory_${unit} "${directory}" PARENT_SCOPE)
+      set(object_${unit} "${object}" PARENT_SCOPE)
     endforeach()
   endif()
   set(units "${units}" PARENT_SCOPE)
