@@ -72,6 +72,7 @@ void CDevice::ClearQueue()
     m_queue.Clear();
     m_pending.clear();
     m_applied.clear();
+    ReleaseRecordsIfNone();
     m_changesWaiting = 0;
     m_opaqueWaiting = 0;
     m_recallsWaiting = 0;
@@ -184,6 +185,12 @@ CDevice::PendingRecords::iterator CDevice::ErasePending(PendingRecords::iterator
     return m_pending.erase(record);
 }
 
+void CDevice::ReleaseRecordsIfNone()
+{
+    if (m_pending.empty() && m_applied.empty())
+        m_recordPool.release();
+}
+
 void CDevice::ForgetPendingRecord(std::uint64_t serial)
 {
     const auto record = FindPending(serial);
@@ -191,6 +198,7 @@ void CDevice::ForgetPendingRecord(std::uint64_t serial)
         return;
     UnindexPending(*record);
     ErasePending(record);
+    ReleaseRecordsIfNone();
 }
 
 CDevice::PendingRecords::iterator CDevice::FindPending(std::uint64_t serial)
@@ -309,6 +317,7 @@ std::vector<int> CDevice::RetirePendingUpTo(std::uint64_t serial, bool givenUp)
     m_lastAnswered = {answered->serial,  answered->read,      answered->index,
                       answered->command, answered->firstWord, std::move(answered->slotChange.undo)};
     ErasePending(answered);
+    ReleaseRecordsIfNone();
     // A recall of such a slot waiting behind was applied from what the program stored there, not what the device
     // did: the current settings are read too, behind it.
     if (!slotsToRead.empty())
