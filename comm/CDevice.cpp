@@ -72,6 +72,7 @@ void CDevice::ClearQueue()
     m_queue.Clear();
     m_pending.clear();
     m_applied.clear();
+    ReleaseRecordsIfNone();
     m_changesWaiting = 0;
     m_opaqueWaiting = 0;
     m_recallsWaiting = 0;
@@ -187,6 +188,12 @@ CDevice::PendingRecords::iterator CDevice::ErasePending(PendingRecords::iterator
     return m_pending.erase(record);
 }
 
+void CDevice::ReleaseRecordsIfNone()
+{
+    if (m_pending.empty() && m_applied.empty())
+        m_recordPool.release();
+}
+
 void CDevice::ForgetPendingRecord(std::uint64_t serial)
 {
     const auto record = FindPending(serial);
@@ -194,6 +201,7 @@ void CDevice::ForgetPendingRecord(std::uint64_t serial)
         return;
     UnindexPending(*record);
     ErasePending(record);
+    ReleaseRecordsIfNone();
 }
 
 CDevice::PendingRecords::iterator CDevice::FindPending(std::uint64_t serial)
@@ -319,6 +327,7 @@ std::vector<int> CDevice::RetirePendingUpTo(std::uint64_t serial, bool givenUp)
                       std::move(answered->carried),
                       answered->keepUnmerged};
     ErasePending(answered);
+    ReleaseRecordsIfNone();
     // A recall of such a slot waiting behind was applied from what the program stored there, not what the device
     // did: the current settings are read too, behind it.
     if (!slotsToRead.empty())

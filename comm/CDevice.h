@@ -20,6 +20,7 @@
 #include <functional>
 #include <list>
 #include <memory>
+#include <memory_resource>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -508,7 +509,7 @@ private:
         // read of the current settings is owed (IsReadBackOwed): the slot is read back once the store is answered.
         bool readSlotBack = false;
         // Where it stands in m_applied, when it is there (IsApplied).
-        std::list<std::list<PendingRecord>::iterator>::iterator appliedAt;
+        std::pmr::list<std::pmr::list<PendingRecord>::iterator>::iterator appliedAt;
         bool inApplied = false;
 
         bool IsStore() const { return index == DEVICE_OBJECT_INDEX && command == DEVCMD_STORE_PRESET; }
@@ -523,7 +524,7 @@ private:
         // What a frame's answer, a report or a read-back looks at: kept in m_applied.
         bool IsApplied() const { return opaque || ChangesModel() || IsRecall() || IsSlotCommand(); }
     };
-    using PendingRecords = std::list<PendingRecord>;
+    using PendingRecords = std::pmr::list<PendingRecord>;
     // The one rule of what a read-back must cover and when it is made, over the records applied again in queue
     // order (ReapplyPendingChanges): a record that cannot be applied again covers what waits before it, which is not
     // applied again; a read of the current settings is due once it is answered when what it covers changed the
@@ -561,6 +562,9 @@ private:
     PendingRecords::iterator ErasePending(PendingRecords::iterator record);
     void UnindexPending(PendingRecord& record);
     void IndexPending(PendingRecords::iterator record);
+    // With no record left, the pool's memory goes back to the heap: a device that waits for nothing holds none,
+    // however long its last session was. Mutex held.
+    void ReleaseRecordsIfNone();
     // The device told something while records wait: a message the program cannot apply again asks for a read
     // once answered, and so does a change the device reported while it had a message that changes the model
     // written and unanswered. UI thread.
@@ -591,12 +595,16 @@ private:
     };
     AnsweredRequest m_lastAnswered;
     std::uint64_t m_nextSerial = 0;
+    // Where the records and m_applied's entries live: records queued one after another lie side by side, so that
+    // retiring them from the front reads memory in order, and a retired record's room is kept for the next one
+    // instead of going back to the heap. Given back whole when no record is left (ReleaseRecordsIfNone). Mutex held.
+    std::pmr::unsynchronized_pool_resource m_recordPool;
     // Every record, in the order the device takes the messages: the one in flight (or written and unanswered)
     // first. Mutex held.
-    PendingRecords m_pending;
+    PendingRecords m_pending{&m_recordPool};
     // The records IsApplied holds, in the same order: what an answer, a report and a read-back look at, so that
     // their cost does not grow with the messages that change nothing (a session's or a read's). Mutex held.
-    std::list<PendingRecords::iterator> m_applied;
+    std::pmr::list<PendingRecords::iterator> m_applied{&m_recordPool};
     // How many records waiting change the model, cannot be applied again, recall a slot, store one, and are reads
     // of the last read of the current settings. Mutex held.
     std::size_t m_changesWaiting = 0;
