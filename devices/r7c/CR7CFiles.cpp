@@ -31,7 +31,8 @@ constexpr std::int32_t kR7COlderLibraryVersion = 1;
 constexpr int kR7COlderLibrarySlots = 30;
 constexpr std::int32_t kR7CQ5MLibraryVersion = 1;
 constexpr int kR7CQ5MLibrarySlots = 30;
-// Progress units of a library preset: its channel blocks, output locks and module slots as the device answers them.
+// Progress units of a library preset: its channel blocks, output locks and module slots as the device answers them
+// (its preset information moves none).
 constexpr int kR7CUnitsPerPreset = 5;
 constexpr int kR7CUnitsPerQ5MPreset = 4;
 constexpr std::int32_t kR7CQ5MOffset = CR7CSettings::kMaxLevel;
@@ -187,6 +188,9 @@ bool CR7CDevice::QueueLoadedLibrary(int count, bool fromR7C)
             }
             // What the slot's messages write is the slot as the library put it into the records.
             const std::uint64_t before = NewestSerial();
+            // The slot's name and the rest of its information first, as a session sends a stored preset: without
+            // it the device keeps its own while the model shows the library's.
+            QueueMessage(NewPresetInfoMessage(preset));
             for (int channel = 0; channel < kChannels; ++channel)
                 QueueMessage(NewChannelBlockMessage(channel, preset));
             for (int channel = kInputs; channel < kChannels; ++channel)

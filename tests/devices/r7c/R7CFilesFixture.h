@@ -2,6 +2,7 @@
 // An online system holding an R7C device with a stand-in panel, for the tests of its files, clipboard, channel menu
 // and link copies: what the device queued, every record it holds as bytes, and how often its views were refreshed.
 
+#include "comm/CDeviceMessage.h"
 #include "core/CFamilyViews.h"
 #include "devices/r7c/CR7CDevice.h"
 #include "foundation/archive/CXPArchive.h"
@@ -14,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <vector>
 
@@ -91,6 +93,13 @@ public:
         }
         archive.WriteByte(char(r7c->m_info.currentPreset));
         return archive.ReadAll();
+    }
+
+    // The payload of the preset information the device sends for a preset number as the model holds it now.
+    std::vector<std::uint8_t> InformationOf(int preset)
+    {
+        const std::unique_ptr<CDeviceMessage> m = r7c->NewPresetInfoMessage(preset);
+        return std::vector<std::uint8_t>(m->GetPayload(), m->GetPayload() + m->GetLength());
     }
 
     BadFileDevice Checked()

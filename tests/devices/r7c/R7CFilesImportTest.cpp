@@ -131,7 +131,8 @@ TEST_F(R7CFilesImportTest, ASiblingLibraryFillsPresetsOneToThirtyAndDeletesTheEm
     ExpectOutputTaken(6, 7, 5);
     EXPECT_TRUE(r7c->IsPresetUsed(5));
     EXPECT_FALSE(r7c->IsPresetUsed(1));
-    std::vector<std::int32_t> stored(16, CR7CDevice::kCmdChannelBlocks);
+    std::vector<std::int32_t> stored{CR7CDevice::kCmdPresetInfo};
+    stored.insert(stored.end(), 16, CR7CDevice::kCmdChannelBlocks);
     stored.insert(stored.end(), 8, CR7CDevice::kCmdOutputLocks);
     stored.insert(stored.end(), 8, CR7CDevice::kCmdModuleSlot);
     stored.push_back(CR7CDevice::kCmdFirSettings);
@@ -146,6 +147,9 @@ TEST_F(R7CFilesImportTest, ASiblingLibraryFillsPresetsOneToThirtyAndDeletesTheEm
         commands.push_back(f.command);
     EXPECT_EQ(commands, expected);
     EXPECT_EQ(family_test::Int(frames[std::size_t(stored.size())].payload.data()), 1);
+    // Each stored preset's information carries the sibling's names as the model took them.
+    EXPECT_EQ(frames[0].payload, InformationOf(1));
+    EXPECT_EQ(frames[std::size_t(stored.size()) + 4].payload, InformationOf(6));
     EXPECT_EQ(r7c->GetProgressTotal(), 2 * 4);
 }
 

@@ -3,6 +3,10 @@
 
 #include "core/CCore.h"
 #include "devices/r7c/CR7CDevice.h"
+#include "devices/r7c/R7CQ5MForms.h"
+#include "devices/shared/CQ5MPresetHeader.h"
+#include "devices/shared/CQ5MSettings.h"
+#include "devices/shared/PresetFiles.h"
 #include "tests/core/CoreTestAccess.h"
 #include "tests/devices/shared/FamilyOnline.h"
 #include "tests/emulator/r7c/CEmuR7CDevice.h"
@@ -11,7 +15,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
 #include <memory>
+#include <span>
+#include <string>
 #include <vector>
 
 namespace {
@@ -129,6 +138,56 @@ TEST_F(R7CFilesOnlineTest, ALibraryLoadedWhileAStoreOfItsSlotWaitsLeavesTheSlotA
     ASSERT_TRUE(online.Settle());
     EXPECT_EQ(device->GetPresetSettings(5)->outputs[1].delay.delay, 6500);
     EXPECT_EQ(played->ChannelBlocks(6, 9), BlocksOf(6, 9));
+}
+
+TEST_F(R7CFilesOnlineTest, ALibraryGivesTheDeviceItsPresetInformationAsTheModelShowsIt)
+{
+    // Slot 2 is named one way on the device and another in the library file; the load writes the file's over it.
+    struct Case {
+        const char* what;
+        std::function<bool(const std::filesystem::path&)> write;
+        std::function<bool(const std::filesystem::path&)> load;
+    };
+    const std::vector<Case> cases = {
+        {"R7C library",
+         [&](const std::filesystem::path& p) {
+             device->SetPresetUsed(2, true);
+             device->GetPresetHeader(2)->SetName("From the library");
+             const bool written = device->SaveLibraryFile(p);
+             device->GetPresetHeader(2)->SetName("Model before");
+             return written;
+         },
+         [&](const std::filesystem::path& p) { return device->LoadLibraryFile(p); }},
+        {"Q5M library import",
+         [](const std::filesystem::path& p) {
+             std::vector<std::uint8_t> stored(100, 0);
+             stored[2] = 1;
+             std::vector<CQ5MPresetHeader> headers(30);
+             headers[2].SetName("From the library");
+             std::vector<CQ5MSettings> settings(30);
+             for (CQ5MSettings& s : settings)
+                 R7CQ5MImportDefaults(s);
+             return preset_files::WriteLibrary(p, 1, std::span<const std::uint8_t>(stored), headers, settings, 30);
+         },
+         [&](const std::filesystem::path& p) { return device->ImportQ5MLibraryFile(p); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::filesystem::path file = folder / "library";
+        ASSERT_TRUE(c.write(file));
+        std::vector<std::uint8_t> own(CR7CPresetHeader::kSize, 0);
+        const std::string ownName = "Device's own";
+        std::copy(ownName.begin(), ownName.end(), own.begin());
+        played->SetHeader(3, own);
+        played->SetUsed(3, true);
+
+        ASSERT_TRUE(c.load(file));
+        ASSERT_TRUE(online.Settle());
+        EXPECT_EQ(device->GetPresetHeader(2)->GetName(), "From the library");
+        std::vector<std::uint8_t> header(CR7CPresetHeader::kSize);
+        device->GetPresetHeader(2)->WriteTo(header.data());
+        EXPECT_EQ(played->Header(3), header) << "the device holds the preset information the model shows";
+    }
 }
 
 } // namespace

@@ -180,12 +180,21 @@ TEST_F(R7CFilesTest, ALibraryComesBackWholeAndSendsItsStoredPresetsAndDeletesThe
     const std::vector<QueuedDeviceFrame> frames = TakeQueue(*r7c);
     int blocks = 0;
     std::vector<std::int32_t> deleted;
-    for (const QueuedDeviceFrame& f : frames) {
-        EXPECT_NE(f.command, CR7CDevice::kCmdPresetInfo) << "a library sends no preset information";
+    std::vector<std::int32_t> informed;
+    for (std::size_t i = 0; i < frames.size(); ++i) {
+        const QueuedDeviceFrame& f = frames[i];
         blocks += f.command == CR7CDevice::kCmdChannelBlocks;
         if (f.command == DEVCMD_DELETE_PRESET)
             deleted.push_back(family_test::Int(f.payload.data()));
+        if (f.command != CR7CDevice::kCmdPresetInfo)
+            continue;
+        // Each stored preset's information, names included, leads its channel blocks.
+        const std::int32_t preset = family_test::Int(f.payload.data());
+        informed.push_back(preset);
+        EXPECT_EQ(f.payload, InformationOf(preset)) << preset;
+        EXPECT_TRUE(i + 1 < frames.size() && frames[i + 1].command == CR7CDevice::kCmdChannelBlocks) << preset;
     }
+    EXPECT_EQ(informed, (std::vector<std::int32_t>{1, 3, 41, 100}));
     EXPECT_EQ(blocks, 4 * 16);
     ASSERT_EQ(deleted.size(), 96u);
     EXPECT_NE(std::find(deleted.begin(), deleted.end(), 6), deleted.end()) << "the absent preset 7 by its index";

@@ -139,9 +139,8 @@ const CrossingKind kCrossingKinds[] = {
     {Crossing::GivenUpSlotChange, false, false},
     {Crossing::BlockSetAcrossChange, true, true},
     {Crossing::MuteBehindRecall, true, false},
-    // Last, as the costliest: drawn once in the sequence. Left out for the R7C: its library load sends no slot
-    // names, so the device keeps the names it had while the model takes the library's.
-    {Crossing::LibraryLoadBehindStore, true, false, "R7C"},
+    // Last, as the costliest: drawn once in the sequence.
+    {Crossing::LibraryLoadBehindStore, true, false},
 };
 
 // A field of a linked output's block the program sets, and another field of the same block the device's panel
