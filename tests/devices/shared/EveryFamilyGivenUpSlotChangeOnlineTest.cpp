@@ -6,11 +6,10 @@
 #include "comm/CConnectionTimings.h"
 #include "comm/CDevice.h"
 #include "comm/CDeviceMessage.h"
-#include "core/CCore.h"
 #include "tests/devices/shared/FamilyOnline.h"
+#include "tests/devices/shared/HeldOnline.h"
 #include "tests/devices/shared/HeldSettings.h"
 #include "tests/devices/shared/PresetListSteps.h"
-#include "tests/devices/shared/RecordingWindow.h"
 #include "tests/emulator/CEmulatedDevice.h"
 #include "tests/support/CScratchFolder.h"
 
@@ -44,62 +43,44 @@ void PrintTo(const SlotChange& change, std::ostream* out)
 
 class EveryFamilyGivenUpSlotChangeOnlineTest : public ::testing::TestWithParam<std::tuple<HeldFamily, SlotChange>> {
 protected:
-    EveryFamilyGivenUpSlotChangeOnlineTest() : family(std::get<0>(GetParam())), list(PresetListOf(family.name))
-    {
-        // Written again soon, so that the program gives the message up within a short wait.
-        CConnectionTimings::Set(FamilyOnline::WritingAgainSoon(m_timings));
-        emulated = &online.emulator.AddFamilyDevice(HeldDeviceConfig(family));
-        family.hold(online.emulator, *emulated);
-        online.FindThroughDiscovery();
-        core.SetMainWindow(&window);
-        core.NewSystem(false);
-    }
-    ~EveryFamilyGivenUpSlotChangeOnlineTest() override
-    {
-        online.GoOffline(core);
-        window.Take();
-        core.SetMainWindow(nullptr);
-        CConnectionTimings::Set(m_timings);
-    }
+    ~EveryFamilyGivenUpSlotChangeOnlineTest() override { CConnectionTimings::Set(m_before); }
 
-    const CConnectionTimings m_timings = CConnectionTimings::Get();
-    const HeldFamily& family;
-    const PresetList& list;
-    FamilyOnline online;
-    CEmulatedDevice* emulated = nullptr;
-    CCore core;
-    RecordingWindow window;
+    // Written again soon, so that the program gives the message up within a short wait.
+    const CConnectionTimings m_before =
+        CConnectionTimings::Set(FamilyOnline::WritingAgainSoon(CConnectionTimings::Get()));
+    HeldOnline held{std::get<0>(GetParam()).name};
 };
 
 TEST_P(EveryFamilyGivenUpSlotChangeOnlineTest, TheSlotEndsAsTheDeviceHoldsIt)
 {
     const SlotChange& change = std::get<1>(GetParam());
-    CDevice* device = online.GoOnline(core, HeldDeviceMac(*emulated));
+    const HeldFamily& family = held.family;
+    CDevice* device = held.GoOnlineAndRead();
     ASSERT_NE(device, nullptr);
-    ASSERT_TRUE(FamilyOnline::RunUntil([&] { return family.presetsRead(*device); }));
-    ASSERT_TRUE(online.Settle());
 
     // Every write of it, the writes again included, is met with a notice that the device is busy.
     const int maxMissed = CConnectionTimings::Get().maxMissed;
-    emulated->IgnoreNextRequests(change.command, maxMissed + 2);
+    held.emulated->IgnoreNextRequests(change.command, maxMissed + 2);
     const int slot = family.stored.front() - 1;
+    const PresetList& list = PresetListOf(family.name);
     if (change.command == DEVCMD_DELETE_PRESET)
-        Delete(core, list, *device, slot);
+        Delete(held.core, list, *device, slot);
     else
-        Store(core, list, *device, slot);
+        Store(held.core, list, *device, slot);
     ASSERT_TRUE(FamilyOnline::RunUntil(
-        [&] { return emulated->CountCommand(change.command) > std::size_t(maxMissed) && online.Idle(); }));
-    ASSERT_TRUE(online.Settle());
+        [&] { return held.emulated->CountCommand(change.command) > std::size_t(maxMissed) && held.online.Idle(); }));
+    ASSERT_TRUE(held.online.Settle());
 
     {
         SCOPED_TRACE("online");
-        ExpectModelHoldsDevice(family, *device, online.emulator, *emulated, Compared::Stored);
+        ExpectModelHoldsDevice(family, *device, held.online.emulator, *held.emulated, Compared::Stored);
     }
     CScratchFolder folder;
-    CDevice* reopened = SaveAndOpenAgain(core, online, folder / "given-up.vma", HeldDeviceMac(*emulated));
+    CDevice* reopened =
+        SaveAndOpenAgain(held.core, held.online, folder / "given-up.vma", HeldDeviceMac(*held.emulated));
     ASSERT_NE(reopened, nullptr);
     SCOPED_TRACE("saved and opened again");
-    ExpectModelHoldsDevice(family, *reopened, online.emulator, *emulated, Compared::Filed);
+    ExpectModelHoldsDevice(family, *reopened, held.online.emulator, *held.emulated, Compared::Filed);
 }
 
 INSTANTIATE_TEST_SUITE_P(Families, EveryFamilyGivenUpSlotChangeOnlineTest,
