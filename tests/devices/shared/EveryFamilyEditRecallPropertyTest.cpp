@@ -648,6 +648,9 @@ protected:
     {
         const bool store = !MayDelete() || std::uniform_int_distribution<int>(0, 1)(random) == 1;
         const int slot = StoredSlot(random);
+        // Alone: a store or delete of the burst still waiting would meet the refusals meant for this one, and this
+        // one would then be taken.
+        EXPECT_TRUE(online.Settle(kBurstSettleMs));
         emulated->IgnoreNextRequests(store ? DEVCMD_STORE_PRESET : DEVCMD_DELETE_PRESET,
                                      CConnectionTimings::Get().maxMissed + 2);
         if (store)
@@ -886,8 +889,9 @@ void EveryFamilyEditRecallPropertyTest::Run()
             steps << " first answer lost: " << RecallStep(random, *device) << ";";
             if (deviceChanges && toldOfRecallsAtDevice) {
                 // The recall written again is answered; then the device recalls the same slot by itself.
-                EXPECT_TRUE(FamilyOnline::RunUntil(
-                    [&] { return emulated->CountSentCommand(DEVCMD_RECALL_PRESET) > answered; }));
+                EXPECT_TRUE(FamilyOnline::RunUntil([&] {
+                    return emulated->CountSentCommand(DEVCMD_RECALL_PRESET) > answered;
+                })) << steps.str();
                 ActAtDevice(CEmuFrame::WithValue(DEVICE_OBJECT_INDEX, 0, DEVCMD_RECALL_PRESET, lastRecalled));
                 steps << " the device recalls slot " << lastRecalled << ";";
             }
