@@ -274,6 +274,11 @@ void CDSPDevice::ReadStoredSlotAgain(int slot)
     QueueMessage(std::move(request));
 }
 
+void CDSPDevice::ReadSlotDirectoryAgain()
+{
+    QueueLocked(CDeviceMessage::DeviceRequest(DEVCMD_GET_PRESET_LIST));
+}
+
 CDevice::SlotChange CDSPDevice::SlotChangeOf(const CDeviceMessage& message)
 {
     if (message.GetIndex() != DEVICE_OBJECT_INDEX || message.GetLength() < 4)

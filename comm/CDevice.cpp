@@ -294,18 +294,25 @@ void CDevice::RecordSlotUndo(std::uint64_t serial, PendingAction undo)
         record->slotChange.undo = std::move(undo);
 }
 
-std::vector<int> CDevice::RetirePendingUpTo(std::uint64_t serial, bool givenUp)
+CDevice::SlotReadBack CDevice::RetirePendingUpTo(std::uint64_t serial, bool givenUp)
 {
-    std::vector<int> slotsToRead;
+    SlotReadBack readBack;
+    std::vector<int>& slotsToRead = readBack.slots;
     std::lock_guard lock(m_mutex);
     const auto answered = FindPending(serial);
     if (answered == m_pending.end())
-        return slotsToRead;
+        return readBack;
     const bool changedModel = answered->opaque || answered->ChangesModel();
     // Written again and again without an answer while the device went on talking: whether the device took it is
-    // not known, so what it may have changed is read: the current settings, and the slot a store or rename wrote.
-    if (givenUp && answered->slotChange.apply && answered->command != DEVCMD_DELETE_PRESET && !answered->readSlotBack)
-        slotsToRead.push_back(answered->firstWord);
+    // not known, so what it may have changed is read: the current settings, and the slot it wrote. A store or
+    // delete may have left that slot stored or empty, which only the directory tells; the directory reads the slot
+    // too when it is stored. A rename changes the slot's header only.
+    if (givenUp && answered->IsSlotCommand()) {
+        if (answered->command == DEVCMD_RENAME_PRESET)
+            slotsToRead.push_back(answered->firstWord);
+        else
+            readBack.directoryFor = answered->firstWord;
+    }
     // From the front: what is answered waits there, so this costs what it retires.
     for (auto retired = m_pending.begin(); retired != answered;) {
         if (retired->readSlotBack)
@@ -313,7 +320,7 @@ std::vector<int> CDevice::RetirePendingUpTo(std::uint64_t serial, bool givenUp)
         UnindexPending(*retired);
         retired = ErasePending(retired);
     }
-    if (answered->readSlotBack)
+    if (answered->readSlotBack && !readBack.directoryFor)
         slotsToRead.push_back(answered->firstWord);
     // What its handler asks of it (IsAnswerAsAsked, UndoAnsweredSlotChange) is kept.
     UnindexPending(*answered);
@@ -330,17 +337,20 @@ std::vector<int> CDevice::RetirePendingUpTo(std::uint64_t serial, bool givenUp)
     ReleaseRecordsIfNone();
     // A recall of such a slot waiting behind was applied from what the program stored there, not what the device
     // did: the current settings are read too, behind it.
-    if (!slotsToRead.empty())
+    std::vector<int> slotsUnknown = slotsToRead;
+    if (readBack.directoryFor)
+        slotsUnknown.push_back(*readBack.directoryFor);
+    if (!slotsUnknown.empty())
         for (const PendingRecords::iterator& waiting : m_applied)
             if (waiting->IsRecall() &&
-                std::find(slotsToRead.begin(), slotsToRead.end(), waiting->firstWord) != slotsToRead.end())
+                std::find(slotsUnknown.begin(), slotsUnknown.end(), waiting->firstWord) != slotsUnknown.end())
                 m_readAgainDue = true;
     // ... and so is every slot a store behind it fills with what the device holds then.
     if (givenUp && changedModel) {
         m_readAgainDue = true;
         MarkWaitingStoresToReadBack();
     }
-    return slotsToRead;
+    return readBack;
 }
 
 bool CDevice::IsReadBackOwed() const
@@ -392,7 +402,7 @@ bool CDevice::IsSlotReadBackOwed(int slot)
     return reading;
 }
 
-void CDevice::ReadSlotBack(int slot)
+void CDevice::ReadSlotBack(int slot, bool wholeDirectory)
 {
     {
         std::lock_guard lock(m_mutex);
@@ -400,7 +410,10 @@ void CDevice::ReadSlotBack(int slot)
                       [slot](const std::pair<int, std::uint64_t>& readBack) { return readBack.first == slot; });
         m_slotsReadBack.emplace_back(slot, m_nextSerial);
     }
-    ReadStoredSlotAgain(slot);
+    if (wholeDirectory)
+        ReadSlotDirectoryAgain();
+    else
+        ReadStoredSlotAgain(slot);
 }
 
 void CDevice::MarkWaitingStoresToReadBack()
@@ -577,6 +590,8 @@ bool CDevice::IsOwnRecallWaiting()
 void CDevice::ReadCurrentSettingsAgain() {}
 
 void CDevice::ReadStoredSlotAgain(int) {}
+
+void CDevice::ReadSlotDirectoryAgain() {}
 
 void CDevice::LogIgnoredFrame(const char* family, std::int32_t command, const std::string& why) const
 {
@@ -974,8 +989,11 @@ std::optional<CDevice::PendingRecord> CDevice::SetDoneAgain(const CDeviceMessage
 bool CDevice::TakeFrame(CDeviceMessage& frame)
 {
     if (frame.IsGivenUpNote()) {
-        for (int slot : RetirePendingUpTo(frame.GetAnsweredSerial(), true))
+        const SlotReadBack readBack = RetirePendingUpTo(frame.GetAnsweredSerial(), true);
+        for (int slot : readBack.slots)
             ReadSlotBack(slot);
+        if (readBack.directoryFor)
+            ReadSlotBack(*readBack.directoryFor, true);
         FinishPendingRound();
         return false;
     }
@@ -984,7 +1002,7 @@ bool CDevice::TakeFrame(CDeviceMessage& frame)
     bool report = !frame.AnswersOwnRequest();
     std::vector<int> slotsToRead;
     if (frame.AnswersOwnRequest()) {
-        slotsToRead = RetirePendingUpTo(frame.GetAnsweredSerial(), false);
+        slotsToRead = RetirePendingUpTo(frame.GetAnsweredSerial(), false).slots;
         std::lock_guard lock(m_mutex);
         report = m_lastAnswered.serial == frame.GetAnsweredSerial() && m_lastAnswered.read;
     }

@@ -427,9 +427,14 @@ protected:
     // settings the program did not make, so the slot took settings the program does not know. The base reads
     // nothing. UI thread, without the device mutex.
     virtual void ReadStoredSlotAgain(int slot);
-    // Reads stored `slot` back (ReadStoredSlotAgain) and notes that the model's copy of it is not known until every
-    // read queued from now on is answered (IsSlotReadBackOwed). UI thread, without the device mutex.
-    void ReadSlotBack(int slot);
+    // Reads the device's stored flags back, and each stored slot as ReadStoredSlotAgain does, behind what is queued:
+    // a store or delete was given up unanswered, so whether the slot it wrote is stored is not known. The base reads
+    // nothing. UI thread, without the device mutex.
+    virtual void ReadSlotDirectoryAgain();
+    // Reads stored `slot` back (ReadStoredSlotAgain), or with `wholeDirectory` the stored flags and every stored slot
+    // (ReadSlotDirectoryAgain), and notes that the model's copy of the slot is not known until every read queued from
+    // now on is answered (IsSlotReadBackOwed). UI thread, without the device mutex.
+    void ReadSlotBack(int slot, bool wholeDirectory = false);
     // Whether a frame from the device may tell of settings the program's messages change (a channel's report, the
     // current header, a recall): what makes a change the program cannot apply again read back once answered. The
     // base takes every object frame and the device-level recall, header and settings-changed frames.
@@ -532,10 +537,17 @@ private:
     // answer may cover. A slot it does not write stays as the records before it left it. Answers the records to
     // apply again, in order. Mutex held.
     std::vector<const PendingRecord*> RecordsToApplyAgain(bool afterReport);
+    // What an answer or a given-up message asks to be read back once it is taken: stored slots, and the directory
+    // (every slot's stored flag, and each stored slot).
+    struct SlotReadBack {
+        std::vector<int> slots;
+        std::optional<int> directoryFor; // the slot of a given-up store or delete
+    };
     // The records of the answered message and of every message before it are retired, from the front; a given-up
-    // message asks for what it may have changed to be read: the current settings, and the slot of a store or
-    // rename; and marks the stores waiting behind it to be read back. Answers the slots to read back. UI thread.
-    std::vector<int> RetirePendingUpTo(std::uint64_t serial, bool givenUp);
+    // message asks for what it may have changed to be read: the current settings, and the slot it wrote (a rename
+    // its slot; a store or delete, which may have left the slot stored or empty, the directory); and marks the
+    // stores waiting behind it to be read back. Answers what to read back. UI thread.
+    SlotReadBack RetirePendingUpTo(std::uint64_t serial, bool givenUp);
     // The device's settings changed otherwise than the program applied: every store still waiting fills its slot
     // with settings the program does not know, and a recall of such a slot waiting behind its store makes the
     // current settings unknown too, so they are read. Mutex held.

@@ -459,25 +459,38 @@ TEST(DSPDevicePresetSlotsTest, AStoreQueuedBeforeTheReadsAChangeAtTheDeviceAsked
               asked.end());
 }
 
-TEST(DSPDevicePresetSlotsTest, AStoreGivenUpReadsTheCurrentHeaderAndItsSlotADeleteTheCurrentHeader)
+TEST(DSPDevicePresetSlotsTest, ASlotChangeGivenUpReadsBackWhatItMayHaveChanged)
 {
-    // Whether the device took it is not known: what it may have changed is read, as for a given-up edit.
-    for (const std::int32_t command : {DEVCMD_STORE_PRESET, DEVCMD_DELETE_PRESET}) {
-        SCOPED_TRACE(command);
+    // Whether the device took it is not known: what it may have changed is read, as for a given-up edit. A store or
+    // delete may have left its slot stored or empty, which the directory tells (and its answer reads the slot when
+    // stored); either changed the current-preset byte the current header holds. A rename wrote only its slot's
+    // header.
+    using Requests = std::vector<Request>;
+    const Request directory{DEVCMD_GET_PRESET_LIST, DEVICE_OBJECT_INDEX, {0}};
+    const Requests current{
+        {DEVCMD_GET_PRESET_HEADER, DEVICE_OBJECT_INDEX, {0}}, {DEVCMD_GET_INFO, 0, {0}}, {DEVCMD_GET_INFO, 1, {0}}};
+    const struct {
+        std::int32_t command;
+        Requests asked;
+    } cases[] = {
+        {DEVCMD_STORE_PRESET, Requests{directory, current[0], current[1], current[2]}},
+        {DEVCMD_DELETE_PRESET, Requests{directory, current[0], current[1], current[2]}},
+        {DEVCMD_RENAME_PRESET, Requests{{DEVCMD_GET_PRESET_HEADER, DEVICE_OBJECT_INDEX, {3}}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.command);
         CCore core;
         CSlotFamilyDevice device(&core);
         device.keepsImages = true;
         device.MarkOnline();
-        if (command == DEVCMD_STORE_PRESET)
+        if (c.command == DEVCMD_STORE_PRESET)
             device.SendStore(2);
-        else
+        else if (c.command == DEVCMD_DELETE_PRESET)
             device.SendDelete(2);
+        else
+            device.SendRename(2, "Renamed");
         device.GiveUpHead();
-        std::vector<Request> asked{
-            {DEVCMD_GET_PRESET_HEADER, DEVICE_OBJECT_INDEX, {0}}, {DEVCMD_GET_INFO, 0, {0}}, {DEVCMD_GET_INFO, 1, {0}}};
-        if (command != DEVCMD_DELETE_PRESET)
-            asked.insert(asked.begin(), Request{DEVCMD_GET_PRESET_HEADER, DEVICE_OBJECT_INDEX, {3}});
-        EXPECT_EQ(device.TakeQueue(), asked);
+        EXPECT_EQ(device.TakeQueue(), c.asked);
     }
 }
 

@@ -21,8 +21,7 @@
 // field of it; a recall that changes the device's links crossed by a change at the device made under the links the
 // device still held, and two recalls waiting with such a change between them; a store made while the program owes a
 // read-back, after a recall the device never takes; a store waiting while a library file or a preset file is
-// loaded; a mute behind a recall; and a store or delete the device never takes (a kind left out while it meets a
-// fault). That sequence also compares which slots hold a stored preset, and by what name, once each burst is
+// loaded; a mute behind a recall; and a store or delete the device never takes. That sequence also compares which slots hold a stored preset, and by what name, once each burst is
 // answered, and the model's stored presets before the file is saved. Once the device has answered each burst, the
 // model holds what the device holds; at the end, so does the system file saved then and opened again.
 
@@ -135,8 +134,7 @@ const CrossingKind kCrossingKinds[] = {
     {Crossing::StoreWhileReadBackOwed, true, false},
     {Crossing::PresetLoadBehindStore, true, false},
     {Crossing::RenameBehindStore, true, false},
-    // Left out: a store or delete given up reads nothing back, so the model keeps the slot as if the device took it.
-    {Crossing::GivenUpSlotChange, false, false},
+    {Crossing::GivenUpSlotChange, true, false},
     {Crossing::BlockSetAcrossChange, true, true},
     {Crossing::MuteBehindRecall, true, false},
     // Last, as the costliest: drawn once in the sequence.
@@ -649,6 +647,9 @@ protected:
     {
         const bool store = !MayDelete() || std::uniform_int_distribution<int>(0, 1)(random) == 1;
         const int slot = StoredSlot(random);
+        // Alone: a store or delete of the burst still waiting would meet the refusals meant for this one, and this
+        // one would then be taken.
+        EXPECT_TRUE(online.Settle(kBurstSettleMs));
         emulated->IgnoreNextRequests(store ? DEVCMD_STORE_PRESET : DEVCMD_DELETE_PRESET,
                                      CConnectionTimings::Get().maxMissed + 2);
         if (store)
@@ -887,8 +888,9 @@ void EveryFamilyEditRecallPropertyTest::Run()
             steps << " first answer lost: " << RecallStep(random, *device) << ";";
             if (deviceChanges && toldOfRecallsAtDevice) {
                 // The recall written again is answered; then the device recalls the same slot by itself.
-                EXPECT_TRUE(FamilyOnline::RunUntil(
-                    [&] { return emulated->CountSentCommand(DEVCMD_RECALL_PRESET) > answered; }));
+                EXPECT_TRUE(FamilyOnline::RunUntil([&] {
+                    return emulated->CountSentCommand(DEVCMD_RECALL_PRESET) > answered;
+                })) << steps.str();
                 ActAtDevice(CEmuFrame::WithValue(DEVICE_OBJECT_INDEX, 0, DEVCMD_RECALL_PRESET, lastRecalled));
                 steps << " the device recalls slot " << lastRecalled << ";";
             }
