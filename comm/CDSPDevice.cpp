@@ -292,8 +292,9 @@ CDevice::SlotChange CDSPDevice::SlotChangeOf(const CDeviceMessage& message)
     case DEVCMD_DELETE_PRESET:
         return {Then(SlotImage(slot, slot, false), CurrentPresetStep(slot, false)), {}};
     case DEVCMD_RENAME_PRESET:
-        // Only a store, delete or library write of the slot waiting before it writes the name over it again.
-        return {IsSlotChangeWaiting(slot) ? SlotImage(slot, slot, false) : PendingAction(), {}};
+        // The name alone stands over whatever brings the slot's header before the device takes the rename: the
+        // image of a store, delete or library write waiting before it, or the answer to a read of the slot back.
+        return {SlotNameImage(slot), {}};
     default:
         return {};
     }
@@ -360,6 +361,11 @@ CDevice::PendingAction CDSPDevice::RecallAction(int slot)
 }
 
 CDevice::PendingAction CDSPDevice::SlotImage(int, int, bool)
+{
+    return {};
+}
+
+CDevice::PendingAction CDSPDevice::SlotNameImage(int)
 {
     return {};
 }

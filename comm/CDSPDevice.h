@@ -146,10 +146,10 @@ protected:
     // set that no user's value made is a change the program cannot apply again. Reads, stores, renames and deletes
     // change nothing the current settings hold (the slots a store or delete changes are SlotChangeOf's).
     std::vector<PendingAction> PendingActionsOf(const CDeviceMessage& message, bool& opaque) override;
-    // A store, delete or rename of a family that gives slot images (SlotImage): the slot as the message left it
-    // (with the current-preset byte a store sets or a delete clears), applied again until the device answers, and
-    // for a store or delete the slot as it stood before (QueueSlotChange) for an answer naming another slot.
-    // Nothing for any other message or family.
+    // A store or delete of a family that gives slot images (SlotImage): the slot as the message left it (with the
+    // current-preset byte a store sets or a delete clears), and a rename the slot's name (SlotNameImage), applied
+    // again until the device answers, and for a store or delete the slot as it stood before (QueueSlotChange) for an
+    // answer naming another slot. Nothing for any other message or family.
     SlotChange SlotChangeOf(const CDeviceMessage& message) override;
     // The slot's header is asked for, as a read of the preset directory does; its answer asks for the blocks.
     void ReadStoredSlotAgain(int slot) override;
@@ -165,6 +165,10 @@ protected:
     // (`withSettings`); nothing for a family that keeps no slots or for a slot outside them. The step shows nothing.
     // UI thread.
     virtual PendingAction SlotImage(int from, int into, bool withSettings);
+    // A step that puts into stored `slot` the name it holds now, the rest of its header left alone (what a rename
+    // writes); nothing for a family that keeps no slots or for a slot outside them. The step shows nothing. UI
+    // thread.
+    virtual PendingAction SlotNameImage(int slot);
     // The family's current-preset byte (bits 0-6 the preset number, 0 none; bit 7 changed since), which a store
     // sets and a delete of the current preset clears; null for a family that keeps none.
     virtual std::uint8_t* CurrentPresetByte();

@@ -986,6 +986,16 @@ std::optional<CDevice::PendingRecord> CDevice::SetDoneAgain(const CDeviceMessage
     return set;
 }
 
+std::optional<int> CDevice::StoredAgain(const CDeviceMessage& frame)
+{
+    std::lock_guard lock(m_mutex);
+    if (frame.GetRepeatedSerial() == 0 || frame.GetRepeatedSerial() != m_lastAnswered.serial ||
+        m_lastAnswered.index != DEVICE_OBJECT_INDEX || m_lastAnswered.command != DEVCMD_STORE_PRESET)
+        return std::nullopt;
+    // The slot asked: not every family's answer names the slot it stored.
+    return m_lastAnswered.firstWord;
+}
+
 bool CDevice::TakeFrame(CDeviceMessage& frame)
 {
     if (frame.IsGivenUpNote()) {
@@ -1013,6 +1023,10 @@ bool CDevice::TakeFrame(CDeviceMessage& frame)
     // order, reaching the linked channels as the device's link carries a set, not as it carries a change made at
     // its panel, which is all a frame of the device's own could otherwise be taken for.
     std::optional<PendingRecord> doneAgain = SetDoneAgain(frame);
+    // So does a further answer to a store: the device stored again, after whatever it did meanwhile, so the model's
+    // copy of the slot is no longer known and the slot is read back.
+    if (const std::optional<int> slot = StoredAgain(frame))
+        slotsToRead.push_back(*slot);
     const std::uint64_t answered = doneAgain ? frame.GetRepeatedSerial() : frame.GetAnsweredSerial();
     const std::shared_ptr<bool> alive = m_alive;
     const HandledFrame outer = std::exchange(t_handledFrame, {this, answered != 0, answered});

@@ -590,6 +590,9 @@ private:
     void ApplyRecordsAgain(bool afterReport, std::vector<PendingRecord> doneAgain);
     // The set the last answer retired, when `frame` repeats its answer: the device took the set again. UI thread.
     std::optional<PendingRecord> SetDoneAgain(const CDeviceMessage& frame);
+    // The slot the store the last answer retired asked for, when `frame` repeats that answer: the device stored
+    // again. UI thread.
+    std::optional<int> StoredAgain(const CDeviceMessage& frame);
 
     // The request the last answer retired: while its handler runs, what the frame answers (IsAnswerAsAsked) and
     // how to put its slot back (UndoAnsweredSlotChange).

@@ -374,6 +374,11 @@ CDevice::PendingAction CQ5MDevice::SlotImage(int from, int into, bool withSettin
     return preset_files::SlotImageStep(PresetFileRecords(), kSlots, from, into, withSettings);
 }
 
+CDevice::PendingAction CQ5MDevice::SlotNameImage(int slot)
+{
+    return preset_files::SlotNameStep(PresetFileRecords().slotHeaders, kSlots, slot);
+}
+
 std::uint8_t* CQ5MDevice::CurrentPresetByte()
 {
     return &m_info.currentPreset;

@@ -851,6 +851,11 @@ CDevice::PendingAction CR7ADevice::SlotImage(int from, int into, bool withSettin
     return preset_files::SlotImageStep(PresetFileRecords(), kPresetSlots, from, into, withSettings);
 }
 
+CDevice::PendingAction CR7ADevice::SlotNameImage(int slot)
+{
+    return preset_files::SlotNameStep(PresetFileRecords().slotHeaders, kPresetSlots, slot);
+}
+
 std::uint8_t* CR7ADevice::CurrentPresetByte()
 {
     return &m_info.currentPreset;

@@ -373,6 +373,7 @@ protected:
                             std::int32_t nameLength) override;
     void ReadCurrentSettingsAgain() override;
     PendingAction SlotImage(int from, int into, bool withSettings) override;
+    PendingAction SlotNameImage(int slot) override;
     std::uint8_t* CurrentPresetByte() override;
     // CDevice: a set's frame carries its whole block, and the device's link carries every field a filter's,
     // limiter's, compressor's or dynamic-EQ band's frame alters, as it carries a change made at its panel.

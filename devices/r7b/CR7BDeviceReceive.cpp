@@ -498,6 +498,11 @@ CDevice::PendingAction CR7BDevice::SlotImage(int from, int into, bool withSettin
     return preset_files::SlotImageStep(PresetFileRecords(), kPresetSlots, from, into, withSettings);
 }
 
+CDevice::PendingAction CR7BDevice::SlotNameImage(int slot)
+{
+    return preset_files::SlotNameStep(PresetFileRecords().slotHeaders, kPresetSlots, slot);
+}
+
 std::uint8_t* CR7BDevice::CurrentPresetByte()
 {
     return &m_info.currentPreset;

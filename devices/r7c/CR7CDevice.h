@@ -409,6 +409,7 @@ protected:
     void ForgetDeletedSlot(int slot) override;
     // A slot's image holds its settings with the output lock records kept beside them.
     PendingAction SlotImage(int from, int into, bool withSettings) override;
+    PendingAction SlotNameImage(int slot) override;
     std::uint8_t* CurrentPresetByte() override;
     std::vector<CParamValue> SentAlongWith(const CParamValue& value) override;
     // A recall of slot 0-99, the program's own or one the device or a wall controller made, applied to the model

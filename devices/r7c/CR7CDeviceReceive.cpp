@@ -390,6 +390,11 @@ CDevice::PendingAction CR7CDevice::SlotImage(int from, int into, bool withSettin
                                        });
 }
 
+CDevice::PendingAction CR7CDevice::SlotNameImage(int slot)
+{
+    return preset_files::SlotNameStep(m_presetHeaders.data(), kPresetSlots, slot);
+}
+
 int CR7CDevice::GetCurrentPreset()
 {
     return m_info.GetCurrentPresetIndex();

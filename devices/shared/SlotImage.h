@@ -1,7 +1,8 @@
 #pragma once
 // A preset slot's records as they stand now, kept in a step that puts them into a slot later
 // (CDSPDevice::SlotImage): what the program's own store or delete leaves in its slot and what stood there before,
-// applied again while the device has not answered, and the slot a recall still waiting recalls.
+// applied again while the device has not answered, and the slot a recall still waiting recalls; and the name a rename
+// writes (CDSPDevice::SlotNameImage).
 
 #include "comm/CDevice.h"
 #include "devices/shared/CFamilyPresetFiles.h"
@@ -31,6 +32,17 @@ CDevice::PendingAction SlotImageStep(Header* headers, std::span<std::uint8_t> st
         if (settings)
             put(into, *settings);
     };
+}
+
+// Into slot `slot`: the name it holds now, the rest of its header left as it stands when the step runs. What a rename
+// writes, applied again over any header of the slot the device sends before it takes the rename (a read of the slot
+// back). Nothing for a slot outside the first `slots`. The step shows nothing.
+template <class Header>
+CDevice::PendingAction SlotNameStep(Header* headers, int slots, int slot)
+{
+    if (slot < 0 || slot >= slots)
+        return {};
+    return [headers, slot = std::size_t(slot), name = headers[slot].name] { headers[slot].name = name; };
 }
 
 // The same over the records a family hands its preset files, whose slots' settings are a CPresetSlots.

@@ -236,6 +236,7 @@ protected:
     void ShowCurrentPageAgain() override;
     void ReadCurrentSettingsAgain() override;
     PendingAction SlotImage(int from, int into, bool withSettings) override;
+    PendingAction SlotNameImage(int slot) override;
     // CDevice: a gain's or delay's frame carries its whole block, and the device's link carries every field the
     // block changes as it carries a change made at its panel.
     std::vector<CParamValue> SentAlongWith(const CParamValue& value) override;

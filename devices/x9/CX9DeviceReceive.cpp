@@ -334,3 +334,8 @@ CDevice::PendingAction CX9Device::SlotImage(int from, int into, bool withSetting
 {
     return preset_files::SlotImageStep(PresetFileRecords(), kProtocolSlots, from, into, withSettings);
 }
+
+CDevice::PendingAction CX9Device::SlotNameImage(int slot)
+{
+    return preset_files::SlotNameStep(PresetFileRecords().slotHeaders, kProtocolSlots, slot);
+}

@@ -510,6 +510,11 @@ CDevice::PendingAction CZKN52Device::SlotImage(int from, int into, bool withSett
     return preset_files::SlotImageStep(PresetFileRecords(), kSlots, from, into, withSettings);
 }
 
+CDevice::PendingAction CZKN52Device::SlotNameImage(int slot)
+{
+    return preset_files::SlotNameStep(PresetFileRecords().slotHeaders, kSlots, slot);
+}
+
 std::uint8_t* CZKN52Device::CurrentPresetByte()
 {
     return &m_info.currentPreset;

@@ -45,7 +45,8 @@ public:
     bool blockReadable = true;
     bool blockMended = false;
     std::array<std::uint8_t, 4> storedFlags{};
-    // The slots' names, which stores and renames write; images of them are kept (SlotImage) once `keepsImages`.
+    // The slots' names, which stores, renames and slot headers (their first 8 bytes) write; images of them are kept
+    // (SlotImage, SlotNameImage) once `keepsImages`.
     std::array<std::string, 4> names{};
     bool keepsImages = false;
 
@@ -116,6 +117,17 @@ public:
         std::copy(name.begin(), name.end(), payload.begin() + 8);
         QueueLocked(std::make_unique<CDeviceMessage>(DEVICE_OBJECT_INDEX, 0, DEVCMD_RENAME_PRESET,
                                                      std::int32_t(payload.size()), payload.data()));
+    }
+    // A frame the device sent again alike for a write again of the message numbered `repeated`, which it answered:
+    // as the connection hands it over, answering nothing.
+    void DeliverAgain(std::int32_t command, const std::vector<std::int32_t>& words, std::uint64_t repeated)
+    {
+        std::vector<std::uint8_t> bytes(words.size() * 4);
+        for (std::size_t w = 0; w < words.size(); ++w)
+            boost::endian::store_little_s32(bytes.data() + 4 * w, words[w]);
+        CDeviceMessage frame(DEVICE_OBJECT_INDEX, 0, command, std::int32_t(bytes.size()), bytes.data());
+        frame.SetRepeats(repeated);
+        TakeFrame(frame);
     }
     // The head of the queue written again and again while the device went on talking, and given up unanswered.
     void GiveUpHead()
@@ -196,6 +208,7 @@ protected:
             return {};
         return [this, into, name = names[std::size_t(from)]] { names[std::size_t(into)] = name; };
     }
+    PendingAction SlotNameImage(int slot) override { return SlotImage(slot, slot, false); }
     std::uint8_t* StoredSlotFlags() override { return storedFlags.data(); }
     void TakeLockWord(std::uint32_t lockWord) override { calls.push_back("lock " + std::to_string(lockWord)); }
     bool TakeCurrentHeader(const std::uint8_t*) override
@@ -203,7 +216,12 @@ protected:
         calls.push_back("current header");
         return headerChangesView;
     }
-    void TakeSlotHeader(int slot, const std::uint8_t*) override { calls.push_back("header " + std::to_string(slot)); }
+    void TakeSlotHeader(int slot, const std::uint8_t* header) override
+    {
+        calls.push_back("header " + std::to_string(slot));
+        const auto* name = reinterpret_cast<const char*>(header);
+        names[std::size_t(slot)] = std::string(name, std::find(name, name + kTable.nameSize, '\0'));
+    }
     bool TakeSlotBlock(int slot, int block, const std::uint8_t*, std::int32_t length, CMendTally& mended) override
     {
         calls.push_back("block " + std::to_string(slot) + "/" + std::to_string(block) + " " + std::to_string(length));
@@ -494,6 +512,57 @@ TEST(DSPDevicePresetSlotsTest, ASlotChangeGivenUpReadsBackWhatItMayHaveChanged)
     }
 }
 
+TEST(DSPDevicePresetSlotsTest, AFurtherAnswerToAStoreReadsBackTheSlotTheDeviceStoredAgain)
+{
+    // The store was written again for want of its answer and the device took both writes, answering them alike: it
+    // stored again whatever it did between them (a recall by itself), so the slot asked is read back, though
+    // nothing waits, also from a family whose answer does not name it. A store the device made by itself with nothing waiting, or a further answer to a recall, reads
+    // nothing back.
+    const struct {
+        const char* what;
+        std::int32_t command;
+        std::int32_t asked;
+        std::vector<std::int32_t> answer; // "Hall" as a little-endian word
+        bool again;
+        std::vector<Request> read;
+    } cases[] = {
+        {"store answered again",
+         DEVCMD_STORE_PRESET,
+         1,
+         {1, 6, 4, 0x6C6C6148},
+         true,
+         {{DEVCMD_GET_PRESET_HEADER, DEVICE_OBJECT_INDEX, {2}}}},
+        {"store answered again with the slot left out",
+         DEVCMD_STORE_PRESET,
+         3,
+         {},
+         true,
+         {{DEVCMD_GET_PRESET_HEADER, DEVICE_OBJECT_INDEX, {4}}}},
+        {"store answered once, then one the device made", DEVCMD_STORE_PRESET, 1, {1, 6, 4, 0x6C6C6148}, false, {}},
+        {"recall answered again", DEVCMD_RECALL_PRESET, 2, {2}, true, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CCore core;
+        CSlotFamilyDevice device(&core);
+        device.keepsImages = true;
+        device.MarkOnline();
+        device.names[std::size_t(c.asked)] = "Hall";
+        if (c.command == DEVCMD_STORE_PRESET)
+            device.SendStore(c.asked);
+        else
+            device.SendRecall(c.asked);
+        const std::uint64_t serial = device.NewestSerial();
+        device.Deliver(DEVICE_OBJECT_INDEX, c.command, c.answer, true);
+        device.TakeQueue();
+        if (c.again)
+            device.DeliverAgain(c.command, c.answer, serial);
+        else
+            device.Deliver(DEVICE_OBJECT_INDEX, c.command, c.answer, false);
+        EXPECT_EQ(device.TakeQueue(), c.read);
+    }
+}
+
 TEST(DSPDevicePresetSlotsTest, ARenameBehindAWaitingStoreOfTheSlotStandsOverTheStoresAnswerAndLaterReports)
 {
     CCore core;
@@ -509,6 +578,33 @@ TEST(DSPDevicePresetSlotsTest, ARenameBehindAWaitingStoreOfTheSlotStandsOverTheS
     device.Deliver(1, DEVCMD_GET_INFO, {7}, false);
     EXPECT_EQ(device.names[2], "Renamed");
     EXPECT_TRUE(device.HasPendingChanges());
+}
+
+TEST(DSPDevicePresetSlotsTest, ARenameStandsOverTheHeaderOfTheReadOfItsSlotBackUntilTheRenameIsAnswered)
+{
+    // The device recalled a slot by itself before it took the store, so the store's answer reads slot 2 back; the
+    // user renames slot 2 while that read waits. The device takes the read first and its header brings the name
+    // from before the rename, which the rename, still to be taken, writes over; once the rename is answered a
+    // header of the slot is taken as it comes.
+    CCore core;
+    CSlotFamilyDevice device(&core);
+    device.keepsImages = true;
+    device.MarkOnline();
+    device.names[2] = "Old";
+    device.SendStore(2);
+    device.Deliver(DEVICE_OBJECT_INDEX, DEVCMD_RECALL_PRESET, {0}, false);
+    device.Deliver(DEVICE_OBJECT_INDEX, DEVCMD_STORE_PRESET, {2, 0, 3, 0x00646C4F}, true);
+    device.SendRename(2, "Renamed");
+    // {preset 3, unread, the header: "Old" and the rest}
+    const std::vector<std::int32_t> oldHeader{3, 0, 0x00646C4F, 0, 0, 0};
+    device.Deliver(DEVICE_OBJECT_INDEX, DEVCMD_GET_PRESET_HEADER, oldHeader, true);
+    EXPECT_EQ(device.names[2], "Renamed");
+    device.Deliver(1, DEVCMD_GET_INFO, {7}, false);
+    EXPECT_EQ(device.names[2], "Renamed");
+    device.Deliver(DEVICE_OBJECT_INDEX, DEVCMD_RENAME_PRESET, {2, 3, 0x00726142}, true);
+    EXPECT_EQ(device.names[2], "Bar");
+    device.Deliver(DEVICE_OBJECT_INDEX, DEVCMD_GET_PRESET_HEADER, oldHeader, false);
+    EXPECT_EQ(device.names[2], "Old");
 }
 
 TEST(DSPDevicePresetSlotsTest, ARecallOfASlotWhoseReadBackIsNotAllAnsweredReadsTheCurrentSettings)

@@ -333,6 +333,14 @@ inline std::vector<FuzzInput> SequenceSeeds()
         // afterwards: a store queued before the reads its report asks for are answered saves what the model may not
         // hold, and is read back.
         input({{Edit, 2, kMute}, {WriteHead}, {Drop}, {DeviceChanges, 255}, {Receive}, {Store, 0}}),
+        // A store written again for want of its answer, the device recalling a slot by itself between taking the two
+        // writes: the answer to the second tells that it stored again what its recall left, so the slot is read back.
+        input({{Store, 0}, {WriteHead}, {WaitOver}, {DeviceTakes}, {DeviceRecalls, 0}}),
+        // The device recalls a slot by itself before it takes the program's store, so the slot is read back; the
+        // user renames the slot while that read waits, and the read's header, taken first, brings the name from
+        // before the rename, which the rename still waiting writes over.
+        input(
+            {{Store, 0}, {WriteHead}, {DeviceRecalls, 2}, {DeviceTakes}, {Receive}, {Receive}, {Receive}, {Rename, 0}}),
     };
 }
 
