@@ -302,13 +302,14 @@ CDevice::SlotReadBack CDevice::RetirePendingUpTo(std::uint64_t serial, bool give
     const auto answered = FindPending(serial);
     if (answered == m_pending.end())
         return readBack;
-    const bool changedModel = answered->opaque || answered->ChangesModel();
+    // A rename changes its slot's name only, which the read of its slot covers: not the current settings.
+    const bool changedModel = (answered->opaque || answered->ChangesModel()) && !answered->IsRename();
     // Written again and again without an answer while the device went on talking: whether the device took it is
     // not known, so what it may have changed is read: the current settings, and the slot it wrote. A store or
     // delete may have left that slot stored or empty, which only the directory tells; the directory reads the slot
     // too when it is stored. A rename changes the slot's header only.
     if (givenUp && answered->IsSlotCommand()) {
-        if (answered->command == DEVCMD_RENAME_PRESET)
+        if (answered->IsRename())
             slotsToRead.push_back(answered->firstWord);
         else
             readBack.directoryFor = answered->firstWord;

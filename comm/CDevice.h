@@ -519,6 +519,7 @@ private:
 
         bool IsStore() const { return index == DEVICE_OBJECT_INDEX && command == DEVCMD_STORE_PRESET; }
         bool IsRecall() const { return index == DEVICE_OBJECT_INDEX && command == DEVCMD_RECALL_PRESET; }
+        bool IsRename() const { return index == DEVICE_OBJECT_INDEX && command == DEVCMD_RENAME_PRESET; }
         bool IsSlotCommand() const
         {
             return index == DEVICE_OBJECT_INDEX && (command == DEVCMD_STORE_PRESET || command == DEVCMD_DELETE_PRESET ||
