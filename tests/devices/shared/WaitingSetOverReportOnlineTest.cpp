@@ -130,7 +130,31 @@ const LinkedCrossing kLinkedCrossings[] = {
     {"BypassSetGainChangedAtThePanel", 5, 1, PVT_BOOL, 1, -450},
 };
 
-class WaitingLinkedSetOnlineTest : public WaitingSetOverReportOnlineTest {};
+// The device starts with two of its outputs linked, holding different blocks: `set`, which the program sets, and
+// `partner`.
+class LinkedOutputsOnlineTest : public WaitingSetOverReportOnlineTest {
+protected:
+    // The device as read once online, or null with the failure recorded.
+    CDevice* GoOnlineLinked()
+    {
+        family.linkDiffering(online.emulator, *emulated);
+        CDevice* device = online.GoOnline(core, HeldDeviceMac(*emulated));
+        if (device == nullptr || !online.Settle() || played == nullptr) {
+            ADD_FAILURE() << "the device was never found and read";
+            return nullptr;
+        }
+        const int firstOutput =
+            preset_list_steps::CommandsOf(family.name).outputsFromZero ? 0 : device->GetInputCount();
+        set = firstOutput + family.linkedOutputs[0];
+        partner = firstOutput + family.linkedOutputs[1];
+        return device;
+    }
+
+    int set = 0;
+    int partner = 0;
+};
+
+class WaitingLinkedSetOnlineTest : public LinkedOutputsOnlineTest {};
 
 // The panel's change reaches the first output over the device's link, and the model shows it there. The set's frame
 // carries the first output's whole band as the model held it before: the device takes it there, and its link carries
@@ -138,14 +162,8 @@ class WaitingLinkedSetOnlineTest : public WaitingSetOverReportOnlineTest {};
 // on the linked output too, and takes the device's answer to the set on both.
 TEST_P(WaitingLinkedSetOnlineTest, TheWholeBandTheSetSendsReachesTheLinkedOutput)
 {
-    family.linkDiffering(online.emulator, *emulated);
-    CDevice* device = online.GoOnline(core, HeldDeviceMac(*emulated));
-    ASSERT_NE(device, nullptr) << "the device was never found and read";
-    ASSERT_TRUE(online.Settle());
-    ASSERT_NE(played, nullptr);
-    const int firstOutput = preset_list_steps::CommandsOf(family.name).outputsFromZero ? 0 : device->GetInputCount();
-    const int set = firstOutput + family.linkedOutputs[0];
-    const int partner = firstOutput + family.linkedOutputs[1];
+    CDevice* device = GoOnlineLinked();
+    ASSERT_NE(device, nullptr);
     const std::int32_t key = device->GetKey();
     const CParamAddress unlinkedDelay(key, 0, 2, 0, 0, 0);
     std::int32_t delay = 4321;
@@ -192,21 +210,15 @@ TEST_P(WaitingLinkedSetOnlineTest, TheWholeBandTheSetSendsReachesTheLinkedOutput
 // the partner), and it answers both writes alike. The second write carries the gain as the model held it when the
 // user made the set, and the device's link carries to the partner only what the set names: the second answer tells
 // that the device took the set again, not of a change at its panel, and the partner keeps the panel's gain.
-class SetWrittenAgainOnlineTest : public WaitingSetOverReportOnlineTest {
+class SetWrittenAgainOnlineTest : public LinkedOutputsOnlineTest {
 protected:
     SetWrittenAgainOnlineTest() { CConnectionTimings::Set(FamilyOnline::WritingAgainSoon(CConnectionTimings::Get())); }
 };
 
 TEST_P(SetWrittenAgainOnlineTest, TheLinkedOutputKeepsWhatTheDeviceChangedBetweenTheTwoWritesOfASet)
 {
-    family.linkDiffering(online.emulator, *emulated);
-    CDevice* device = online.GoOnline(core, HeldDeviceMac(*emulated));
-    ASSERT_NE(device, nullptr) << "the device was never found and read";
-    ASSERT_TRUE(online.Settle());
-    ASSERT_NE(played, nullptr);
-    const int firstOutput = preset_list_steps::CommandsOf(family.name).outputsFromZero ? 0 : device->GetInputCount();
-    const int set = firstOutput + family.linkedOutputs[0];
-    const int partner = firstOutput + family.linkedOutputs[1];
+    CDevice* device = GoOnlineLinked();
+    ASSERT_NE(device, nullptr);
     const std::int32_t key = device->GetKey();
     const CParamAddress mute(key, set, 0, 1, 0, 0);
     const CParamAddress partnerGain(key, partner, 0, 0, 0, 0);
