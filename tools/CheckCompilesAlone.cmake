@@ -6,7 +6,7 @@
 #         [-DNINJA=<ninja>] [-DLIST_ONLY=ON] -P tools/CheckCompilesAlone.cmake
 # Compiling every file alone costs several times the whole unity build, so the check compiles only the files that
 # the changes between BASE and the work tree reach (see below). The default, SUBMISSION, is the newest commit of the
-# main line more than 4 hours older than HEAD (tools/SyntaxOnly.cmake): everything the last submission brought, in
+# main line more than 3 hours older than HEAD (tools/SyntaxOnly.cmake): everything the last submission brought, in
 # whichever of its commits, is checked, and what came before was checked by the run that followed its own
 # submission. BASE=ALL compiles every file; a tree that is not a git repository, a BASE git cannot find, or a history
 # without a commit that old (a clone of depth 1) falls back to that. LIST_ONLY lists the files it would compile. The

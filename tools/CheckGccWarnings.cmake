@@ -10,11 +10,13 @@
 # between BASE and the work tree reach: a unit whose file, one of the files of its unity batch, or a header any of
 # them includes (directly or through other headers) changed, and a unity batch of a folder where a .cpp file was
 # added or removed, or one above or below it (which moves files from one batch to the next). A change to how the
-# build compiles every unit (the top CMakeLists.txt, cmake/, the Makefile that configures the build, this check)
-# reaches every unit; a change to a folder's own CMakeLists.txt (tests/, bench/) reaches the units of the targets it
-# and the folders below it define. The units the build generates (Qt's meta-object code, the build identity, the
+# build compiles every unit (the top CMakeLists.txt, cmake/, the Makefile that configures the build) reaches every
+# unit; a change to a folder's own CMakeLists.txt (tests/, bench/) reaches the units of the targets it and the
+# folders below it define. A build file whose comments and blank lines alone changed reaches nothing. A change to
+# this check's own scripts reaches nothing either: they do not make the units or their command lines, and their
+# self-test (tools/CheckGccWarningsTest.cmake) runs them on a build made for it in every run. The units the build generates (Qt's meta-object code, the build identity, the
 # fuzz replay's list) are always compiled. BASE is found as the compile-alone check finds it (tools/SyntaxOnly.cmake;
-# default SUBMISSION: the newest commit of the main line more than 4 hours older than HEAD); BASE=ALL, a tree without
+# default SUBMISSION: the newest commit of the main line more than 3 hours older than HEAD); BASE=ALL, a tree without
 # git, or a history without a commit that old compiles every unit. LIST_ONLY lists the units it would compile. UNITY_FLAGS are what the build gives GCC for a unity batch only (cmake/SonderaTargets.cmake). The
 # units are compiled by ninja in <build>/gcc-warnings, which keeps what it compiled and the headers each unit read, so
 # a second run in the same build folder compiles only what changed since. Each failing unit's compiler output is
@@ -56,6 +58,28 @@ foreach(unit ${units})
   set(object_${name} "${object_${unit}}")
 endforeach()
 
+# Whether the build file <file> changed since the base otherwise than in its comments (whole lines beginning with #)
+# and blank lines, as the build reads it; a file new or gone has changed.
+function(sondera_build_file_changed file out)
+  set(${out} TRUE PARENT_SCOPE)
+  if(NOT EXISTS "${SOURCE_DIR}/${file}")
+    return()
+  endif()
+  execute_process(COMMAND "${GIT}" -C "${SOURCE_DIR}" show "${changes_base}:${file}"
+                  RESULT_VARIABLE missing OUTPUT_VARIABLE before ERROR_QUIET)
+  if(missing)
+    return()
+  endif()
+  file(READ "${SOURCE_DIR}/${file}" after)
+  foreach(text before after)
+    string(REGEX REPLACE "(^|\n)[ \t]*#[^\n]*" "\\1" ${text} "\n${${text}}")
+    string(REGEX REPLACE "[ \t]*\n[ \t\n]*" "\n" ${text} "${${text}}")
+  endforeach()
+  if(before STREQUAL after)
+    set(${out} FALSE PARENT_SCOPE)
+  endif()
+endfunction()
+
 # The units to compile: those a change reaches.
 sondera_changes_since("${BASE}")
 set(everything TRUE)
@@ -63,12 +87,19 @@ set(rebuilt_folders "")
 if(changes_base)
   set(everything FALSE)
   foreach(file ${changed})
-    if(file MATCHES "^(CMakeLists\\.txt|Makefile)$|^cmake/|^tools/(CheckGccWarnings|SyntaxOnly)\\.cmake$")
+    if(NOT file MATCHES "^(CMakeLists\\.txt|Makefile|cmake/.*|(.+)/CMakeLists\\.txt)$")
+      continue()
+    endif()
+    set(folder "${CMAKE_MATCH_2}")
+    sondera_build_file_changed("${file}" code_changed)
+    if(NOT code_changed)
+      message(STATUS "${file} changed since ${changes_base} in its comments only")
+    elseif(folder)
+      list(APPEND rebuilt_folders "${folder}")
+    else()
       message(STATUS "${file} changed since ${changes_base}: every unit is compiled")
       set(everything TRUE)
       break()
-    elseif(file MATCHES "^(.+)/CMakeLists\\.txt$")
-      list(APPEND rebuilt_folders "${CMAKE_MATCH_1}")
     endif()
   endforeach()
 endif()

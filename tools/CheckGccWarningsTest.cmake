@@ -8,7 +8,8 @@
 # reached that warn or fail reported, and with every unit checked (BASE=ALL) the untouched ones too. Then a commit
 # changes one file of how the tree is built at a time and expects, from that commit alone, exactly the units that
 # file sets up that warn or fail reported: every unit for the top CMakeLists.txt, the Makefile or cmake/, those of
-# the targets of tests/ for tests/CMakeLists.txt, none for a folder that defines no unit.
+# the targets of tests/ for tests/CMakeLists.txt, none for a folder that defines no unit, for a comment alone, or
+# for the check's own scripts.
 #   cmake -DCXX=<the build's compiler> -DGXX=<g++> [-DNINJA=<ninja>] -P tools/CheckGccWarningsTest.cmake
 cmake_policy(VERSION 3.25)
 include("${CMAKE_CURRENT_LIST_DIR}/ExpectCheckReports.cmake")
@@ -27,7 +28,8 @@ file(WRITE "${tree}/core/broken.cpp" "#include \"core/Declared.h\"\nint Make() {
 file(WRITE "${tree}/core/untouched.cpp" "${left_out}")
 file(WRITE "${tree}/core/batched.cpp" "${left_out}")
 file(WRITE "${tree}/tests/untouched-test.cpp" "${left_out}")
-foreach(script CMakeLists.txt Makefile cmake/Targets.cmake tests/CMakeLists.txt bench/CMakeLists.txt)
+foreach(script CMakeLists.txt Makefile cmake/Targets.cmake tests/CMakeLists.txt bench/CMakeLists.txt
+               tools/SyntaxOnly.cmake)
   file(WRITE "${tree}/${script}" "# How the tree is built.\n")
 endforeach()
 execute_process(COMMAND "${GIT}" -C "${tree}" init -q RESULT_VARIABLE failed OUTPUT_QUIET)
@@ -97,12 +99,14 @@ foreach(case "|${reached}" "-DBASE=ALL|${warning}")
   expect_reported("${base}" ${fields})
 endforeach()
 
-# file of how the tree is built that the last commit changes | the units reported
-foreach(case "CMakeLists.txt|${warning}" "Makefile|${warning}" "cmake/Targets.cmake|${warning}"
-             "tests/CMakeLists.txt|tests/left-out-test.cpp;tests/untouched-test.cpp" "bench/CMakeLists.txt|")
+# file of how the tree is built that the last commit changes | the line it gains | the units reported
+foreach(case "CMakeLists.txt|  # Only a comment.|" "CMakeLists.txt|set(changed ON)|${warning}"
+             "Makefile|CHANGED := 1|${warning}" "cmake/Targets.cmake|set(changed ON)|${warning}"
+             "tests/CMakeLists.txt|set(changed ON)|tests/left-out-test.cpp;tests/untouched-test.cpp"
+             "bench/CMakeLists.txt|set(changed ON)|" "tools/SyntaxOnly.cmake|set(changed ON)|")
   string(REPLACE "|" ";" fields "${case}")
-  list(POP_FRONT fields script)
-  file(APPEND "${tree}/${script}" "# Changed.\n")
+  list(POP_FRONT fields script line)
+  file(APPEND "${tree}/${script}" "\n${line}\n")
   math(EXPR time "${time} + 3600")
   commit_all("${tree}" ${time})
   expect_reported("-DBASE=HEAD~1" ${fields})

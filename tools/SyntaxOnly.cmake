@@ -106,13 +106,15 @@ endfunction()
 # sondera_changes_since(<base>): what changed since <base> in SOURCE_DIR (the work tree against it, and the files git
 # does not know yet), for the checks that compile only what a submission's changes reach. <base> is a git revision,
 # ALL (every file), or SUBMISSION: the newest commit of the main line (first parents) whose committer date is more
-# than 4 hours before HEAD's. A session lasts at most 3 hours and CI checks what it submitted at once, so that commit
-# was checked by the CI run before and every commit since is the submission's; the choice depends on HEAD alone.
+# than 3 hours before HEAD's. A session lasts at most 3 hours, every commit it makes is made within it, and CI checks
+# what it submitted at once, so that commit was checked by the CI run before and every commit since is the
+# submission's; the choice depends on HEAD alone. A longer window would also check the end of the submission before,
+# which its own run checked.
 # Sets in the caller's scope `changes_base` (the revision compared against; empty when every file counts: BASE=ALL,
 # no git, a revision git cannot find, or a history that holds no commit that old, as a clone of depth 1), `changed`
 # (the changed files, relative to SOURCE_DIR) and `changed_folders` (the folders where a .cpp file was added or
 # removed).
-set(SONDERA_SUBMISSION_HOURS 4)
+set(SONDERA_SUBMISSION_HOURS 3)
 function(sondera_changes_since base)
   set(changes_base "" PARENT_SCOPE)
   set(changed "" PARENT_SCOPE)
