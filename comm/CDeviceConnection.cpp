@@ -19,6 +19,12 @@ namespace {
 // Where the information answer holds the MAC address.
 constexpr int32_t kInfoMacOffset = 60;
 constexpr int32_t kInfoMinLength = kInfoMacOffset + 6;
+
+// Whether `message` is, byte for byte, the frame `bytes` holds.
+bool IsFrame(const std::vector<uint8_t>& bytes, const CDeviceMessage& message)
+{
+    return std::equal(bytes.begin(), bytes.end(), message.GetData(), message.GetData() + message.GetSize());
+}
 }
 
 std::shared_ptr<CDeviceConnection> CDeviceConnection::Create(CDevice& device, boost::asio::io_context& io,
@@ -216,41 +222,28 @@ void CDeviceConnection::RefuseOtherDevice(const CDeviceMessage& info)
     DropConnection("another device (" + found + ") answers at its address");
 }
 
-bool CDeviceConnection::IsRepeatedAnswer(const CDeviceMessage& frame, const CDeviceMessage* inFlight,
-                                         Clock::time_point now)
+bool CDeviceConnection::IsRepeatedAnswer(const CDeviceMessage& frame, const CDeviceMessage* inFlight)
 {
-    if (m_repeats.count == 0)
-        return false;
-    if (now > m_repeats.until) {
-        m_repeats = {};
-        return false;
-    }
-    if (!std::equal(m_repeats.bytes.begin(), m_repeats.bytes.end(), frame.GetData(), frame.GetData() + frame.GetSize()))
+    if (m_repeats.count == 0 || !IsFrame(m_repeats.bytes, frame))
         return false;
     // The same request written next is answered alike: what matches it is its own answer.
-    if (inFlight && inFlight->IsAcknowledgedBy(frame) &&
-        std::equal(m_repeats.request.begin(), m_repeats.request.end(), inFlight->GetData(),
-                   inFlight->GetData() + inFlight->GetSize()))
+    if (inFlight && inFlight->IsAcknowledgedBy(frame) && IsFrame(m_repeats.request, *inFlight))
         return false;
     --m_repeats.count;
     return true;
 }
 
-void CDeviceConnection::AwaitRepeatsOf(const CDeviceMessage& answer, const CDeviceMessage& request,
-                                       Clock::time_point now)
+void CDeviceConnection::AwaitRepeatsOf(const CDeviceMessage& answer, const CDeviceMessage& request)
 {
+    const int stillAwaited =
+        IsFrame(m_repeats.request, request) && IsFrame(m_repeats.bytes, answer) ? m_repeats.count : 0;
     m_repeats = {};
-    if (m_inFlightResends == 0)
+    if (m_inFlightResends + stillAwaited == 0)
         return;
-    // Each resend went out one whole reply wait after the write before it, and its answer lags about as far
-    // behind the answer to that write.
-    const auto wait = std::chrono::milliseconds(std::int64_t(std::max<int32_t>(ReplyCheckMs(request), 1)) *
-                                                std::max(m_timings.replyChecks, 1) * (m_inFlightResends + 1));
     m_repeats.bytes.assign(answer.GetData(), answer.GetData() + answer.GetSize());
     m_repeats.request.assign(request.GetData(), request.GetData() + request.GetSize());
     m_repeats.serial = request.GetSerial();
-    m_repeats.count = m_inFlightResends;
-    m_repeats.until = now + wait;
+    m_repeats.count = m_inFlightResends + stillAwaited;
     m_repeats.slotRead = IsSlotRead(request);
 }
 
@@ -306,7 +299,7 @@ void CDeviceConnection::HandleFrame(std::unique_ptr<CDeviceMessage> frame)
     const Clock::time_point now = Now();
     const bool slotReadRepeat = m_repeats.slotRead;
     const std::uint64_t repeated = m_repeats.serial;
-    if (!m_checkingIdentity && IsRepeatedAnswer(*frame, inFlight.get(), now)) {
+    if (!m_checkingIdentity && IsRepeatedAnswer(*frame, inFlight.get())) {
         m_lastReceive = now;
         m_missedCount = 0;
         if (slotReadRepeat)
@@ -331,8 +324,12 @@ void CDeviceConnection::HandleFrame(std::unique_ptr<CDeviceMessage> frame)
         }
         m_checkingIdentity = false;
     } else if (acknowledges) {
-        AwaitRepeatsOf(*frame, *inFlight, now);
+        AwaitRepeatsOf(*frame, *inFlight);
         inFlight.reset();
+    } else if (frame->IsKeepAliveAnswer()) {
+        // A keep-alive is written only once nothing is in flight, after every write of the message answered last:
+        // its answer comes after all of theirs.
+        m_repeats = {};
     }
 
     bool counts = false;

@@ -102,8 +102,7 @@ protected:
     template <typename Body>
     void RunLocked(Body&& body);
 
-    // The time frames are received at and the wait for a repeated answer runs by: the steady clock, or a test
-    // transport's own.
+    // The time frames are received at: the steady clock, or a test transport's own.
     virtual Clock::time_point Now() const { return Clock::now(); }
     // Network thread, both locks held.
     virtual void Begin() = 0;
@@ -173,30 +172,32 @@ protected:
 
 private:
     // A message written more than once may be answered once for every write, the device taking each write as a
-    // request of its own; it answers in order, so the further answers come before the answer to the next message.
-    // Every frame is what the device did: a further answer, byte for byte the first, is handed over as a frame the
-    // device sent by itself (it did the message again), which the model takes with what still waits applied over
-    // it, and it answers no other message in flight, even one with the same index, sub-index and command. Only when
-    // the message in flight is the same request again is a frame alike its answer. The further answers to a read
-    // of the device's preset slots reach no handler: a read does nothing at the device, yet each answer would read
-    // the slot again and count its replies twice. They are awaited until the device answers another message, or
-    // for at most as long as a resend's answer lags behind; a lost answer leaves them awaited in vain, and a frame
-    // alike taken for one of them is still handed over.
+    // request of its own; a write it dropped is never answered. It answers in order, one request at a time, so every
+    // further answer comes before the answer to any request written after the message's last write: the next
+    // message's, or a keep-alive's. Until that answer comes a frame byte for byte the first answer is taken as a
+    // further one, as many as there were writes again, however late it comes: the device may do much in between (a
+    // recall by itself), so no wait is known to cover it. Every frame is what the device did: a further answer is
+    // handed over as a frame the device sent by itself (it did the message again), which the model takes with what
+    // still waits applied over it, and it answers no other message in flight, even one with the same index,
+    // sub-index and command. Only when the message in flight is the same request again is a frame alike its
+    // answer; the further answers still awaited for the earlier writes are awaited for it then, since either may
+    // have been answered first and the device did the same thing for both. The further answers to a read of the
+    // device's preset slots reach no handler: a read does nothing at the device, yet each answer would read the
+    // slot again and count its replies twice.
     struct RepeatedAnswers {
         std::vector<uint8_t> bytes;   // the first answer
         std::vector<uint8_t> request; // the message it answered
         std::uint64_t serial = 0;     // and that message's number
         int count = 0;
-        Clock::time_point until;
         bool slotRead = false; // the message read the device's preset slots
     };
     // Whether `frame` repeats the answer to the message answered before rather than answering `inFlight`; counted
-    // off then. A lapsed wait is forgotten.
-    bool IsRepeatedAnswer(const CDeviceMessage& frame, const CDeviceMessage* inFlight, Clock::time_point now);
+    // off then.
+    bool IsRepeatedAnswer(const CDeviceMessage& frame, const CDeviceMessage* inFlight);
     static bool IsSlotRead(const CDeviceMessage& request);
-    // The message in flight was acknowledged by `answer`: the repeats of the message before are over, and those its
-    // own writes again may bring are awaited.
-    void AwaitRepeatsOf(const CDeviceMessage& answer, const CDeviceMessage& request, Clock::time_point now);
+    // The message in flight was acknowledged by `answer`: the repeats of the message before are over, unless it was
+    // the same request answered alike, and those its own writes again may bring are awaited.
+    void AwaitRepeatsOf(const CDeviceMessage& answer, const CDeviceMessage& request);
 
     void ArmTickAt(Clock::time_point when);
     void Close();

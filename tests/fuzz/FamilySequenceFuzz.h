@@ -33,6 +33,7 @@
 #include "tests/emulator/IEmuFamily.h"
 #include "tests/fuzz/FamilyReceiveFuzz.h"
 #include "tests/fuzz/FuzzSeeds.h"
+#include "tests/support/CSequenceConnection.h"
 
 #include <boost/asio/io_context.hpp>
 
@@ -52,124 +53,6 @@
 #include <string>
 #include <utility>
 #include <vector>
-
-// The stub transport: the connection's own frame handling, driven step by step instead of by a socket and timers.
-// UI thread only; each call takes the connection's locks as a network handler does.
-class CSequenceConnection : public CDeviceConnection {
-public:
-    CSequenceConnection(CDevice& device, boost::asio::io_context& io)
-        : CDeviceConnection(device, io, std::make_shared<Anchor>(&device))
-    {}
-
-    void Open()
-    {
-        RunLocked([&] { SetOnline(true); });
-    }
-
-    // Writes the queue's head when nothing is in flight: the bytes written, none when nothing was.
-    std::optional<std::vector<std::uint8_t>> WriteHead()
-    {
-        std::optional<std::vector<std::uint8_t>> written;
-        RunLocked([&] {
-            if (!IsOnline() || InFlight() || !TakeQueueHead())
-                return;
-            m_missedCount = 0;
-            written = Written();
-        });
-        return written;
-    }
-
-    // The reply wait of the message in flight ran out, as the TCP transport takes it: with more misses than allowed
-    // the connection drops, with more writes again than allowed while the device talks the message is given up,
-    // else it is written again (the bytes, none when it was not).
-    std::optional<std::vector<std::uint8_t>> ReplyWaitOver()
-    {
-        std::optional<std::vector<std::uint8_t>> written;
-        RunLocked([&] {
-            auto& inFlight = InFlight();
-            if (!inFlight || !inFlight->AwaitsReply())
-                return;
-            if (m_missedCount > m_timings.maxMissed) {
-                DropConnection("replies missing after every resend");
-                return;
-            }
-            if (GiveUpUnansweredWhileTalking())
-                return;
-            ++m_missedCount;
-            ++m_inFlightResends;
-            written = Written();
-        });
-        return written;
-    }
-
-    // Bytes the device sent, cut into frames and handled as the TCP transport does.
-    void Receive(const std::vector<std::uint8_t>& bytes)
-    {
-        RunLocked([&] {
-            CFrameCut cut = CutFrames(bytes.data(), bytes.size(), ObjectIndexLimit());
-            for (auto& frame : cut.frames) {
-                HandleFrame(std::move(frame));
-                if (m_closed)
-                    return;
-            }
-            if (cut.broken)
-                DropConnection("a frame header that cannot be read");
-        });
-    }
-
-    void Drop()
-    {
-        RunLocked([&] { DropConnection("the sequence dropped it"); });
-    }
-
-    void Advance(Clock::duration elapsed) { m_now += elapsed; }
-
-    // The serial of the message in flight and those of the queue, in order: what the records must be.
-    std::vector<std::uint64_t> MessagesWaiting()
-    {
-        std::vector<std::uint64_t> serials;
-        RunLocked([&] {
-            if (InFlight())
-                serials.push_back(InFlight()->GetSerial());
-            for (const auto& message : Device().GetQueue())
-                serials.push_back(message->GetSerial());
-        });
-        return serials;
-    }
-
-    bool IsBusy()
-    {
-        bool busy = false;
-        RunLocked([&] { busy = InFlight() != nullptr || !IsQueueEmpty(); });
-        return busy;
-    }
-
-    bool HasInFlight()
-    {
-        bool inFlight = false;
-        RunLocked([&] { inFlight = InFlight() != nullptr; });
-        return inFlight;
-    }
-
-protected:
-    // CDeviceConnection
-    void Begin() override {}
-    void Pump() override {}
-    void CloseTransport() override {}
-    Clock::time_point Now() const override { return m_now; }
-
-private:
-    // The message in flight as written; one that awaits no answer is done once written.
-    std::vector<std::uint8_t> Written()
-    {
-        const CDeviceMessage& message = *InFlight();
-        std::vector<std::uint8_t> bytes(message.GetData(), message.GetData() + message.GetSize());
-        FinishWrittenNoReply(m_inFlightSerial);
-        return bytes;
-    }
-
-    Clock::time_point m_now{};
-};
 
 // The family's emulated device as one input starts from it: the played device, its answers, and what it tells of a
 // change it made by itself.
@@ -199,7 +82,7 @@ enum class SequenceStep : std::uint8_t {
     Ignored,       // the device, busy, drops the oldest write it read: neither done nor answered
     DeviceRecalls, // the device recalls a slot by itself
     DeviceChanges, // the device makes by itself a set the program wrote before, and tells of it
-    TimePasses,    // the clock moves on (a further answer's wait may lapse)
+    TimePasses,    // the clock moves on: a further answer may come late
     Drop,          // the connection drops; the device is connected again and read
     Count
 };
@@ -325,6 +208,19 @@ inline std::vector<FuzzInput> SequenceSeeds()
                {WaitOver},
                {DeviceRecalls, 0},
                {Receive}}),
+        // The same, but the first answer received before the device's recall and the second only after the clock
+        // passed every wait a write again would take: the device answers in order, so it is still a further answer.
+        input(
+            {{Edit, 2, kMute}, {WriteHead}, {DeviceTakes}, {WaitOver}, {Receive}, {DeviceRecalls, 0}, {TimePasses, 8}}),
+        // And a gain set written twice before the device takes the first write, the device recalling another slot
+        // between its two answers, the second coming as late.
+        input({{Edit, 0, kGain},
+               {WriteHead},
+               {WaitOver},
+               {DeviceTakes},
+               {Receive},
+               {DeviceRecalls, 2},
+               {TimePasses, 35}}),
         // A store and a recall of slot 1 waiting when the device recalls slot 0 by itself, so the store saves what the
         // model does not hold and its slot is read back; a store of slot 3 behind the recall saves what the device's
         // recall of slot 1 leaves, which the model applied from what it stored, and is read back too.

@@ -1,0 +1,114 @@
+// A message written again for want of its answer may be answered once for every write. The device answers in order,
+// one request at a time, so every further answer comes before the answer to anything written after the message's last
+// write, however long the device took meanwhile; a frame alike that comes after such an answer is the device's own.
+// Played on a connection without a socket, on a clock of its own.
+
+#include "comm/CDevice.h"
+#include "comm/CDeviceMessage.h"
+#include "comm/CReceivedFrameInbox.h"
+#include "foundation/types/CMACAddress.h"
+#include "tests/support/CSequenceConnection.h"
+
+#include <boost/asio/io_context.hpp>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Tells each object frame that reaches it as "<index> answer", "<index> again" (a further answer to a message
+// written more than once) or "<index> by itself".
+class CTellingDevice : public CDevice {
+public:
+    CTellingDevice() : CDevice(nullptr, 201, 1, "Test", CMACAddress()) {}
+
+    std::vector<std::string> frames;
+
+    // CDevice
+    bool OnObjectMessage(CDeviceMessage* message) override
+    {
+        const char* kind = message->GetRepeatedSerial() != 0 ? " again"
+                           : message->AnswersOwnRequest()    ? " answer"
+                                                             : " by itself";
+        frames.push_back(std::to_string(message->GetIndex()) + kind);
+        return true;
+    }
+    int GetObjectIndexLimit() const override { return 8; }
+};
+
+// The request to object `index`, which the device answers with the same frame.
+CDeviceMessage EchoedRequest(std::int32_t index)
+{
+    return CDeviceMessage(index, 0, 7, 5, true);
+}
+
+std::vector<std::uint8_t> FrameOnWire(const CDeviceMessage& frame)
+{
+    return {frame.GetData(), frame.GetData() + frame.GetSize()};
+}
+
+} // namespace
+
+TEST(FurtherAnswerTest, AFrameAlikeIsAFurtherAnswerUntilTheDeviceAnswersWhatWasWrittenAfter)
+{
+    // Steps: W the queue's head written, R written again, 1 and 2 the answer to object 1's or 2's request received,
+    // k a keep-alive's answer received, t an hour passes.
+    const struct {
+        const char* what;
+        std::vector<std::int32_t> queued;
+        const char* steps;
+        std::vector<std::string> frames;
+    } cases[] = {
+        {"right after the first answer", {1, 2}, "WR11", {"1 answer", "1 again"}},
+        {"however late it comes", {1, 2}, "WR1t1", {"1 answer", "1 again"}},
+        {"while the next message is in flight, which it does not answer",
+         {1, 2},
+         "WR1W12",
+         {"1 answer", "1 again", "2 answer"}},
+        {"not once the next message is answered", {1, 2}, "WR1W21", {"1 answer", "2 answer", "1 by itself"}},
+        {"not once a keep-alive written after it is answered", {1}, "WR1k1", {"1 answer", "1 by itself"}},
+        {"not beyond the writes again", {1, 2}, "WR111", {"1 answer", "1 again", "1 by itself"}},
+        {"the same request next takes one as its answer, and the further answer of either comes after it",
+         {1, 1},
+         "WR1W11",
+         {"1 answer", "1 answer", "1 again"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        boost::asio::io_context io;
+        CTellingDevice device;
+        auto connection = std::make_shared<CSequenceConnection>(device, io);
+        connection->Open();
+        for (const std::int32_t index : c.queued) {
+            auto message = std::make_unique<CDeviceMessage>(EchoedRequest(index));
+            message->SetKeepUnmerged(true);
+            std::lock_guard lock(device.GetMutex());
+            device.QueueMessage(std::move(message));
+        }
+        for (const char* step = c.steps; *step != 0; ++step) {
+            switch (*step) {
+            case 'W':
+                ASSERT_TRUE(connection->WriteHead());
+                break;
+            case 'R':
+                ASSERT_TRUE(connection->ReplyWaitOver());
+                break;
+            case 'k':
+                connection->Receive(FrameOnWire(CDeviceMessage(DEVICE_OBJECT_INDEX, 0, KEEPALIVE_ANSWER, 0, nullptr)));
+                break;
+            case 't':
+                connection->Advance(std::chrono::hours(1));
+                break;
+            default:
+                connection->Receive(FrameOnWire(EchoedRequest(*step - '0')));
+            }
+            CReceivedFrameInbox::Instance().DeliverPending();
+        }
+        EXPECT_EQ(device.frames, c.frames);
+    }
+}
