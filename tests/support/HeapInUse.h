@@ -14,7 +14,8 @@
 #endif
 
 #ifdef SONDERA_HEAP_OF_SANITIZER
-#include <sanitizer/allocator_interface.h>
+// Declared here: not every compiler's sanitizer headers declare it, though every address sanitizer's runtime has it.
+extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
 #else
 #include <malloc.h>
 #endif
