@@ -78,20 +78,13 @@ void UsePresets(CR7CDevice& device, int usedPresets)
     }
 }
 
-// An R7C of the bench's own, its key and the last byte of its MAC address told apart from the other benches'.
-template <class Device>
-Device* AddR7C(CCore& core, std::int32_t key)
-{
-    const std::uint8_t mac[6] = {0x02, 0x52, 0x37, 0x43, 0x00, std::uint8_t(key)};
-    return static_cast<Device*>(
-        core.AddDevice(std::make_unique<Device>(&core, CR7CDevice::kModel, key, "Bench", CMACAddress(mac)), 0, false));
-}
-
 void BM_R7CSessionAnswerFrame(benchmark::State& state)
 {
     const int usedPresets = int(state.range(0));
     CCore core;
-    auto* device = AddR7C<CAnsweredR7C>(core, 6);
+    const std::uint8_t mac[6] = {0x02, 0x52, 0x37, 0x43, 0x00, 0x02};
+    auto* device = static_cast<CAnsweredR7C*>(core.AddDevice(
+        std::make_unique<CAnsweredR7C>(&core, CR7CDevice::kModel, 6, "Bench", CMACAddress(mac)), 0, false));
     UsePresets(*device, usedPresets);
     // The first frames of each session, fewer than a session of 10 presets queues: every answer is taken with
     // (nearly) all the presets still queued behind it.
@@ -115,7 +108,9 @@ void BM_R7CSessionQueueSend(benchmark::State& state)
 {
     const int usedPresets = int(state.range(0));
     CCore core;
-    auto* device = AddR7C<CR7CDevice>(core, 5);
+    const std::uint8_t mac[6] = {0x02, 0x52, 0x37, 0x43, 0x00, 0x01};
+    auto* device = static_cast<CR7CDevice*>(core.AddDevice(
+        std::make_unique<CR7CDevice>(&core, CR7CDevice::kModel, 5, "Bench", CMACAddress(mac)), 0, false));
     UsePresets(*device, usedPresets);
     std::size_t frames = 0;
     for (auto _ : state) {
@@ -144,7 +139,9 @@ void BM_R7CQueuedStores(benchmark::State& state)
 {
     const int stores = int(state.range(0));
     CCore core;
-    auto* device = AddR7C<CR7CDevice>(core, 7);
+    const std::uint8_t mac[6] = {0x02, 0x52, 0x37, 0x43, 0x00, 0x03};
+    auto* device = static_cast<CR7CDevice*>(core.AddDevice(
+        std::make_unique<CR7CDevice>(&core, CR7CDevice::kModel, 7, "Bench", CMACAddress(mac)), 0, false));
     const double intoUnwritten = HeapPerQueuedStore(*device, stores);
     double overWritten = 0;
     for (auto _ : state)
@@ -152,10 +149,10 @@ void BM_R7CQueuedStores(benchmark::State& state)
     state.counters["heap_bytes_per_store"] = intoUnwritten;
     state.counters["heap_bytes_per_store_over_written"] = overWritten;
 }
+BENCHMARK(BM_R7CQueuedStores)->Arg(100)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 } // namespace
 
-BENCHMARK(BM_R7CQueuedStores)->Arg(100)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_R7CSessionQueueSend)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_R7CSessionAnswerFrame)->Arg(10)->Arg(100)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
