@@ -10,12 +10,18 @@
 // answer over; "us_per_frame" is the user-interface thread's time per answer (records retired, the answer taken,
 // what waits applied again). The session's preset transfers change nothing the model holds, so an answer costs
 // alike with 10 presets queued and with 100.
+//
+// BM_R7CQueuedStores: the user stores into the first N slots while the device has answered none of the stores;
+// "heap_bytes_per_store" is the heap each waiting store holds beyond the model when the slots were unwritten (what
+// emptying the queue gives back, divided by N), "heap_bytes_per_store_over_written" the same for stores into the same
+// slots again, where a store keeps the record the slot held before for an answer naming another slot.
 
 #include "bench/BenchMain.h"
 #include "comm/CDeviceMessage.h"
 #include "core/CCore.h"
 #include "devices/r7c/CR7CDevice.h"
 #include "foundation/types/CMACAddress.h"
+#include "tests/support/HeapInUse.h"
 
 #include <benchmark/benchmark.h>
 
@@ -117,6 +123,33 @@ void BM_R7CSessionQueueSend(benchmark::State& state)
     state.counters["us_per_preset"] = benchmark::Counter(double(state.iterations()) * 1e-6 * (usedPresets + 1),
                                                          benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
+
+// Stores into the first `stores` slots, then the heap the queue gave back when emptied, per store.
+double HeapPerQueuedStore(CR7CDevice& device, int stores)
+{
+    for (int slot = 0; slot < stores; ++slot)
+        device.StorePreset(slot);
+    const std::size_t queued = HeapInUse();
+    std::lock_guard lock(device.GetMutex());
+    device.ClearQueue();
+    return double(queued - HeapInUse()) / stores;
+}
+
+void BM_R7CQueuedStores(benchmark::State& state)
+{
+    const int stores = int(state.range(0));
+    CCore core;
+    const std::uint8_t mac[6] = {0x02, 0x52, 0x37, 0x43, 0x00, 0x03};
+    auto* device = static_cast<CR7CDevice*>(core.AddDevice(
+        std::make_unique<CR7CDevice>(&core, CR7CDevice::kModel, 7, "Bench", CMACAddress(mac)), 0, false));
+    const double intoUnwritten = HeapPerQueuedStore(*device, stores);
+    double overWritten = 0;
+    for (auto _ : state)
+        overWritten = HeapPerQueuedStore(*device, stores);
+    state.counters["heap_bytes_per_store"] = intoUnwritten;
+    state.counters["heap_bytes_per_store_over_written"] = overWritten;
+}
+BENCHMARK(BM_R7CQueuedStores)->Arg(100)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 } // namespace
 

@@ -348,7 +348,7 @@ CDevice::PendingAction CDSPDevice::RecallAction(int slot)
             ShowCurrentPageAgain();
         };
     // The slot as it stands when applied is put back after: a store, delete or rename queued behind the recall
-    // changed it at once. Its image is made only when such a message waits, since a slot's settings are large.
+    // changed it at once. Only while such a message waits; otherwise the recall takes the slot as it stands.
     return [this, slot, asSent = std::move(asSent)] {
         const PendingAction asNow = IsSlotChangeWaiting(slot) ? SlotImage(slot, slot, true) : PendingAction();
         if (asNow)

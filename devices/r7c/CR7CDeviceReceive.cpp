@@ -378,16 +378,8 @@ void CR7CDevice::ForgetDeletedSlot(int slot)
 
 CDevice::PendingAction CR7CDevice::SlotImage(int from, int into, bool withSettings)
 {
-    std::shared_ptr<const CR7CPresetRecord> record;
-    if (withSettings && from >= 0 && from < kPresetSlots)
-        record = std::make_shared<const CR7CPresetRecord>(m_presets[std::size_t(from)]);
-    return preset_files::SlotImageStep(m_presetHeaders.data(), std::span<std::uint8_t>(m_presetUsed), kPresetSlots,
-                                       from, into, std::move(record),
-                                       [this](std::size_t slot, const CR7CPresetRecord& taken) {
-                                           CR7CPresetRecord& kept = m_presets.Edit(slot);
-                                           kept.settings = taken.settings;
-                                           kept.locks = taken.locks;
-                                       });
+    return preset_files::SlotImageStep(m_presetHeaders.data(), std::span<std::uint8_t>(m_presetUsed), m_presets,
+                                       kPresetSlots, from, into, withSettings);
 }
 
 CDevice::PendingAction CR7CDevice::SlotNameImage(int slot)

@@ -1,17 +1,23 @@
 #pragma once
 // A device's preset slots, costing what they hold: a slot nobody wrote reads as the device's blank settings and
 // keeps no record of its own. A device of a hundred slots of some 45 KB each would otherwise carry megabytes of
-// identical factory settings, most of them never stored.
+// identical factory settings, most of them never stored. What needs a slot as it stands at one moment (a store or
+// recall waiting for the device's answer) shares the slot's record rather than copying it: a record shared so is
+// never written again, and the slot makes a record of its own when it is next edited.
 
 #include "foundation/archive/CXPArchive.h"
 
 #include <cstddef>
 #include <memory>
+#include <utility>
 #include <vector>
 
 template <class Settings>
 class CPresetSlots {
 public:
+    // A slot's settings as they stood when taken (ImageOf); they stay so whatever the slot takes later.
+    using Image = std::shared_ptr<const Settings>;
+
     // `count` slots, every one reading as default-made settings until SetBlank gives the device's own.
     explicit CPresetSlots(std::size_t count) : m_slots(count) {}
     // `count` slots reading as `blank`, which other devices' slots may share: no slot ever writes it. Saves every
@@ -30,12 +36,26 @@ public:
 
     // What the slot holds, or the blank settings. Allocates nothing.
     const Settings& operator[](std::size_t slot) const { return m_slots[slot] ? *m_slots[slot] : *m_blank; }
-    // The slot's own record for writing, made from the blank settings the first time.
+    // The slot's own record for writing, made from the blank settings the first time, and from what it holds when
+    // an image shares it. Hold the reference only while nothing takes an image.
     Settings& Edit(std::size_t slot)
     {
-        if (!m_slots[slot])
-            m_slots[slot] = std::make_unique<Settings>(*m_blank);
-        return *m_slots[slot];
+        std::shared_ptr<Settings>& own = m_slots[slot];
+        if (!own)
+            own = std::make_shared<Settings>(*m_blank);
+        else if (own.use_count() > 1)
+            own = std::make_shared<Settings>(std::as_const(*own));
+        return *own;
+    }
+    // What the slot holds now, shared, not copied. The image of an unwritten slot is the blank settings, which the
+    // slot keeps as its own record once it takes the image back (Put).
+    Image ImageOf(std::size_t slot) const { return m_slots[slot] ? m_slots[slot] : m_blank; }
+    // The slot holds `image` again, sharing it: a store or delete not answered yet puts its slot back this way
+    // after every frame the device sends, at no cost. A slot held before gives its record up.
+    void Put(std::size_t slot, Image image)
+    {
+        // Never written through while shared: Edit copies first.
+        m_slots[slot] = std::const_pointer_cast<Settings>(std::move(image));
     }
     // Gives the slot's record back: it reads as the blank settings again.
     void Reset(std::size_t slot) { m_slots[slot].reset(); }
@@ -70,6 +90,6 @@ public:
     }
 
 private:
-    std::vector<std::unique_ptr<Settings>> m_slots;
+    std::vector<std::shared_ptr<Settings>> m_slots;
     std::shared_ptr<Settings> m_blank = std::make_shared<Settings>();
 };

@@ -16,21 +16,24 @@
 
 namespace preset_files {
 
-// Into slot `into`: the header and stored flag slot `from` of the first `slots` holds now, and `settings` (the
-// slot's settings as they stand now, null to leave the settings alone) through `put(into, settings)`. Nothing for a
-// slot outside them. The step shows nothing.
-template <class Header, class Settings, class Put>
-CDevice::PendingAction SlotImageStep(Header* headers, std::span<std::uint8_t> stored, int slots, int from, int into,
-                                     std::shared_ptr<const Settings> settings, Put put)
+// Into slot `into`: the header and stored flag slot `from` of the first `slots` holds now and, `withSettings`, its
+// settings as they stand now, shared with the slot (CPresetSlots::ImageOf) rather than copied, since a store waits
+// with two such steps. Nothing for a slot outside them. The step shows nothing.
+template <class Header, class Settings>
+CDevice::PendingAction SlotImageStep(Header* headers, std::span<std::uint8_t> stored, CPresetSlots<Settings>& settings,
+                                     int slots, int from, int into, bool withSettings)
 {
     if (from < 0 || from >= slots || into < 0 || into >= slots)
         return {};
-    return [headers, stored, into = std::size_t(into), header = headers[from], flag = stored[std::size_t(from)],
-            settings = std::move(settings), put = std::move(put)] {
+    typename CPresetSlots<Settings>::Image image;
+    if (withSettings)
+        image = settings.ImageOf(std::size_t(from));
+    return [headers, stored, settings = &settings, into = std::size_t(into), header = headers[from],
+            flag = stored[std::size_t(from)], image = std::move(image)] {
         headers[into] = header;
         stored[into] = flag;
-        if (settings)
-            put(into, *settings);
+        if (image)
+            settings->Put(into, image);
     };
 }
 
@@ -45,17 +48,12 @@ CDevice::PendingAction SlotNameStep(Header* headers, int slots, int slot)
     return [headers, slot = std::size_t(slot), name = headers[slot].name] { headers[slot].name = name; };
 }
 
-// The same over the records a family hands its preset files, whose slots' settings are a CPresetSlots.
+// SlotImageStep over the records a family hands its preset files.
 template <class Header, class Settings>
 CDevice::PendingAction SlotImageStep(FamilyRecords<Header, Settings> records, int slots, int from, int into,
                                      bool withSettings)
 {
-    CPresetSlots<Settings>* const slotSettings = &records.slotSettings;
-    std::shared_ptr<const Settings> settings;
-    if (withSettings && from >= 0 && from < slots)
-        settings = std::make_shared<const Settings>((*slotSettings)[std::size_t(from)]);
-    return SlotImageStep(records.slotHeaders, records.stored, slots, from, into, std::move(settings),
-                         [slotSettings](std::size_t slot, const Settings& taken) { slotSettings->Edit(slot) = taken; });
+    return SlotImageStep(records.slotHeaders, records.stored, records.slotSettings, slots, from, into, withSettings);
 }
 
 } // namespace preset_files

@@ -63,6 +63,38 @@ TEST(PresetSlotsTest, AWrittenSlotStartsFromTheBlankAndKeepsItsOwnRecordUntilRes
     EXPECT_EQ(slots[3].mute, 0);
 }
 
+TEST(PresetSlotsTest, AnImageSharesTheSlotsRecordAndKeepsItWhenTheSlotIsEditedAgain)
+{
+    CPresetSlots<Record> slots(4);
+    WithBlank(slots, -600);
+    slots.Edit(1).level = 5;
+    const CPresetSlots<Record>::Image image = slots.ImageOf(1);
+    EXPECT_EQ(image.get(), &slots[1]) << "shared, not copied";
+    slots.Edit(1).level = 7;
+    EXPECT_EQ(image->level, 5) << "the slot's next edit leaves the image as it stood";
+    EXPECT_EQ(slots[1].level, 7);
+
+    // Put into another slot, still shared; an edit of either slot leaves the image and the other slot alone.
+    slots.Put(2, image);
+    EXPECT_EQ(&slots[2], image.get());
+    slots.Edit(2).mute = 1;
+    EXPECT_EQ(image->mute, 0);
+    EXPECT_EQ(slots[2].level, 5);
+    EXPECT_EQ(slots[1].level, 7);
+    // A record nothing else shares is written where it is.
+    const Record* own = &slots[2];
+    slots.Edit(2).mute = 2;
+    EXPECT_EQ(&slots[2], own);
+
+    // An unwritten slot's image is the blank settings: put back and edited, the blank stays as it was.
+    const CPresetSlots<Record>::Image blank = slots.ImageOf(3);
+    EXPECT_EQ(blank->level, -600);
+    slots.Put(0, blank);
+    slots.Edit(0).level = 1;
+    EXPECT_EQ(slots[3].level, -600);
+    EXPECT_EQ(slots.GetBlank().level, -600);
+}
+
 TEST(PresetSlotsTest, StoringAnUnwrittenSlotWritesTheBlankWithoutMakingARecord)
 {
     CPresetSlots<Record> slots(4);

@@ -1,6 +1,7 @@
 // Two stores of different slots made while the queue waits (a recall's wait for its answer, say): every family's
 // store names its slot in the payload, so the two have the same header and length. Both must stay in the queue;
-// one merged into the other would leave the first slot stored in the program only.
+// one merged into the other would leave the first slot stored in the program only. A store waiting for its answer
+// keeps the slot as it leaves it and as it stood before, which must cost the queue no copy of the slot's settings.
 
 #include "comm/CDeviceMessage.h"
 #include "core/CCore.h"
@@ -13,9 +14,11 @@
 #include "tests/core/CoreTestAccess.h"
 #include "tests/devices/shared/FamilyDevices.h"
 #include "tests/devices/shared/RecordingWindow.h"
+#include "tests/support/HeapInUse.h"
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <mutex>
 #include <ostream>
 #include <vector>
@@ -86,6 +89,39 @@ TEST_P(StoresKeptApartTest, TwoStoresOfDifferentSlotsBothStayInTheQueue)
         if (message->GetCommand() == DEVCMD_STORE_PRESET)
             stored.push_back(message->GetPayloadInt());
     EXPECT_EQ(stored, (std::vector<std::int32_t>{1, 2}));
+}
+
+TEST_P(StoresKeptApartTest, WaitingStoresHoldNoCopyOfTheirSlotsSettings)
+{
+    CDevice* device = GetParam().add(core);
+    CCoreTestAccess::SetOnline(core, true);
+    // Slot 0 written before, so that its next store puts into the queue the one record the model no longer holds
+    // and the store must keep; the heap that write kept is what one slot's settings cost. The other slots read as
+    // the blank settings.
+    const std::size_t blank = HeapInUse();
+    GetParam().store(*device, 0);
+    {
+        std::lock_guard lock(device->GetMutex());
+        device->ClearQueue();
+    }
+    const std::size_t slotSettings = HeapInUse() - blank;
+    constexpr int kStores = 16;
+    for (int slot = 0; slot < kStores; ++slot)
+        GetParam().store(*device, slot);
+
+    // What the queue holds is what emptying it gives back: the messages, their records and whatever the records
+    // keep alive that the model does not.
+    const std::size_t queued = HeapInUse();
+    {
+        std::lock_guard lock(device->GetMutex());
+        ASSERT_EQ(device->GetQueue().size(), std::size_t(kStores));
+        device->ClearQueue();
+    }
+    const std::size_t held = queued - HeapInUse();
+    // Beyond that one record, a store's message, its record and the slot's header as it leaves it and as it stood
+    // before: a few hundred bytes each, never a slot's settings.
+    EXPECT_LT(held, slotSettings + kStores * 4096)
+        << "slot settings " << slotSettings << " bytes; " << held / kStores << " bytes per waiting store";
 }
 
 INSTANTIATE_TEST_SUITE_P(Families, StoresKeptApartTest, ::testing::ValuesIn(kFamilies),
