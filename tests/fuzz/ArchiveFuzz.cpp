@@ -18,14 +18,16 @@
 #include <cstdint>
 #include <string>
 
-extern "C" int LLVMFuzzerInitialize(int*, char***)
+namespace ArchiveFuzz {
+
+int Initialize(int*, char***)
 {
     // Nearly every input is damaged and logs a line; on standard error they would bury the fuzzer's own report.
     SetErrorLogWriter([](const std::string&) {});
     return 0;
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+int TestOneInput(const uint8_t* data, size_t size)
 {
     if (size > (1u << 20))
         return 0;
@@ -110,3 +112,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     (void)ar.GetPosition();
     return 0;
 }
+
+} // namespace ArchiveFuzz

@@ -18,13 +18,15 @@
 #include <memory>
 #include <vector>
 
+namespace DiscoveryDatagramFuzz {
+
 namespace {
 
 CCore* g_core = nullptr;
 
 } // namespace
 
-extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
+int Initialize(int* argc, char*** argv)
 {
     StartFuzzPlatform(argc, argv);
     // The families without their views: a device made from a reply has no panel to build and tear down, which
@@ -35,7 +37,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
     return 0;
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+int TestOneInput(const uint8_t* data, size_t size)
 {
     if (size > 4096 + 64)
         return 0;
@@ -66,3 +68,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         std::abort();
     return 0;
 }
+
+} // namespace DiscoveryDatagramFuzz

@@ -51,7 +51,7 @@ inline CCore& FileFuzzModel()
 }
 
 // Nobody reads the log or answers a warning; the model is made with the program's components. Call from
-// LLVMFuzzerInitialize, before anything asks for the target's device.
+// the target's Initialize, before anything asks for its device.
 inline void StartFileFuzz(int* argc, char*** argv)
 {
     SetErrorLogWriter([](const std::string&) {});

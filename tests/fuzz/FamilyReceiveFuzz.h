@@ -22,7 +22,7 @@
 #include <vector>
 
 // Starts the platform, quiets the modals, runs `beforeModel` (what the family needs installed before the model is
-// made) and makes the model, which is never destroyed. Call once, from LLVMFuzzerInitialize.
+// made) and makes the model, which is never destroyed. Call once, from the target's Initialize.
 inline CCore& StartReceiveFuzz(int* argc, char*** argv, const std::function<void()>& beforeModel = {})
 {
     static CQuietModals& quietModals = *new CQuietModals;

@@ -639,12 +639,11 @@ inline EmulatedIdentity IdentityOf(const std::vector<std::uint8_t>& infoAnswer)
 
 // Starts the family's target: the platform, the model with one device of the model the online tests hold, and the
 // driver, whose every input starts from the emulated device `play` makes from that device's information answer.
-// Call once, from LLVMFuzzerInitialize.
+// Call once, from the target's Initialize.
 template <class Device>
 CSequenceFuzz& StartSequenceFuzz(int* argc, char*** argv, const char* familyName,
                                  std::function<SequenceEmulation(const std::vector<std::uint8_t>& infoAnswer)> play)
 {
-    OfferSeedsToFuzzer(*argc, *argv);
     CCore& core = StartReceiveFuzz(argc, argv, [] { RegisterProgramComponents(); });
     const held_settings::HeldFamily& family = held_settings::HeldFamilyNamed(familyName);
     Device& device = AddFuzzDevice<Device>(core, family.modelCode);
@@ -652,24 +651,24 @@ CSequenceFuzz& StartSequenceFuzz(int* argc, char*** argv, const char* familyName
     return *new CSequenceFuzz(core, device, family, [play = std::move(play), info] { return play(info); });
 }
 
-// Defines a family's sequence target: the seeds and the libFuzzer entry points, with `Device` the family's device
-// class, `familyName` its name among the held families and `emulate` the function that makes each input's emulated
-// device from the information answer (SequenceEmulation(const std::vector<std::uint8_t>&)). A macro, since each
-// target's own file must define the entry points: the test build names them for the target there.
+// Defines a family's sequence target's seeds and entry points, inside the namespace of its file (see
+// replay/FuzzTargets.h), with `Device` the family's device class, `familyName` its name among the held families and
+// `emulate` the function that makes each input's emulated device from the information answer
+// (SequenceEmulation(const std::vector<std::uint8_t>&)).
 #define SONDERA_SEQUENCE_FUZZ_TARGET(Device, familyName, emulate)                                                      \
     namespace {                                                                                                        \
     CSequenceFuzz* g_sequenceFuzz = nullptr;                                                                           \
     }                                                                                                                  \
-    std::vector<FuzzInput> FuzzSeeds()                                                                                 \
+    std::vector<FuzzInput> Seeds()                                                                                     \
     {                                                                                                                  \
         return SequenceSeeds();                                                                                        \
     }                                                                                                                  \
-    extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)                                                       \
+    int Initialize(int* argc, char*** argv)                                                                            \
     {                                                                                                                  \
         g_sequenceFuzz = &StartSequenceFuzz<Device>(argc, argv, familyName, emulate);                                  \
         return 0;                                                                                                      \
     }                                                                                                                  \
-    extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)                                  \
+    int TestOneInput(const std::uint8_t* data, std::size_t size)                                                       \
     {                                                                                                                  \
         g_sequenceFuzz->Run(data, size);                                                                               \
         return 0;                                                                                                      \

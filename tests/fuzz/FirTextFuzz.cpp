@@ -12,15 +12,11 @@
 #include <string>
 #include <vector>
 
+namespace FirTextFuzz {
+
 using namespace r7a;
 
-extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
-{
-    OfferSeedsToFuzzer(*argc, *argv);
-    return 0;
-}
-
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+int TestOneInput(const uint8_t* data, size_t size)
 {
     if (size == 0 || size > (1u << 18))
         return 0;
@@ -43,7 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     return 0;
 }
 
-std::vector<FuzzInput> FuzzSeeds()
+std::vector<FuzzInput> Seeds()
 {
     std::vector<FuzzInput> seeds;
     // One value a line with Windows line ends; comma-separated with blanks; the most a mode takes.
@@ -59,3 +55,5 @@ std::vector<FuzzInput> FuzzSeeds()
     seeds.push_back(FuzzInputOf(full));
     return seeds;
 }
+
+} // namespace FirTextFuzz

@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+namespace FirmwareHeaderFuzz {
+
 namespace {
 
 std::uint32_t Mirrored(std::uint32_t version)
@@ -28,13 +30,7 @@ std::uint32_t Mirrored(std::uint32_t version)
 
 } // namespace
 
-extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
-{
-    OfferSeedsToFuzzer(*argc, *argv);
-    return 0;
-}
-
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+int TestOneInput(const uint8_t* data, size_t size)
 {
     if (size > (1u << 16))
         return 0;
@@ -58,7 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     return 0;
 }
 
-std::vector<FuzzInput> FuzzSeeds()
+std::vector<FuzzInput> Seeds()
 {
     // A header of version 200148 in both byte orders, with a body behind it.
     FuzzInput header(kFirmwareHeaderSize + 64, 0x11);
@@ -71,3 +67,5 @@ std::vector<FuzzInput> FuzzSeeds()
         asStored[20 + std::size_t(i)] = std::uint8_t(version >> (8 * i));
     return {header, asStored, FuzzInput(header.begin(), header.begin() + kFirmwareHeaderSize)};
 }
+
+} // namespace FirmwareHeaderFuzz

@@ -12,6 +12,8 @@
 #include <memory>
 #include <vector>
 
+namespace FrameCutterFuzz {
+
 namespace {
 
 constexpr int32_t kObjectLimit = 16;
@@ -52,7 +54,7 @@ std::vector<std::vector<uint8_t>> CutInReads(const uint8_t* data, size_t size, s
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+int TestOneInput(const uint8_t* data, size_t size)
 {
     if (size < 1 || size > (1u << 16))
         return 0;
@@ -65,3 +67,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     Check(whole == inTwo && wholeBroken == splitBroken);
     return 0;
 }
+
+} // namespace FrameCutterFuzz

@@ -1,6 +1,6 @@
 #pragma once
 // What the fuzz targets that need the model share: data and settings folders of the run's own, the offscreen
-// platform, and the platform application, made once in LLVMFuzzerInitialize and never destroyed (tearing it down
+// platform, and the platform application, made once in the target's Initialize and never destroyed (tearing it down
 // in the exit handlers, after Qt's own statics, would crash the run's last moments).
 
 #include "platform/CPlatformApp.h"

@@ -21,6 +21,8 @@
 #include <memory>
 #include <string>
 
+namespace H8QReceiveFuzz {
+
 namespace {
 
 CH8QDevice* g_device = nullptr;
@@ -82,7 +84,7 @@ std::vector<std::uint8_t> PaneOf(std::int32_t kind, std::int32_t slot)
 
 } // namespace
 
-std::vector<FuzzInput> FuzzSeeds()
+std::vector<FuzzInput> Seeds()
 {
     std::vector<FuzzInput> seeds;
     for (std::int32_t kind = 1; kind <= 7; ++kind) {
@@ -124,7 +126,7 @@ std::vector<FuzzInput> FuzzSeeds()
     return seeds;
 }
 
-extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
+int Initialize(int* argc, char*** argv)
 {
     CCore& core = StartReceiveFuzz(argc, argv, [] { RegisterProgramComponents(); });
     g_device = CCoreTestAccess::AddDevice(
@@ -133,11 +135,10 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
                                        {{WALL_PARAM_SELECTED_PAGE, WALL_PARAM_PAGE_COUNT},
                                         {H8Q_PARAM_SELECTED_TIMED_PRESET, H8Q_PARAM_TIMED_PRESET_COUNT},
                                         {H8Q_PARAM_SELECTED_USER, H8Q_PARAM_USER_COUNT}});
-    OfferSeedsToFuzzer(*argc, *argv);
     return 0;
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+int TestOneInput(const uint8_t* data, size_t size)
 {
     if (size < 1 || size > 4096 + 1)
         return 0;
@@ -152,3 +153,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     FeedDeviceFrame(*g_device, command, data + 1, size - 1);
     return 0;
 }
+
+} // namespace H8QReceiveFuzz

@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+namespace ModuleLibraryFuzz {
+
 namespace {
 
 enum Reader : std::uint8_t { LibraryText, ModuleFile, ModuleInLibrary, ReaderCount };
@@ -32,16 +34,15 @@ void CheckStore(const CModuleLibraryStore& store, bool taken)
 
 } // namespace
 
-extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
+int Initialize(int*, char***)
 {
     // The families' admission rules and the reader of the modules' channel records come with the registration.
     RegisterDeviceFamilies();
     SetErrorLogWriter([](const std::string&) {});
-    OfferSeedsToFuzzer(*argc, *argv);
     return 0;
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+int TestOneInput(const uint8_t* data, size_t size)
 {
     if (size == 0 || size > (1u << 20))
         return 0;
@@ -71,7 +72,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     return 0;
 }
 
-std::vector<FuzzInput> FuzzSeeds()
+std::vector<FuzzInput> Seeds()
 {
     const std::string small = MakeModuleFile("Top", "Notes", {{}});
     const std::string withFir = MakeModuleFile("Sub", "", {{200, 10, "Low"}, {300, 0, "High"}});
@@ -88,3 +89,5 @@ std::vector<FuzzInput> FuzzSeeds()
     }
     return seeds;
 }
+
+} // namespace ModuleLibraryFuzz

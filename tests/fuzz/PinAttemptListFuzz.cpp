@@ -15,6 +15,8 @@
 #include <cstdlib>
 #include <vector>
 
+namespace PinAttemptListFuzz {
+
 namespace {
 
 std::vector<char> Stored(CPinAttemptList& list)
@@ -32,7 +34,7 @@ boost::posix_time::ptime FixedNow()
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+int TestOneInput(const uint8_t* data, size_t size)
 {
     if (size > (1u << 20))
         return 0;
@@ -58,3 +60,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     return 0;
 }
+
+} // namespace PinAttemptListFuzz

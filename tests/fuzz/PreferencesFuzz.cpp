@@ -11,6 +11,8 @@
 #include <cstdlib>
 #include <vector>
 
+namespace PreferencesFuzz {
+
 namespace {
 
 std::vector<char> Stored(CAppPreferences& prefs)
@@ -23,7 +25,7 @@ std::vector<char> Stored(CAppPreferences& prefs)
 
 } // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***)
+int Initialize(int*, char***)
 {
     // A file of a version the record does not know is reported with a warning.
     static CQuietModals quietModals;
@@ -31,7 +33,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     return 0;
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+int TestOneInput(const uint8_t* data, size_t size)
 {
     if (size > (1u << 20))
         return 0;
@@ -46,3 +48,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         std::abort();
     return 0;
 }
+
+} // namespace PreferencesFuzz

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+namespace Q5MFileFuzz {
+
 namespace {
 
 // Made once: a device holds a hundred settings records.
@@ -44,7 +46,7 @@ const std::vector<FuzzFileReader>& Readers()
 } // namespace
 
 // One file per reader, as the device writes it, with a preset stored so that the library holds one.
-std::vector<FuzzInput> FuzzSeeds()
+std::vector<FuzzInput> Seeds()
 {
     using Path = std::filesystem::path;
     CQ5MDevice& device = Device();
@@ -64,14 +66,15 @@ std::vector<FuzzInput> FuzzSeeds()
     return seeds;
 }
 
-extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
+int Initialize(int* argc, char*** argv)
 {
     StartFileFuzz(argc, argv);
-    OfferSeedsToFuzzer(*argc, *argv);
     return 0;
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+int TestOneInput(const uint8_t* data, size_t size)
 {
     return FuzzFamilyFile("q5m", Device(), Readers(), {0, 1, 2, 3, 4}, data, size);
 }
+
+} // namespace Q5MFileFuzz

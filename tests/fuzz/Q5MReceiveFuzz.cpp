@@ -20,6 +20,8 @@
 #include <string>
 #include <vector>
 
+namespace Q5MReceiveFuzz {
+
 namespace {
 
 CCore* g_core = nullptr;
@@ -53,7 +55,7 @@ FuzzInput InputOf(const CEmuFrame& answer)
 
 // The emulated device's answers to a whole read of its settings and stored presets, to a preset stored, renamed,
 // recalled and deleted, and its reports of the single objects the panel changes.
-std::vector<FuzzInput> FuzzSeeds()
+std::vector<FuzzInput> Seeds()
 {
     CEmuQ5M emulated(201, {2, 0x51, 0x35, 0x4D, 0, 1}, "Fuzz");
     CQ5MDevice& device = *g_devices[0];
@@ -70,7 +72,7 @@ std::vector<FuzzInput> FuzzSeeds()
     return SeedInputs(answers.Answers(), 3, InputOf);
 }
 
-extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
+int Initialize(int* argc, char*** argv)
 {
     CCore& core = StartReceiveFuzz(argc, argv, [] { RegisterProgramComponents(); });
     const CMACAddress mac(0, 0, 0, 0, 0, 0);
@@ -78,11 +80,10 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
     g_devices[1] = CCoreTestAccess::AddDevice(core, std::make_unique<CQ5MDevice>(&core, 206, 2, "Q5M", mac, nullptr));
     ReadBackAfterEachFrame<CQ5MDevice>(kPages);
     g_core = &core;
-    OfferSeedsToFuzzer(*argc, *argv);
     return 0;
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+int TestOneInput(const uint8_t* data, size_t size)
 {
     if (size < 3 || size > 4096 + 3)
         return 0;
@@ -96,3 +97,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         FeedObjectFrame(device, index, subIndex, subIndex == -1 ? 104 : 0, data + 3, size - 3);
     return 0;
 }
+
+} // namespace Q5MReceiveFuzz

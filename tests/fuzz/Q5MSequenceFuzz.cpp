@@ -9,6 +9,8 @@
 #include <memory>
 #include <vector>
 
+namespace Q5MSequenceFuzz {
+
 namespace {
 
 SequenceEmulation Emulate(const std::vector<std::uint8_t>& info)
@@ -21,3 +23,5 @@ SequenceEmulation Emulate(const std::vector<std::uint8_t>& info)
 } // namespace
 
 SONDERA_SEQUENCE_FUZZ_TARGET(CQ5MDevice, "Q5M", Emulate)
+
+} // namespace Q5MSequenceFuzz

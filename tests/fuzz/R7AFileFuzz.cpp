@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+namespace R7AFileFuzz {
+
 namespace {
 
 // Made once: a device holds a hundred settings records.
@@ -59,7 +61,7 @@ const std::vector<FuzzFileReader>& Readers()
 
 // One file per reader, as the program writes it (the imports' as the Q5M device writes them), with a preset stored
 // so that the libraries hold one; the program writes no ZKM61 file.
-std::vector<FuzzInput> FuzzSeeds()
+std::vector<FuzzInput> Seeds()
 {
     using Path = std::filesystem::path;
     CR7ADevice& device = Device();
@@ -84,14 +86,15 @@ std::vector<FuzzInput> FuzzSeeds()
     return seeds;
 }
 
-extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
+int Initialize(int* argc, char*** argv)
 {
     StartFileFuzz(argc, argv);
-    OfferSeedsToFuzzer(*argc, *argv);
     return 0;
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+int TestOneInput(const uint8_t* data, size_t size)
 {
     return FuzzFamilyFile("r7a", Device(), Readers(), {0, 1, 2, 3, 4, 5}, data, size);
 }
+
+} // namespace R7AFileFuzz

@@ -22,6 +22,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace R7AReceiveFuzz {
+
 namespace {
 
 CCore* g_core = nullptr;
@@ -78,7 +80,7 @@ FuzzInput InputOf(const CEmuFrame& answer)
 
 // The emulated device's answers to a whole read of its settings and stored presets, to a preset stored, renamed,
 // recalled and deleted, and its reports of the single objects the panel changes.
-std::vector<FuzzInput> FuzzSeeds()
+std::vector<FuzzInput> Seeds()
 {
     CEmuR7ADevice emulated(301, {2, 0x52, 0x37, 0x41, 0, 1}, "Fuzz");
     emulated.SetStored(0, true);
@@ -94,17 +96,16 @@ std::vector<FuzzInput> FuzzSeeds()
     return SeedInputs(answers.Answers(), 3, InputOf);
 }
 
-extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
+int Initialize(int* argc, char*** argv)
 {
     CCore& core = StartReceiveFuzz(argc, argv, [] { RegisterProgramComponents(); });
     g_device = &AddFuzzDevice<CR7ADevice>(core, 301);
     ReadBackAfterEachFrame<CR7ADevice>(kPages);
     g_core = &core;
-    OfferSeedsToFuzzer(*argc, *argv);
     return 0;
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+int TestOneInput(const std::uint8_t* data, std::size_t size)
 {
     if (size < 3 || size > 8192)
         return 0;
@@ -126,3 +127,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     return 0;
 }
+
+} // namespace R7AReceiveFuzz

@@ -16,6 +16,8 @@
 #include <memory>
 #include <string>
 
+namespace R7ARecordsFuzz {
+
 namespace {
 
 // Made once: a device holds a hundred settings records.
@@ -27,13 +29,13 @@ CR7ADevice& Device()
 
 } // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***)
+int Initialize(int*, char***)
 {
     SetErrorLogWriter([](const std::string&) {});
     return 0;
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+int TestOneInput(const uint8_t* data, size_t size)
 {
     if (size > (1u << 20))
         return 0;
@@ -84,3 +86,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     return 0;
 }
+
+} // namespace R7ARecordsFuzz

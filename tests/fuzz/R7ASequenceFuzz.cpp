@@ -9,6 +9,8 @@
 #include <memory>
 #include <vector>
 
+namespace R7ASequenceFuzz {
+
 namespace {
 
 SequenceEmulation Emulate(const std::vector<std::uint8_t>& info)
@@ -20,3 +22,5 @@ SequenceEmulation Emulate(const std::vector<std::uint8_t>& info)
 } // namespace
 
 SONDERA_SEQUENCE_FUZZ_TARGET(CR7ADevice, "R7A", Emulate)
+
+} // namespace R7ASequenceFuzz

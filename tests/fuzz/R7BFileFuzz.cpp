@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+namespace R7BFileFuzz {
+
 namespace {
 
 // Made once: a device holds a hundred settings records.
@@ -57,7 +59,7 @@ const std::vector<FuzzFileReader>& Readers()
 
 // One file per reader, as the program writes it (the imports' as the R7A device writes them, from its first
 // output), with a preset stored so that the libraries hold one.
-std::vector<FuzzInput> FuzzSeeds()
+std::vector<FuzzInput> Seeds()
 {
     using Path = std::filesystem::path;
     CR7BDevice& device = Device();
@@ -85,14 +87,15 @@ std::vector<FuzzInput> FuzzSeeds()
     return seeds;
 }
 
-extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
+int Initialize(int* argc, char*** argv)
 {
     StartFileFuzz(argc, argv);
-    OfferSeedsToFuzzer(*argc, *argv);
     return 0;
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+int TestOneInput(const uint8_t* data, size_t size)
 {
     return FuzzFamilyFile("r7b", Device(), Readers(), {0, 1, 2, 3, 4, 5, 6, 7}, data, size);
 }
+
+} // namespace R7BFileFuzz

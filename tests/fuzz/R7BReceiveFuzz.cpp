@@ -27,6 +27,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace R7BReceiveFuzz {
+
 namespace {
 
 CCore* g_core = nullptr;
@@ -109,7 +111,7 @@ void HoldSettingsOf(CEmuR7BDevice& emulated, const CR7BDevice& device, int prese
 
 // The emulated device's answers to a whole read of its settings and stored presets, to a preset stored, renamed,
 // recalled and deleted, and its reports of the single objects the panel changes.
-std::vector<FuzzInput> FuzzSeeds()
+std::vector<FuzzInput> Seeds()
 {
     CR7BDevice& device = *g_device;
     CEmuR7BDevice emulated(EmulatedInfo(501));
@@ -126,17 +128,16 @@ std::vector<FuzzInput> FuzzSeeds()
     return SeedInputs(answers.Answers(), 2, InputOf);
 }
 
-extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
+int Initialize(int* argc, char*** argv)
 {
     CCore& core = StartReceiveFuzz(argc, argv, [] { RegisterProgramComponents(); });
     g_device = &AddFuzzDevice<CR7BDevice>(core, 501);
     ReadBackAfterEachFrame<CR7BDevice>(kPages);
     g_core = &core;
-    OfferSeedsToFuzzer(*argc, *argv);
     return 0;
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+int TestOneInput(const std::uint8_t* data, std::size_t size)
 {
     if (size < 2 || size > 8192)
         return 0;
@@ -152,3 +153,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FeedObjectFrame(*g_device, channel, kind, command, data + 2, size - 2);
     return 0;
 }
+
+} // namespace R7BReceiveFuzz

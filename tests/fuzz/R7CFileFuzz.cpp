@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+namespace R7CFileFuzz {
+
 namespace {
 
 // Made once: a device holds a hundred settings records.
@@ -51,7 +53,7 @@ const std::vector<FuzzFileReader>& Readers()
 } // namespace
 
 // One well-formed file per R7C reader, as the device writes it, behind the selector byte that picks that reader.
-std::vector<FuzzInput> FuzzSeeds()
+std::vector<FuzzInput> Seeds()
 {
     using Path = std::filesystem::path;
     CR7CDevice& device = Device();
@@ -66,17 +68,18 @@ std::vector<FuzzInput> FuzzSeeds()
     return seeds;
 }
 
-extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
+int Initialize(int* argc, char*** argv)
 {
     StartFileFuzz(argc, argv);
-    OfferSeedsToFuzzer(*argc, *argv);
     return 0;
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+int TestOneInput(const uint8_t* data, size_t size)
 {
     return FuzzFamilyFile("r7c", Device(), Readers(),
                           {CR7CPanelState::kOutputRouting, CR7CPanelState::kInputProc, CR7CPanelState::kOutputProc,
                            CR7CPanelState::kPresets, CR7CPanelState::kSystem},
                           data, size);
 }
+
+} // namespace R7CFileFuzz

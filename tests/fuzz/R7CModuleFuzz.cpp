@@ -21,6 +21,8 @@
 #include <string>
 #include <vector>
 
+namespace R7CModuleFuzz {
+
 namespace {
 
 CR7CDevice& Device()
@@ -73,7 +75,7 @@ std::string GoodBlock()
 
 } // namespace
 
-std::vector<FuzzInput> FuzzSeeds()
+std::vector<FuzzInput> Seeds()
 {
     const std::string block = GoodBlock();
     CUTF8String base64;
@@ -88,14 +90,13 @@ std::vector<FuzzInput> FuzzSeeds()
     return {asBlock, asFile};
 }
 
-extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
+int Initialize(int* argc, char*** argv)
 {
     StartFileFuzz(argc, argv);
-    OfferSeedsToFuzzer(*argc, *argv);
     return 0;
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+int TestOneInput(const uint8_t* data, size_t size)
 {
     if (size == 0 || size > (1u << 20))
         return 0;
@@ -119,3 +120,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     device.ClearQueue();
     return 0;
 }
+
+} // namespace R7CModuleFuzz

@@ -22,6 +22,8 @@
 #include <cstddef>
 #include <cstdint>
 
+namespace R7CReceiveFuzz {
+
 namespace {
 
 CCore* g_core = nullptr;
@@ -42,7 +44,7 @@ FuzzInput R7CSeed(std::uint8_t pick, std::uint8_t where, const std::vector<std::
 
 } // namespace
 
-std::vector<FuzzInput> FuzzSeeds()
+std::vector<FuzzInput> Seeds()
 {
     // Byte 0 indexes kCommands; object frames: channel = byte 1 % 17 - 1, kind = byte 1 / 17 % 7 - 1.
     return {
@@ -64,9 +66,8 @@ std::vector<FuzzInput> FuzzSeeds()
     };
 }
 
-extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
+int Initialize(int* argc, char*** argv)
 {
-    OfferSeedsToFuzzer(*argc, *argv);
     CCore& core = StartReceiveFuzz(argc, argv, [] { RegisterProgramComponents(); });
     g_device = &AddFuzzDevice<CR7CDevice>(core, CR7CDevice::kModel);
     ReadBackAfterEachFrame<CR7CDevice>({CR7CPanelState::kOutputRouting, CR7CPanelState::kInputProc,
@@ -76,7 +77,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
     return 0;
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+int TestOneInput(const std::uint8_t* data, std::size_t size)
 {
     if (size < 3 || size > 8192)
         return 0;
@@ -105,3 +106,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FeedObjectFrame(device, channel, kind, command, data + 3, size - 3);
     return 0;
 }
+
+} // namespace R7CReceiveFuzz

@@ -24,6 +24,8 @@
 #include <mutex>
 #include <vector>
 
+namespace SnapshotImageFuzz {
+
 namespace {
 
 // One family's device in the model and what the check needs of it.
@@ -72,7 +74,7 @@ void Check(const ImageTarget& target, const uint8_t* image, size_t size)
 } // namespace
 
 // Each family's own image, behind the byte that picks the family.
-std::vector<FuzzInput> FuzzSeeds()
+std::vector<FuzzInput> Seeds()
 {
     std::vector<FuzzInput> seeds;
     for (std::size_t family = 0; family < g_targets.size(); ++family) {
@@ -84,7 +86,7 @@ std::vector<FuzzInput> FuzzSeeds()
     return seeds;
 }
 
-extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
+int Initialize(int* argc, char*** argv)
 {
     CCore& core = StartReceiveFuzz(argc, argv, [] { RegisterProgramComponents(); });
     g_targets = {
@@ -100,14 +102,15 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
         Target<CZKN52Device>(core, 502, [](CZKN52Device& d) -> CZKN52Settings& { return d.GetCurrentSettings(); },
                              {0, 1, 2, 3, 4, 5}),
     };
-    OfferSeedsToFuzzer(*argc, *argv);
     return 0;
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+int TestOneInput(const uint8_t* data, size_t size)
 {
     if (size == 0 || size > (1u << 20))
         return 0;
     Check(g_targets[std::size_t(data[0]) % g_targets.size()], data + 1, size - 1);
     return 0;
 }
+
+} // namespace SnapshotImageFuzz

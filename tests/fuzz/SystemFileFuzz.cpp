@@ -26,6 +26,8 @@
 #include <vector>
 #include <unistd.h>
 
+namespace SystemFileFuzz {
+
 namespace {
 
 struct FuzzWorld {
@@ -38,7 +40,7 @@ FuzzWorld* g_world = nullptr;
 
 } // namespace
 
-extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
+int Initialize(int* argc, char*** argv)
 {
     static FuzzWorld& world = *new FuzzWorld;
     StartFuzzPlatform(argc, argv);
@@ -52,11 +54,10 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
     world.core->GetLog().SetSizeLimit(0);
     world.path = std::filesystem::temp_directory_path() / ("sondera-fuzz-" + std::to_string(getpid()) + ".vma");
     g_world = &world;
-    OfferSeedsToFuzzer(*argc, *argv);
     return 0;
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+int TestOneInput(const uint8_t* data, size_t size)
 {
     if (size > (1u << 20))
         return 0;
@@ -70,7 +71,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
 // Systems saved by the program: an empty one, and one with a device of each family, a second rack, both kinds of
 // link and a snapshot of the devices' own settings images.
-std::vector<FuzzInput> FuzzSeeds()
+std::vector<FuzzInput> Seeds()
 {
     CCore& core = *g_world->core;
     const auto saved = [&] {
@@ -110,3 +111,5 @@ std::vector<FuzzInput> FuzzSeeds()
     core.NewSystem(false);
     return seeds;
 }
+
+} // namespace SystemFileFuzz

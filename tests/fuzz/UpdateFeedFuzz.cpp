@@ -11,13 +11,9 @@
 #include <string>
 #include <vector>
 
-extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
-{
-    OfferSeedsToFuzzer(*argc, *argv);
-    return 0;
-}
+namespace UpdateFeedFuzz {
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+int TestOneInput(const uint8_t* data, size_t size)
 {
     if (size > (1u << 18))
         return 0;
@@ -34,7 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     return 0;
 }
 
-std::vector<FuzzInput> FuzzSeeds()
+std::vector<FuzzInput> Seeds()
 {
     return {
         FuzzInputOf(R"(<?xml version="1.0" encoding="utf-8"?>
@@ -58,3 +54,5 @@ std::vector<FuzzInput> FuzzSeeds()
         FuzzInputOf(R"(<rss version="2.0"><channel></channel></rss>)"),
     };
 }
+
+} // namespace UpdateFeedFuzz

@@ -19,6 +19,8 @@
 #include <memory>
 #include <utility>
 
+namespace W3LReceiveFuzz {
+
 namespace {
 
 class FuzzedW3L : public CW3LDevice {
@@ -34,19 +36,18 @@ constexpr std::int32_t kCommands[] = {100, 101, 102, 104, 118, 120, 128, 129, 13
 
 } // namespace
 
-extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
+int Initialize(int* argc, char*** argv)
 {
     CCore& core = StartReceiveFuzz(argc, argv, [] { RegisterProgramComponents(); });
     g_device = CCoreTestAccess::AddDevice(core, std::make_unique<FuzzedW3L>(&core, 401, 1, "W3L", CMACAddress()));
     ReadBackAfterEachFrame<CW3LDevice>({0}, {{WALL_PARAM_SELECTED_PAGE, WALL_PARAM_PAGE_COUNT}});
-    OfferSeedsToFuzzer(*argc, *argv);
     return 0;
 }
 
 // A directory listing slots 0, 2 and 3, then a page answer of each kind as the program writes it (command byte 5
 // picks the page answer), for slots 2, 3, 0 and 1 in that order: until the answer for slot 0 comes, the pages
 // read so far stand with a gap before them, as while a reading of the controller is under way.
-std::vector<FuzzInput> FuzzSeeds()
+std::vector<FuzzInput> Seeds()
 {
     CW3LPresetRecallItemData preset("Scenes");
     preset.presets.resize(3);
@@ -69,7 +70,7 @@ std::vector<FuzzInput> FuzzSeeds()
     return seeds;
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+int TestOneInput(const uint8_t* data, size_t size)
 {
     if (size < 1 || size > 4096 + 1)
         return 0;
@@ -85,3 +86,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         __builtin_trap();
     return 0;
 }
+
+} // namespace W3LReceiveFuzz

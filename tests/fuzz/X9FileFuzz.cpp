@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+namespace X9FileFuzz {
+
 namespace {
 
 // Made once: a device holds fifty settings records.
@@ -44,7 +46,7 @@ const std::vector<FuzzFileReader>& Readers()
 } // namespace
 
 // One file per reader, as the device writes it, with a preset stored so that the library holds one.
-std::vector<FuzzInput> FuzzSeeds()
+std::vector<FuzzInput> Seeds()
 {
     using Path = std::filesystem::path;
     CX9Device& device = Device();
@@ -64,14 +66,15 @@ std::vector<FuzzInput> FuzzSeeds()
     return seeds;
 }
 
-extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
+int Initialize(int* argc, char*** argv)
 {
     StartFileFuzz(argc, argv);
-    OfferSeedsToFuzzer(*argc, *argv);
     return 0;
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+int TestOneInput(const uint8_t* data, size_t size)
 {
     return FuzzFamilyFile("x9", Device(), Readers(), {0, 1, 2}, data, size);
 }
+
+} // namespace X9FileFuzz

@@ -20,6 +20,8 @@
 #include <string>
 #include <vector>
 
+namespace X9ReceiveFuzz {
+
 namespace {
 
 CCore* g_core = nullptr;
@@ -58,7 +60,7 @@ void RunCommand(CX9Device& device, std::int32_t command, const CParamValue& valu
 
 // The emulated device's answers to a whole read of its settings and stored presets and to a preset stored, renamed,
 // recalled and deleted. Its acknowledgements of single-object sets carry nothing the device reads.
-std::vector<FuzzInput> FuzzSeeds()
+std::vector<FuzzInput> Seeds()
 {
     CEmuX9 emulated(203, {2, 0x58, 0x39, 0, 0, 1}, "Fuzz", {0, 3});
     CX9Device& device = *g_devices[0];
@@ -72,7 +74,7 @@ std::vector<FuzzInput> FuzzSeeds()
     return SeedInputs(answers.Answers(), 2, InputOf);
 }
 
-extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
+int Initialize(int* argc, char*** argv)
 {
     CCore& core = StartReceiveFuzz(argc, argv, [] { RegisterProgramComponents(); });
     const CMACAddress mac(0, 0, 0, 0, 0, 0);
@@ -80,11 +82,10 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
     g_devices[1] = CCoreTestAccess::AddDevice(core, std::make_unique<CX9Device>(&core, 223, 2, "X9", mac));
     ReadBackAfterEachFrame<CX9Device>(kPages);
     g_core = &core;
-    OfferSeedsToFuzzer(*argc, *argv);
     return 0;
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+int TestOneInput(const uint8_t* data, size_t size)
 {
     if (size < 2 || size > 4096 + 2)
         return 0;
@@ -97,3 +98,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         FeedObjectFrame(device, index, -1, 104, data + 2, size - 2);
     return 0;
 }
+
+} // namespace X9ReceiveFuzz

@@ -10,6 +10,8 @@
 #include <memory>
 #include <vector>
 
+namespace X9SequenceFuzz {
+
 namespace {
 
 SequenceEmulation Emulate(const std::vector<std::uint8_t>& info)
@@ -25,3 +27,5 @@ SequenceEmulation Emulate(const std::vector<std::uint8_t>& info)
 } // namespace
 
 SONDERA_SEQUENCE_FUZZ_TARGET(CX9Device, "X9", Emulate)
+
+} // namespace X9SequenceFuzz

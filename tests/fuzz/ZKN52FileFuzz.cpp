@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+namespace ZKN52FileFuzz {
+
 namespace {
 
 // Made once: a device holds a hundred settings records.
@@ -44,7 +46,7 @@ const std::vector<FuzzFileReader>& Readers()
 } // namespace
 
 // One well-formed file per reader, as the device writes it, behind the selector byte that picks that reader.
-std::vector<FuzzInput> FuzzSeeds()
+std::vector<FuzzInput> Seeds()
 {
     using Path = std::filesystem::path;
     CZKN52Device& device = Device();
@@ -66,14 +68,15 @@ std::vector<FuzzInput> FuzzSeeds()
     return seeds;
 }
 
-extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
+int Initialize(int* argc, char*** argv)
 {
     StartFileFuzz(argc, argv);
-    OfferSeedsToFuzzer(*argc, *argv);
     return 0;
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+int TestOneInput(const uint8_t* data, size_t size)
 {
     return FuzzFamilyFile("zkn52", Device(), Readers(), {0, 1, 2, 3, 4, 5}, data, size);
 }
+
+} // namespace ZKN52FileFuzz

@@ -17,6 +17,8 @@
 #include <memory>
 #include <vector>
 
+namespace ZKN52ReceiveFuzz {
+
 namespace {
 
 CZKN52Device* g_devices[2] = {nullptr, nullptr};
@@ -49,7 +51,7 @@ void PutWord(std::vector<std::uint8_t>& out, std::size_t at, std::int32_t value)
 
 // Well-formed frames of the handlers that read the most: a settings block of outputs, a preset block, a slot list,
 // a wall controller's source selection and the whole-output report.
-std::vector<FuzzInput> FuzzSeeds()
+std::vector<FuzzInput> Seeds()
 {
     std::vector<std::uint8_t> block(8 + 1328, 0);
     PutWord(block, 0, 6);
@@ -70,18 +72,17 @@ std::vector<FuzzInput> FuzzSeeds()
             report};
 }
 
-extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
+int Initialize(int* argc, char*** argv)
 {
     CCore& core = StartReceiveFuzz(argc, argv, [] { RegisterProgramComponents(); });
     const CMACAddress mac(0, 0, 0, 0, 0, 0);
     g_devices[0] = CCoreTestAccess::AddDevice(core, std::make_unique<CZKN52Device>(&core, 502, 1, "ZKN52", mac));
     g_devices[1] = CCoreTestAccess::AddDevice(core, std::make_unique<CZKN52Device>(&core, 507, 2, "ZKN52", mac));
-    OfferSeedsToFuzzer(*argc, *argv);
     ReadBackAfterEachFrame<CZKN52Device>({0, 1, 2, 3, 4, 5});
     return 0;
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+int TestOneInput(const uint8_t* data, size_t size)
 {
     if (size < 2 || size > 4096 + 2)
         return 0;
@@ -94,3 +95,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         FeedObjectFrame(device, index, kKinds[(data[1] >> 5) % std::size(kKinds)], 104, data + 2, size - 2);
     return 0;
 }
+
+} // namespace ZKN52ReceiveFuzz

@@ -9,6 +9,8 @@
 #include <memory>
 #include <vector>
 
+namespace ZKN52SequenceFuzz {
+
 namespace {
 
 SequenceEmulation Emulate(const std::vector<std::uint8_t>& info)
@@ -21,3 +23,5 @@ SequenceEmulation Emulate(const std::vector<std::uint8_t>& info)
 } // namespace
 
 SONDERA_SEQUENCE_FUZZ_TARGET(CZKN52Device, "ZKN52", Emulate)
+
+} // namespace ZKN52SequenceFuzz

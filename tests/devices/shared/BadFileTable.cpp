@@ -10,6 +10,7 @@
 #include <fstream>
 #include <iterator>
 #include <system_error>
+#include <utility>
 
 std::vector<char> FileBytes(const std::filesystem::path& path)
 {
@@ -104,20 +105,24 @@ void ExpectMended(const std::vector<MendedFile>& table, const std::filesystem::p
 
 void ExpectRefused(const std::vector<BadFile>& table, const std::filesystem::path& path, const BadFileDevice& device)
 {
+    // What a row leaves, its queue emptied, is what the next row starts from: the state is taken once a row, after
+    // its read.
+    device.takeQueue();
+    std::vector<char> before = device.state();
     for (const BadFile& row : table) {
         SCOPED_TRACE(row.name);
         std::error_code ignored;
         std::filesystem::remove(path, ignored);
         if (!row.missing)
             WriteBytes(path, row.bytes);
-        device.takeQueue();
-        const std::vector<char> before = device.state();
         ScopedModalScript script;
         script->ExpectMessageBox(IDOK);
         EXPECT_FALSE(row.read(path));
         ASSERT_EQ(script->Asked().size(), 1u);
         EXPECT_EQ(script->Asked()[0].text, row.warning);
-        EXPECT_EQ(device.state(), before);
+        std::vector<char> after = device.state();
+        EXPECT_EQ(after, before);
+        before = std::move(after);
         EXPECT_EQ(device.takeQueue(), 0u);
     }
 }

@@ -65,8 +65,10 @@ CEmuR7BDevice::CEmuR7BDevice(std::vector<uint8_t> infoAnswer) : m_state(std::mak
     m_state->info = std::move(infoAnswer);
     m_state->headers.assign(kPresetSlots + 1, std::vector<uint8_t>(kHeaderSize, 0));
     m_state->blocks.assign(kPresetSlots + 1, std::vector<std::vector<uint8_t>>(kBlocks));
-    for (int preset = 0; preset <= kPresetSlots; ++preset)
-        m_state->Encode(preset, CEmuR7BSettings::Factory());
+    // Every slot starts as the factory made it: the current settings are encoded and copied into each slot, rather
+    // than each slot encoded anew, which cost most of what making an emulated device costs.
+    m_state->Encode(0, CEmuR7BSettings::Factory());
+    std::fill(m_state->blocks.begin() + 1, m_state->blocks.end(), m_state->blocks[0]);
     for (int n = 0; n < kNetworkNames; ++n) {
         m_state->inputNames[size_t(n)] = "Emu In " + std::to_string(n + 1);
         m_state->outputNames[size_t(n)] = "Emu Out " + std::to_string(n + 1);

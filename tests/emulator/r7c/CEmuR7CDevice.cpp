@@ -162,20 +162,22 @@ CEmuR7CDevice::CEmuR7CDevice(std::vector<uint8_t> infoAnswer) : m_state(std::mak
     infoAnswer.resize(kRecordAt + kRecordSize, 0);
     m_state->info = std::move(infoAnswer);
     m_state->presets.resize(kPresets + 1);
-    for (Preset& preset : m_state->presets) {
-        preset.header = R7CFreshHeader();
-        for (int c = 0; c < kChannels; ++c)
-            preset.blocks[size_t(c)] = CEmuR7CChannel::Factory(c).Blocks();
-        preset.lockRecords.fill(R7CFactoryLockRecords());
-        for (auto& module : preset.modules)
-            module.assign(kModuleRecordSize, 0);
-        for (auto& triplet : preset.triplets)
-            triplet.assign(kTripletSize, 0);
-        preset.sets.assign(kSetsSize, 0);
-        preset.firConfig.assign(kFirConfigSize, 0);
-        for (auto& coefficients : preset.firCoefficients)
-            coefficients.assign(kFirChunks * kFirChunkSize, 0);
-    }
+    // Every slot starts as the factory made it: the current settings are made and copied into each slot, rather
+    // than each slot encoded anew, which cost most of what making an emulated device costs.
+    Preset& factory = m_state->presets[0];
+    factory.header = R7CFreshHeader();
+    for (int c = 0; c < kChannels; ++c)
+        factory.blocks[size_t(c)] = CEmuR7CChannel::Factory(c).Blocks();
+    factory.lockRecords.fill(R7CFactoryLockRecords());
+    for (auto& module : factory.modules)
+        module.assign(kModuleRecordSize, 0);
+    for (auto& triplet : factory.triplets)
+        triplet.assign(kTripletSize, 0);
+    factory.sets.assign(kSetsSize, 0);
+    factory.firConfig.assign(kFirConfigSize, 0);
+    for (auto& coefficients : factory.firCoefficients)
+        coefficients.assign(kFirChunks * kFirChunkSize, 0);
+    std::fill(m_state->presets.begin() + 1, m_state->presets.end(), factory);
 }
 
 void CEmuR7CDevice::Attach(CEmulatedDevice& device)

@@ -1,7 +1,12 @@
 #pragma once
-// The fuzz targets linked into the replay program. Each target's file defines the libFuzzer entry points; the test
-// build compiles it with those names turned into names of the target's own (see tests/CMakeLists.txt), and a list
-// the build writes points at them.
+// The fuzz targets linked into the replay program. Each target's file puts what it defines in a namespace named as
+// the file (R7AReceiveFuzz.cpp: namespace R7AReceiveFuzz), with its entry points named alike in every target:
+//   int TestOneInput(const std::uint8_t* data, std::size_t size);  the input, as libFuzzer hands it over
+//   int Initialize(int* argc, char*** argv);                        optional: run once, before the first input
+//   std::vector<FuzzInput> Seeds();                                 optional: the target's seed inputs (FuzzSeeds.h)
+// so that the files of the replay program compile a few at a time as one unit with no name of one meeting another's.
+// A list the build writes points the replay at each target's entry points; under libFuzzer, libfuzzer/EntryPoints.cpp
+// gives them libFuzzer's names.
 
 #include "tests/fuzz/FuzzSeeds.h"
 
