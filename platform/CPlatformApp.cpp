@@ -10,6 +10,7 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <algorithm>
 #include <cassert>
 #include <cstdio>
 #include <cstdlib>
@@ -137,12 +138,19 @@ bool CPlatformApp::ProcessEventsUntil(const std::function<bool()>& done, int tim
     clock.start();
     // The loop sleeps until an event comes; the tick wakes it for conditions that other threads change without
     // posting anything. (With a time limit, processEvents never sleeps, and waiting would keep a core busy.) Then
-    // everything pending is handled, what those events posted included, before the condition is looked at.
+    // everything pending is handled, what those events posted included, before the condition is looked at. The tick
+    // starts at 2 ms, so a short wait ends as soon as its condition holds, and slows to 16 ms as the wait goes on (an
+    // eighth of the time waited): a long wait, such as for a device's time-out, then wakes a core an eighth as often
+    // and ends at most 16 ms after its condition holds.
     QTimer tick;
     tick.start(2);
     while (!done()) {
-        if (clock.elapsed() >= timeoutMs)
+        const qint64 waited = clock.elapsed();
+        if (waited >= timeoutMs)
             return done();
+        const int interval = static_cast<int>(std::clamp<qint64>(waited / 8, 2, 16));
+        if (tick.interval() != interval)
+            tick.start(interval);
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     }
