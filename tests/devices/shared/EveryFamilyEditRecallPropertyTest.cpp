@@ -791,8 +791,21 @@ protected:
         lastRecalled = slot;
         ParamRouting::SetParamValue(CParamValue(CParamAddress(device.GetKey(), channel, 0, 1, 0, 0), muted, PVT_BOOL),
                                     CParamChange::FromPanel(nullptr, nullptr));
-        return "recall slot " + std::to_string(slot) + " answered late, mute of channel " + std::to_string(channel) +
-               " to " + std::to_string(muted);
+        const std::string step = "recall slot " + std::to_string(slot) + " answered late, mute of channel " +
+                                 std::to_string(channel) + " to " + std::to_string(muted);
+        // The device took the recall, then the mute, which marks nothing: the slot is current and unchanged, where
+        // the device recalled it (a recall it never takes leaves what it held).
+        if (family.currentPresetInModel != nullptr) {
+            TookWhatTheDeviceTold(device);
+            const std::uint8_t held =
+                family.currentPresetInDevice(*online.emulator.PlayedAs<IEmuPlayedDevice>(*emulated));
+            if ((held & 0x7F) == slot + 1) {
+                EXPECT_EQ(int(family.currentPresetInModel(device)), int(held))
+                    << step << ": the current preset in the model and on the device after\n"
+                    << steps.str();
+            }
+        }
+        return step;
     }
 
     // Two recalls waiting, the first answered late: of the slot whose preset links the outputs, and of the first
