@@ -840,7 +840,7 @@ protected:
             ADD_FAILURE() << "the device never read the first recall";
         const std::string step = "recall slot " + std::to_string(other) + ", " + partnerSet + ", recall slot " +
                                  std::to_string(linkedSlot) + " answered late, rename slot " + std::to_string(other) +
-                                 " to " + name + ", recall it" + ", " + LinkedChangeAtDevice(linked, device);
+                                 " to " + name + ", recall it, " + LinkedChangeAtDevice(linked, device);
         ExpectCrossingLeftAlike(step, device);
         return step;
     }
