@@ -18,12 +18,14 @@
 // recall of it, waits; a slot renamed while its recall waits, or while a store of it (after a delete at times)
 // waits; a set of a linked output crossed by a change of its partner made at the device, which the device's own
 // link copies, and the same of a field of a filter band, limiter or dynamic-EQ band crossed by a change of another
-// field of it; a recall that changes the device's links crossed by a change at the device made under the links the
-// device still held, and two recalls waiting with such a change between them; a store made while the program owes a
-// read-back, after a recall the device never takes; a store waiting while a library file or a preset file is
-// loaded; a mute behind a recall; and a store or delete the device never takes. That sequence also compares which slots hold a stored preset, and by what name, once each burst is
-// answered, and the model's stored presets before the file is saved. Once the device has answered each burst, the
-// model holds what the device holds; at the end, so does the system file saved then and opened again.
+// field of it, which the model checks to show the block the set sends while the set waits; a recall that changes the
+// device's links crossed by a change at the device made under the links the device still held, and two recalls
+// waiting with such a change between them, told while a rename between the two is in flight; a store made while
+// the program owes a read-back, after a recall the device never takes; a store waiting while a library file or a
+// preset file is loaded; a mute behind a recall; and a store or delete the device never takes. That sequence also
+// compares which slots hold a stored preset, and by what name, once each burst is answered, and the model's stored
+// presets before the file is saved. Once the device has answered each burst, the model holds what the device holds;
+// at the end, so does the system file saved then and opened again.
 
 #include "comm/CConnectionTimings.h"
 #include "comm/CDevice.h"
@@ -120,7 +122,6 @@ struct CrossingKind {
     Crossing kind;
     bool drawn;
     bool linked;
-    const char* leftOutFor = nullptr; // a family the kind is not drawn for, where it meets a fault named beside it
 };
 
 const CrossingKind kCrossingKinds[] = {
@@ -143,7 +144,9 @@ const CrossingKind kCrossingKinds[] = {
 
 // A field of a linked output's block the program sets, and another field of the same block the device's panel
 // changes on the partner meanwhile (in device units, the address's parameter numbers): the set's frame carries the
-// whole block, and the device's link carries what each altered.
+// whole block, and the device's link carries what each altered. No compressor is crossed: every family that has
+// compressors has them on its inputs only (the ZKN52 has none), and the held settings link two outputs, never
+// inputs, so no change at the device reaches a compressor through a link.
 struct BlockCrossing {
     const char* what;
     std::int32_t kind;
@@ -303,14 +306,36 @@ protected:
     // The channel number of output `n`.
     int Output(CDevice& device, int n) const { return (menu.outputsFromZero ? 0 : device.GetInputCount()) + n; }
 
+    // A gain block's lock byte; bit 0 keeps the gain.
+    static constexpr std::int32_t kLockByte = 6;
+
     // The user locks the gain of the first linked output (its gain block's lock byte, bit 0), as the lock page does.
     std::string LockLinkedGain(CDevice& device)
     {
-        constexpr std::int32_t kLockByte = 6;
         const int channel = Output(device, family.linkedOutputs[0]);
         core.SetParamValue(CParamValue(CParamAddress(device.GetKey(), channel, 0, kLockByte, 0, 0), 1, PVT_INDEX),
                            CParamChange{.sendToDevice = true});
         return "lock the gain of channel " + std::to_string(channel);
+    }
+
+    // The user unlocks the gains of both linked outputs, as LockLinkedGain locks one.
+    std::string UnlockLinkedGains(CDevice& device)
+    {
+        for (int linked : family.linkedOutputs)
+            core.SetParamValue(
+                CParamValue(CParamAddress(device.GetKey(), Output(device, linked), 0, kLockByte, 0, 0), 0, PVT_INDEX),
+                CParamChange{.sendToDevice = true});
+        return "unlock the gains of the linked channels";
+    }
+
+    // The gain of linked output `linked` set to a value no change at the device sets (linkedChanges).
+    std::string PartnerGain(int linked, std::mt19937& random, CDevice& device)
+    {
+        const int channel = Output(device, family.linkedOutputs[linked]);
+        const std::int32_t value = -100 * std::uniform_int_distribution<std::int32_t>(1, 30)(random);
+        ParamRouting::SetParamValue(CParamValue(CParamAddress(device.GetKey(), channel, 0, 0, 0, 0), value),
+                                    CParamChange::FromPanel(nullptr, nullptr));
+        return "gain of channel " + std::to_string(channel) + " to " + std::to_string(value);
     }
 
     // A gain edit of one of the linked outputs: where the channel's lock keeps its gain the edit is refused, and a
@@ -321,14 +346,16 @@ protected:
         const std::int32_t value = -100 * std::uniform_int_distribution<std::int32_t>(0, 30)(random);
         const CParamAddress address(device.GetKey(), channel, 0, 0, 0, 0);
         const std::string step = "gain of linked channel " + std::to_string(channel) + " to " + std::to_string(value);
+        // What earlier steps sent, and what the device told of, is taken first, so that only this edit could move
+        // either, and the lock is the one the device holds: a recall it never takes locks it in the model until
+        // given up.
+        if (core.IsParamLocked(address))
+            EXPECT_TRUE(TookWhatTheDeviceTold(device));
         if (!core.IsParamLocked(address)) {
             ParamRouting::SetParamValue(CParamValue(address, value), CParamChange::FromPanel(nullptr, nullptr));
             return step;
         }
         ++refused;
-        // What earlier steps sent, and what the device told of, has been taken first, so that only this edit could
-        // move either.
-        EXPECT_TRUE(TookWhatTheDeviceTold(device));
         const Images model = CurrentInModel(family, device);
         const Images held = CurrentInDevice(family, online.emulator, *emulated);
         ParamRouting::SetParamValue(CParamValue(address, value), CParamChange::FromPanel(nullptr, nullptr));
@@ -472,8 +499,7 @@ protected:
     {
         std::vector<Crossing> kinds;
         for (const CrossingKind& kind : kCrossingKinds)
-            if (kind.drawn && (!kind.linked || family.linkDiffering != nullptr) &&
-                (kind.leftOutFor == nullptr || std::string(kind.leftOutFor) != family.name))
+            if (kind.drawn && (!kind.linked || family.linkDiffering != nullptr))
                 kinds.push_back(kind.kind);
         return kinds;
     }
@@ -660,13 +686,18 @@ protected:
     }
 
     // A field of each block of a linked output in kBlockCrossings set while the sets wait in the queue, and another
-    // field of the same block changed on its partner at the device before the device takes those sets.
+    // field of the same block changed on its partner at the device before the device takes those sets. The queue
+    // is held by a message that changes no setting, so that the device's reports cross it, not a set, and are
+    // taken, not read back: until the device takes the sets, the model shows the blocks the sets' frames carry, the
+    // field the panel changed (which the device's link carried over) as it was.
     std::string BlockSetAcrossChange(std::mt19937& random, CDevice& device)
     {
         const int linked = std::uniform_int_distribution<int>(0, 1)(random);
         const int channel = Output(device, family.linkedOutputs[linked]);
         const int partner = Output(device, family.linkedOutputs[1 - linked]);
-        std::string step = HoldQueue(random, device);
+        emulated->AnswerNextOnlyWhenRepeated(DEVCMD_SET_SYSTEM_FLAG);
+        device.SendSystemFlag(0);
+        std::string step = "the system flag answered once written again";
         // Of the blocks the family's outputs have.
         std::vector<const BlockCrossing*> rows;
         for (const BlockCrossing& row : kBlockCrossings) {
@@ -681,23 +712,63 @@ protected:
                     " of linked channel " + std::to_string(channel) + " to " + std::to_string(value);
             rows.push_back(&row);
         }
+        const auto panelField = [&](const BlockCrossing& row, int on) {
+            return ParamRouting::GetParamValue(CParamAddress(device.GetKey(), on, row.kind, row.panelParam, 0, 0));
+        };
+        const auto setsWritten = [&] {
+            return emulated->CountReceived([&](const CEmuFrame& f) {
+                return f.index == channel && std::any_of(rows.begin(), rows.end(), [&](const BlockCrossing* row) {
+                           return f.subIndex == row->kind;
+                       });
+            });
+        };
+        const std::size_t written = setsWritten();
+        // The fields the panel changes, as the sets' frames carry them.
+        std::vector<std::pair<const BlockCrossing*, CParamValue>> sent;
         auto* played = online.emulator.PlayedAs<IEmuPlayedDevice>(*emulated);
         for (const BlockCrossing* row : rows) {
             const std::int32_t panel =
                 row->panelLowest + row->panelStep * std::uniform_int_distribution<int>(0, 40)(random);
             const std::string change = std::string(row->what) + " parameter " + std::to_string(row->panelParam) +
                                        " of channel " + std::to_string(partner) + " to " + std::to_string(panel);
-            if (!played->ChangeAtPanel(partner, row->kind, row->panelParam, panel)) {
+            const CParamValue held = panelField(*row, channel);
+            if (!ChangeAtPanel(*played, partner, row->kind, row->panelParam, panel)) {
                 step += " (the device's panel has no change of the " + change + ")";
                 continue;
             }
-            // The X9 tells of it with the channel's report alone, the others as they answer the set it makes.
-            if (toldOfRecallsAtDevice)
-                ++actsAtDevice;
+            sent.emplace_back(row, held);
             step += ", at the device: " + change;
         }
+        // Then a change of a channel without links, told after those: once the model shows it, it took them.
+        const CParamAddress delay(device.GetKey(), 0, 2, 0, 0, 0);
+        const CParamValue delayHeld = ParamRouting::GetParamValue(delay);
+        const std::int32_t marker = delayHeld.GetInt() == 4320 ? 4330 : 4320;
+        if (ChangeAtPanel(*played, 0, 2, 0, marker) &&
+            FamilyOnline::RunUntil([&] { return !(ParamRouting::GetParamValue(delay) == delayHeld); }, 2000) &&
+            setsWritten() == written) {
+            for (const auto& [row, held] : sent) {
+                const CParamValue shown = panelField(*row, channel);
+                EXPECT_TRUE(shown == held)
+                    << step << ": the " << row->what << " parameter " << row->panelParam << " of channel " << channel
+                    << " under the report is " << shown.GetInt() << ", not " << held.GetInt() << " as sent, after\n"
+                    << steps.str();
+            }
+        }
+        step += ", at the device: delay of channel 0 to " + std::to_string(marker);
         ExpectCrossingLeftAlike(step, device);
         return step;
+    }
+
+    // A change at the device's panel, counted among the device's acts where it tells of it as it answers the set
+    // the change makes.
+    bool ChangeAtPanel(IEmuPlayedDevice& played, int channel, int kind, int param, std::int32_t value)
+    {
+        if (!played.ChangeAtPanel(channel, kind, param, value))
+            return false;
+        // The X9 tells of it with the channel's report alone, the others as they answer the set it makes.
+        if (toldOfRecallsAtDevice)
+            ++actsAtDevice;
+        return true;
     }
 
     // What a crossing left, checked once the device told of it and before a recall later in the burst hides it.
@@ -720,14 +791,29 @@ protected:
         lastRecalled = slot;
         ParamRouting::SetParamValue(CParamValue(CParamAddress(device.GetKey(), channel, 0, 1, 0, 0), muted, PVT_BOOL),
                                     CParamChange::FromPanel(nullptr, nullptr));
-        return "recall slot " + std::to_string(slot) + " answered late, mute of channel " + std::to_string(channel) +
-               " to " + std::to_string(muted);
+        const std::string step = "recall slot " + std::to_string(slot) + " answered late, mute of channel " +
+                                 std::to_string(channel) + " to " + std::to_string(muted);
+        // The device took the recall, then the mute, which marks nothing: the slot is current and unchanged, where
+        // the device recalled it (a recall it never takes leaves what it held).
+        if (family.currentPresetInModel != nullptr) {
+            TookWhatTheDeviceTold(device);
+            const std::uint8_t held =
+                family.currentPresetInDevice(*online.emulator.PlayedAs<IEmuPlayedDevice>(*emulated));
+            if ((held & 0x7F) == slot + 1) {
+                EXPECT_EQ(int(family.currentPresetInModel(device)), int(held))
+                    << step << ": the current preset in the model and on the device after\n"
+                    << steps.str();
+            }
+        }
+        return step;
     }
 
     // Two recalls waiting, the first answered late: of the slot whose preset links the outputs, and of the first
     // stored slot, whose preset unlinks them (and, on the X9, keeps the outputs as they are), after a recall of that
     // one left the outputs unlinked. Once the device took the first, and before it takes the second, a linked
-    // output's gain is changed at the device, under the links the first left.
+    // output's gain is changed at the device, under the links the first left; the model takes the device's report
+    // of it under those links too, while a rename queued between the two recalls is in flight (a report crossing a
+    // recall is read back instead).
     std::string TwoRecallsAcrossChange(std::mt19937& random, CDevice& device)
     {
         const int other = family.stored.front() - 1;
@@ -738,16 +824,23 @@ protected:
         Recall(core, list, device, other);
         if (!online.Settle())
             ADD_FAILURE() << "the recall before the two was never answered";
+        // With the outputs unlinked: neither gain locked and the partner's unlike the value the change sets, else
+        // the device's link copies nothing the comparison sees, whatever links the model takes the change under.
+        const std::string partnerSet = UnlockLinkedGains(device) + ", " + PartnerGain(1 - linked, random, device);
         const std::size_t read = emulated->CountCommand(DEVCMD_RECALL_PRESET);
         emulated->DelayNextReply(kLateAnswer);
         Recall(core, list, device, linkedSlot);
+        // Between the two, a message that changes no setting: the change at the device, told while the program has
+        // that one in flight, is taken under the links the first recall left, not read back.
+        const std::string name = "Renamed " + std::to_string(++renames);
+        Rename(core, list, device, other, name);
         Recall(core, list, device, other);
         lastRecalled = other;
         if (!FamilyOnline::RunUntil([&] { return emulated->CountCommand(DEVCMD_RECALL_PRESET) > read; }))
             ADD_FAILURE() << "the device never read the first recall";
-        const std::string step = "recall slot " + std::to_string(other) + ", recall slot " +
-                                 std::to_string(linkedSlot) + " answered late, recall slot " + std::to_string(other) +
-                                 ", " + LinkedChangeAtDevice(linked, device);
+        const std::string step = "recall slot " + std::to_string(other) + ", " + partnerSet + ", recall slot " +
+                                 std::to_string(linkedSlot) + " answered late, rename slot " + std::to_string(other) +
+                                 " to " + name + ", recall it, " + LinkedChangeAtDevice(linked, device);
         ExpectCrossingLeftAlike(step, device);
         return step;
     }

@@ -363,7 +363,11 @@ const std::vector<HeldFamily>& HeldFamilies()
          nullptr,
          LinkCurrent<LinkZKN52>,
          {1, 2},
-         LinkZKN52},
+         LinkZKN52,
+         [](CDevice& d) { return As<CZKN52Device>(d).GetInfo().currentPreset; },
+         [](const IEmuPlayedDevice& played) {
+             return PlayedOf<CEmuZKN52>(played).InfoRecord()[CEmuZKN52::kCurrentPresetAt];
+         }},
         {"R7C",
          319,
          {1, 3},

@@ -22,6 +22,7 @@ constexpr int32_t kSetLock = 131;
 constexpr int32_t kSetPermissions = 133;
 constexpr size_t kLockWordAt = 76;
 constexpr size_t kPermissionsAt = 80;
+constexpr uint8_t kPresetChanged = 0x80; // in the current-preset byte
 constexpr int32_t kPresetList = 118;
 constexpr int32_t kPresetHeader = 119;
 constexpr int32_t kPresetData = 120;
@@ -352,6 +353,9 @@ std::optional<std::vector<CEmuFrame>> CEmuZKN52::ApplySet(const CEmuFrame& reque
             if ((group & (1u << member)) != 0)
                 apply(member);
     };
+    // A change of the settings marks the current preset changed; a mute (the gain's parameter 1) does not.
+    if (m_info[kCurrentPresetAt] != 0 && !(request.subIndex == kTypeGain && request.command == 1))
+        m_info[kCurrentPresetAt] |= kPresetChanged;
     switch (request.subIndex) {
     case kTypeGain:
     case kTypeDelay:
@@ -545,6 +549,7 @@ std::optional<std::vector<CEmuFrame>> CEmuZKN52::Answer(const CEmuFrame& request
         Put(word, 0, flags);
         std::copy(word.begin(), word.end(), preset.header.begin() + 264);
         m_stored[size_t(slot)] = 1;
+        m_info[kCurrentPresetAt] = uint8_t(slot + 1);
         EmuPutInt32(reply.payload, slot);
         EmuPutInt32(reply.payload, flags);
         EmuPutInt32(reply.payload, 64);
@@ -556,6 +561,7 @@ std::optional<std::vector<CEmuFrame>> CEmuZKN52::Answer(const CEmuFrame& request
         if (slot < 0 || slot >= kSlots || m_stored[size_t(slot)] == 0)
             return std::nullopt;
         RecallSlot(slot);
+        m_info[kCurrentPresetAt] = uint8_t(slot + 1);
         EmuPutInt32(reply.payload, slot);
         break;
     }
@@ -564,6 +570,8 @@ std::optional<std::vector<CEmuFrame>> CEmuZKN52::Answer(const CEmuFrame& request
         if (slot < 0 || slot >= kSlots)
             return std::nullopt;
         m_stored[size_t(slot)] = 0;
+        if ((m_info[kCurrentPresetAt] & ~kPresetChanged) == slot + 1)
+            m_info[kCurrentPresetAt] = 0;
         auto& header = m_presets[size_t(slot + 1)].header;
         std::fill_n(header.begin(), 64, 0);
         const std::string name = "Preset " + std::to_string(slot + 1);

@@ -4,7 +4,8 @@
 // names, the meter report with its two trailing words and the 392-byte output reports after a settings change.
 // It keeps what the program sends (name, headers, blocks, single changes of gains, delays, filters, limiters and
 // crosspoints, the first four answered with the object's report) and runs the slot commands (store, recall by the
-// slot's recall flags, delete, rename, recall flags) with the device's answers. Its bytes come from its own reading
+// slot's recall flags, delete, rename, recall flags) with the device's answers, keeping the current preset in its
+// information record as those and the changes of its settings leave it. Its bytes come from its own reading
 // of the wire layouts, never from the program's classes. Install it with Attach; safe from any thread.
 
 #include "tests/emulator/CEmulatedDevice.h"
@@ -29,6 +30,9 @@ public:
     static constexpr size_t kInfoSize = 132;
     static constexpr size_t kOutputReport = 392;
     static constexpr int32_t kFirmware = 200100;
+    // The information record's current preset: slot + 1 of the slot recalled or stored last (0 none), bit 7 set
+    // once the settings changed since.
+    static constexpr size_t kCurrentPresetAt = 87;
 
     // The current settings and each slot start distinct and valid, derived from their place; the slots listed
     // hold presets. Model 507 gives every output the same gain, as its outputs share one.
