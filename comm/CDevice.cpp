@@ -122,26 +122,32 @@ void CDevice::AddPendingRecord(std::size_t queuePosition, const CDeviceMessage& 
     record.firstWord = message.GetPayloadInt();
     for (PendingRecord& older : m_handedOver) {
         record.opaque = record.opaque || older.opaque;
-        for (CParamValue& value : older.values)
-            record.values.push_back(std::move(value));
-        for (CParamValue& value : older.carried)
-            record.carried.push_back(std::move(value));
-        for (PendingAction& action : older.actions)
-            record.actions.push_back(std::move(action));
+        if (!older.change)
+            continue;
+        PendingChange& change = record.Change();
+        for (CParamValue& value : older.change->values)
+            change.values.push_back(std::move(value));
+        for (CParamValue& value : older.change->carried)
+            change.carried.push_back(std::move(value));
+        for (PendingAction& action : older.change->actions)
+            change.actions.push_back(std::move(action));
     }
     m_handedOver.clear();
     record.handedOpaque = record.opaque;
-    record.handedActions = record.actions.size();
+    if (record.change)
+        record.change->handedActions = record.change->actions.size();
     record.readSlotBack = record.IsStore() && IsReadBackOwed();
     if (record.IsRecall() && !record.read)
         ReadBackRecallOf(record.firstWord, false);
     if (!record.read) {
         bool opaque = false;
         for (PendingAction& action : PendingActionsOf(message, opaque))
-            record.actions.push_back(std::move(action));
+            record.Change().actions.push_back(std::move(action));
         record.opaque = record.opaque || opaque;
-        record.slotChange = SlotChangeOf(message);
-        if (record.slotChange.apply)
+        SlotChange slotChange = SlotChangeOf(message);
+        if (slotChange.apply || slotChange.undo)
+            record.Change().slotChange = std::move(slotChange);
+        if (record.WritesSlot())
             record.writtenSlot = record.firstWord;
     }
     // Placed where the message goes in the queue: before the record of the first message queued behind it.
@@ -242,18 +248,19 @@ void CDevice::RecordSentValue(std::uint64_t after, const CParamValue& value, boo
         UnindexPending(*record);
         record->valueTaken = true;
         record->opaque = record->handedOpaque;
-        record->actions.resize(record->handedActions);
-        record->slotChange = {};
+        PendingChange& change = record->Change();
+        change.actions.resize(change.handedActions);
+        change.slotChange = {};
         record->writtenSlot = -1;
         // The newest value of an address is the one that stands.
-        std::erase_if(record->values, [&](const CParamValue& v) { return v.GetAddress() == address; });
-        record->values.push_back(value);
+        std::erase_if(change.values, [&](const CParamValue& v) { return v.GetAddress() == address; });
+        change.values.push_back(value);
         // The message sends the block whole: the device takes every field of it as the model holds it now.
         for (CParamValue& along : SentAlongWith(value)) {
-            std::erase_if(record->carried, [&](const CParamValue& v) { return v.GetAddress() == along.GetAddress(); });
-            record->carried.push_back(std::move(along));
+            std::erase_if(change.carried, [&](const CParamValue& v) { return v.GetAddress() == along.GetAddress(); });
+            change.carried.push_back(std::move(along));
         }
-        record->keepUnmerged = keepUnmerged;
+        change.keepUnmerged = keepUnmerged;
         IndexPending(record);
     }
 }
@@ -274,7 +281,7 @@ void CDevice::RecordSlotWrite(std::uint64_t after, int slot, PendingAction write
     if (newest == m_pending.end())
         return;
     UnindexPending(*newest);
-    newest->slotChange.apply = std::move(write);
+    newest->Change().slotChange.apply = std::move(write);
     newest->writtenSlot = slot;
     IndexPending(newest);
 }
@@ -283,7 +290,7 @@ bool CDevice::IsSlotChangeWaiting(int slot)
 {
     std::lock_guard lock(m_mutex);
     return std::any_of(m_applied.begin(), m_applied.end(), [slot](const PendingRecords::iterator& r) {
-        return (r->IsSlotCommand() && r->firstWord == slot) || (r->slotChange.apply && r->writtenSlot == slot);
+        return (r->IsSlotCommand() && r->firstWord == slot) || (r->WritesSlot() && r->writtenSlot == slot);
     });
 }
 
@@ -291,7 +298,7 @@ void CDevice::RecordSlotUndo(std::uint64_t serial, PendingAction undo)
 {
     const auto record = FindPending(serial);
     if (record != m_pending.end())
-        record->slotChange.undo = std::move(undo);
+        record->Change().slotChange.undo = std::move(undo);
 }
 
 CDevice::SlotReadBack CDevice::RetirePendingUpTo(std::uint64_t serial, bool givenUp)
@@ -325,15 +332,12 @@ CDevice::SlotReadBack CDevice::RetirePendingUpTo(std::uint64_t serial, bool give
         slotsToRead.push_back(answered->firstWord);
     // What its handler asks of it (IsAnswerAsAsked, UndoAnsweredSlotChange) is kept.
     UnindexPending(*answered);
-    m_lastAnswered = {answered->serial,
-                      answered->read,
-                      answered->index,
-                      answered->command,
-                      answered->firstWord,
-                      std::move(answered->slotChange.undo),
-                      std::move(answered->values),
-                      std::move(answered->carried),
-                      answered->keepUnmerged};
+    PendingChange done = answered->change ? std::move(*answered->change) : PendingChange{};
+    m_lastAnswered = {
+        answered->serial,       answered->read,          answered->index,
+        answered->command,      answered->firstWord,     std::move(done.slotChange.undo),
+        std::move(done.values), std::move(done.carried), done.keepUnmerged,
+    };
     ErasePending(answered);
     ReleaseRecordsIfNone();
     // A recall of such a slot waiting behind was applied from what the program stored there, not what the device
@@ -457,7 +461,7 @@ void CDevice::NoteReportWhilePending(const CDeviceMessage& frame)
     // A change the device made while it had the program's message: whether the report holds what that message
     // does, or the message will be taken over the report, only the device can tell, so it is read back.
     const auto crossed = frame.GetCrossedSerial() != 0 ? FindPending(frame.GetCrossedSerial()) : m_pending.end();
-    const bool crossedChange = crossed != m_pending.end() && (!crossed->values.empty() || !crossed->actions.empty());
+    const bool crossedChange = crossed != m_pending.end() && crossed->ChangesSettings();
     if (m_opaqueWaiting > 0 || crossedChange)
         m_readAgainDue = true;
 }
@@ -493,10 +497,10 @@ std::vector<const CDevice::PendingRecord*> CDevice::RecordsToApplyAgain(bool aft
             // that may have been covered: after a report of the device's settings, or when it holds a recall, which
             // any answer may cover. What only wrote a slot stays applied: the change does not write the slot.
             for (const PendingRecord* before : records)
-                if ((afterReport && !before->values.empty()) || !before->actions.empty())
+                if ((afterReport && !before->change->values.empty()) || !before->change->actions.empty())
                     m_readAgainDue = true;
             std::erase_if(records, [](const PendingRecord* before) {
-                return !before->values.empty() || !before->actions.empty() || !before->slotChange.apply;
+                return before->ChangesSettings() || !before->WritesSlot();
             });
             continue;
         }
@@ -511,23 +515,23 @@ void CDevice::ReapplyPendingChanges(bool afterReport)
     ApplyRecordsAgain(afterReport, {});
 }
 
-void CDevice::ApplyRecordsAgain(bool afterReport, std::vector<PendingRecord> doneAgain)
+void CDevice::ApplyRecordsAgain(bool afterReport, std::vector<PendingChange> doneAgain)
 {
     if (IsReapplyingHere())
         return;
     // Copies: the steps may reach code that queues (dropped now) or looks at the records, and the network thread
     // may retire a record meanwhile. Only the records that change the model are copied; a slot's image is shared.
-    std::vector<PendingRecord> records = std::move(doneAgain);
+    std::vector<PendingChange> records = std::move(doneAgain);
     {
         std::lock_guard lock(m_mutex);
         if (m_changesWaiting > 0)
             for (const PendingRecord* record : RecordsToApplyAgain(afterReport)) {
-                PendingRecord& copy = records.emplace_back();
-                copy.values = record->values;
-                copy.carried = record->carried;
-                copy.keepUnmerged = record->keepUnmerged;
-                copy.actions = record->actions;
-                copy.slotChange.apply = record->slotChange.apply;
+                PendingChange& copy = records.emplace_back();
+                copy.values = record->change->values;
+                copy.carried = record->change->carried;
+                copy.keepUnmerged = record->change->keepUnmerged;
+                copy.actions = record->change->actions;
+                copy.slotChange.apply = record->change->slotChange.apply;
             }
     }
     if (records.empty())
@@ -545,7 +549,7 @@ void CDevice::ApplyRecordsAgain(bool afterReport, std::vector<PendingRecord> don
         }
     } const reapplying{*this, alive};
     m_reapplyingThread = std::this_thread::get_id();
-    for (const PendingRecord& record : records) {
+    for (const PendingChange& record : records) {
         if (record.slotChange.apply)
             record.slotChange.apply();
         for (const PendingAction& action : record.actions) {
@@ -974,13 +978,13 @@ thread_local HandledFrame t_handledFrame;
 
 } // namespace
 
-std::optional<CDevice::PendingRecord> CDevice::SetDoneAgain(const CDeviceMessage& frame)
+std::optional<CDevice::PendingChange> CDevice::SetDoneAgain(const CDeviceMessage& frame)
 {
     std::lock_guard lock(m_mutex);
     if (frame.GetRepeatedSerial() == 0 || frame.GetRepeatedSerial() != m_lastAnswered.serial ||
         m_lastAnswered.values.empty())
         return std::nullopt;
-    PendingRecord set;
+    PendingChange set;
     set.values = m_lastAnswered.values;
     set.carried = m_lastAnswered.carried;
     set.keepUnmerged = m_lastAnswered.keepUnmerged;
@@ -1023,7 +1027,7 @@ bool CDevice::TakeFrame(CDeviceMessage& frame)
     // says what the set left on its channel, as its first answer did, and the set is applied again in the device's
     // order, reaching the linked channels as the device's link carries a set, not as it carries a change made at
     // its panel, which is all a frame of the device's own could otherwise be taken for.
-    std::optional<PendingRecord> doneAgain = SetDoneAgain(frame);
+    std::optional<PendingChange> doneAgain = SetDoneAgain(frame);
     // So does a further answer to a store: the device stored again, after whatever it did meanwhile, so the model's
     // copy of the slot is no longer known and the slot is read back.
     if (const std::optional<int> slot = StoredAgain(frame))
@@ -1040,7 +1044,7 @@ bool CDevice::TakeFrame(CDeviceMessage& frame)
     if (!*alive)
         return counts;
     if (!(frame.GetIndex() == DEVICE_OBJECT_INDEX && frame.GetCommand() == DEVCMD_POLL)) {
-        std::vector<PendingRecord> again;
+        std::vector<PendingChange> again;
         if (doneAgain)
             again.push_back(std::move(*doneAgain));
         ApplyRecordsAgain(report, std::move(again));

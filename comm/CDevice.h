@@ -489,34 +489,53 @@ private:
     // store sets or a delete clears, and a library's slot writes); or a change the program cannot apply again
     // (`opaque`). A record that does none of these changes nothing the model holds: a read, or a write whose effect
     // the model already holds and no report covers.
-    struct PendingRecord {
-        std::uint64_t serial = 0;
+    // What a record does to the model when it is applied again, kept apart from it and made only for a message that
+    // does something: most of a session's messages and every read do nothing, and their records stay small.
+    struct PendingChange {
         std::vector<CParamValue> values;
         std::vector<CParamValue> carried;
         bool keepUnmerged = false;
         std::vector<PendingAction> actions;
         SlotChange slotChange;
-        bool opaque = false;
-        // It only asks: its answer reports what the device holds.
-        bool read = false;
+        // How many of `actions` it was handed over (the rest is its own, which a value's record drops).
+        std::size_t handedActions = 0;
+
+        bool ChangesModel() const { return !values.empty() || !actions.empty() || static_cast<bool>(slotChange.apply); }
+    };
+    // What every answer, report and read-back looks at lies in the record itself, with its list links one cache
+    // line: an answer retires records from the front of a queue that may hold thousands, and a record spread over
+    // several lines would cost more the longer the queue, once it no longer fits the cache.
+    struct PendingRecord {
+        std::uint64_t serial = 0;
         // What it asked: its object index, command and first payload word (a slot).
         std::int32_t index = 0;
         std::int32_t command = 0;
         std::int32_t firstWord = 0;
-        // A user's value took it (RecordSentValue); what it had before of the records it was handed over (the rest
-        // of `opaque` and `actions` is its own, which a value's record drops).
-        bool valueTaken = false;
-        bool handedOpaque = false;
-        std::size_t handedActions = 0;
         // The stored slot it writes (slotChange), -1 for none.
         std::int32_t writtenSlot = -1;
+        // Where it stands in m_applied, when it is there (IsApplied).
+        std::pmr::list<std::pmr::list<PendingRecord>::iterator>::iterator appliedAt;
+        // Made only for a message that does something (PendingChange).
+        std::unique_ptr<PendingChange> change;
+        bool opaque = false;
+        // It only asks: its answer reports what the device holds.
+        bool read = false;
+        // A user's value took it (RecordSentValue); what it had before of the records it was handed over (the rest
+        // of `opaque` and of the change's actions is its own, which a value's record drops).
+        bool valueTaken = false;
+        bool handedOpaque = false;
         // A store the device takes after a change of its settings the program did not make, or one queued while a
         // read of the current settings is owed (IsReadBackOwed): the slot is read back once the store is answered.
         bool readSlotBack = false;
-        // Where it stands in m_applied, when it is there (IsApplied).
-        std::pmr::list<std::pmr::list<PendingRecord>::iterator>::iterator appliedAt;
         bool inApplied = false;
 
+        // The change, made on first use.
+        PendingChange& Change()
+        {
+            if (!change)
+                change = std::make_unique<PendingChange>();
+            return *change;
+        }
         bool IsStore() const { return index == DEVICE_OBJECT_INDEX && command == DEVCMD_STORE_PRESET; }
         bool IsRecall() const { return index == DEVICE_OBJECT_INDEX && command == DEVCMD_RECALL_PRESET; }
         bool IsRename() const { return index == DEVICE_OBJECT_INDEX && command == DEVCMD_RENAME_PRESET; }
@@ -526,10 +545,16 @@ private:
                                                     command == DEVCMD_RENAME_PRESET);
         }
         // It is applied again over a report.
-        bool ChangesModel() const { return !values.empty() || !actions.empty() || static_cast<bool>(slotChange.apply); }
+        bool ChangesModel() const { return change && change->ChangesModel(); }
+        // It sets values or recalls: what a change that cannot be applied again covers.
+        bool ChangesSettings() const { return change && (!change->values.empty() || !change->actions.empty()); }
+        // It writes a stored slot (writtenSlot).
+        bool WritesSlot() const { return change && static_cast<bool>(change->slotChange.apply); }
         // What a frame's answer, a report or a read-back looks at: kept in m_applied.
         bool IsApplied() const { return opaque || ChangesModel() || IsRecall() || IsSlotCommand(); }
     };
+    // A record and its two list links fill one cache line.
+    static_assert(sizeof(PendingRecord) + 2 * sizeof(void*) <= 64);
     using PendingRecords = std::pmr::list<PendingRecord>;
     // The one rule of what a read-back must cover and when it is made, over the records applied again in queue
     // order (ReapplyPendingChanges): a record that cannot be applied again covers what waits before it, which is not
@@ -588,9 +613,9 @@ private:
     std::vector<PendingRecord> m_handedOver;
     // Applies `doneAgain` first, what the device did again, then the records still waiting, as
     // ReapplyPendingChanges does. UI thread, without the device mutex.
-    void ApplyRecordsAgain(bool afterReport, std::vector<PendingRecord> doneAgain);
+    void ApplyRecordsAgain(bool afterReport, std::vector<PendingChange> doneAgain);
     // The set the last answer retired, when `frame` repeats its answer: the device took the set again. UI thread.
-    std::optional<PendingRecord> SetDoneAgain(const CDeviceMessage& frame);
+    std::optional<PendingChange> SetDoneAgain(const CDeviceMessage& frame);
     // The slot the store the last answer retired asked for, when `frame` repeats that answer: the device stored
     // again. UI thread.
     std::optional<int> StoredAgain(const CDeviceMessage& frame);

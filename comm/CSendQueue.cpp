@@ -86,8 +86,16 @@ void CSendQueue::Clear()
 {
     m_storesWaiting = 0;
     m_replaceable.clear();
+    ReleaseFiling();
     m_filings.clear();
     m_messages.clear();
+}
+
+void CSendQueue::ReleaseFiling()
+{
+    // Swapped for an empty filing, which holds no buckets, so that no memory of the pool is left in use.
+    Replaceable(&m_filingPool).swap(m_replaceable);
+    m_filingPool.release();
 }
 
 bool CSendQueue::IsStore(const CDeviceMessage& message)
@@ -107,6 +115,8 @@ std::unique_ptr<CDeviceMessage> CSendQueue::TakeAt(std::size_t position)
         const auto filed = std::find_if(first, last, [&](const auto& entry) { return entry.second == message.get(); });
         if (filed != last)
             m_replaceable.erase(filed);
+        if (m_replaceable.empty())
+            ReleaseFiling();
     }
     m_filings.erase(m_filings.begin() + at);
     return message;

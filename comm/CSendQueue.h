@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <memory_resource>
 #include <optional>
 #include <unordered_map>
 #include <vector>
@@ -80,12 +81,19 @@ private:
     static bool IsStore(const CDeviceMessage& message);
     // Takes the message at `position` off the queue and out of the filing.
     std::unique_ptr<CDeviceMessage> TakeAt(std::size_t position);
+    // Gives the filing's memory back, the buckets included; nothing may be filed.
+    void ReleaseFiling();
 
     Messages m_messages;
     // Beside each message, where it is filed; none for one that was not replaceable when inserted.
     std::deque<std::optional<Filing>> m_filings;
+    // Where the filing's entries live: those of messages queued one after another lie side by side, so that taking
+    // the messages off the head, one answer after another, reads and unlinks entries next to each other rather than
+    // all over the heap, however many wait behind. Given back whole when nothing filed waits.
+    std::pmr::unsynchronized_pool_resource m_filingPool;
     // The waiting messages that were replaceable when inserted.
-    std::unordered_multimap<Filing, const CDeviceMessage*, FilingHash> m_replaceable;
+    using Replaceable = std::pmr::unordered_multimap<Filing, const CDeviceMessage*, FilingHash>;
+    Replaceable m_replaceable{&m_filingPool};
     // The stores of the current settings waiting.
     std::size_t m_storesWaiting = 0;
 };
