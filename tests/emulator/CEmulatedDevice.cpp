@@ -499,19 +499,21 @@ void CEmulatedDevice::AnswerNextOnlyWhenRepeated(std::function<bool(const CEmuFr
     m_heldForRepeat.reset();
 }
 
-void CEmulatedDevice::ActByItself(const CEmuFrame& request)
+void CEmulatedDevice::ActByItself(const CEmuFrame& request, bool toldAsSettingsChanged)
 {
     // On the emulator's thread, where the family's answers run for every request.
-    asio::post(m_io, [this, request] {
+    asio::post(m_io, [this, request, toldAsSettingsChanged] {
         RequestHandler handler;
         {
             std::lock_guard guard(m_lock);
             handler = m_handler;
         }
-        if (handler)
-            if (const auto answers = handler(request))
-                for (const CEmuFrame& answer : *answers)
-                    SendFrame(answer);
+        const auto answers = handler ? handler(request) : std::nullopt;
+        if (toldAsSettingsChanged)
+            SendSettingsChanged();
+        else if (answers)
+            for (const CEmuFrame& answer : *answers)
+                SendFrame(answer);
         {
             std::lock_guard guard(m_lock);
             ++m_actsTold;

@@ -94,8 +94,10 @@ public:
     // tells of), and only then takes the write again and answers it.
     void AnswerNextOnlyWhenRepeated(std::function<bool(const CEmuFrame&)> match, std::function<void()> between);
     // The device does by itself what `request` asks, as its own panel or a wall controller would ask it (a recall
-    // made at the device), and tells every open connection with the answers it would give the request.
-    void ActByItself(const CEmuFrame& request);
+    // made at the device), and tells every open connection with the answers it would give the request, or, with
+    // `toldAsSettingsChanged`, with its notice that its settings changed (132) in their place: how a device tells of
+    // a change to an object whose own frames the program does not read.
+    void ActByItself(const CEmuFrame& request, bool toldAsSettingsChanged = false);
     // How many acts of ActByItself the device has told of: their answers handed to every open connection. Unlike a
     // count of the frames sent, the answers to the program's own requests never stand in for them.
     size_t ActsTold() const;

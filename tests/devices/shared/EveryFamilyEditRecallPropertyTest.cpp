@@ -695,6 +695,9 @@ protected:
         const int linked = std::uniform_int_distribution<int>(0, 1)(random);
         const int channel = Output(device, family.linkedOutputs[linked]);
         const int partner = Output(device, family.linkedOutputs[1 - linked]);
+        // With nothing of the burst's earlier steps left to send: a read those leave would read the device's
+        // changes below back, and hide whether the model takes them as the device tells of them.
+        EXPECT_TRUE(online.Settle());
         emulated->AnswerNextOnlyWhenRepeated(DEVCMD_SET_SYSTEM_FLAG);
         device.SendSystemFlag(0);
         std::string step = "the system flag answered once written again";

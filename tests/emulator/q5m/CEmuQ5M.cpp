@@ -921,8 +921,9 @@ bool CEmuQ5M::ChangeAtPanel(int channel, int objectType, int param, int32_t valu
         }
     }
     // The Q5M makes a change at its panel as it makes the set, and tells of it with the object's report it answers
-    // the set with.
-    m_device->ActByItself(set);
+    // the set with; of a dynamic-EQ band, whose frames the program does not read, with its notice that its settings
+    // changed, upon which the program reads every channel again.
+    m_device->ActByItself(set, objectType == kTypeDynamic);
     return true;
 }
 
