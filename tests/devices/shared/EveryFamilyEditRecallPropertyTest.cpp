@@ -746,13 +746,15 @@ protected:
         if (ChangeAtPanel(*played, 0, 2, 0, marker) &&
             FamilyOnline::RunUntil([&] { return !(ParamRouting::GetParamValue(delay) == delayHeld); }, 2000) &&
             setsWritten() == written) {
-            for (const auto& [row, held] : sent) {
-                const CParamValue shown = panelField(*row, channel);
-                EXPECT_TRUE(shown == held)
-                    << step << ": the " << row->what << " parameter " << row->panelParam << " of channel " << channel
-                    << " under the report is " << shown.GetInt() << ", not " << held.GetInt() << " as sent, after\n"
-                    << steps.str();
-            }
+            // On the partner too: the device's link will carry the set's whole block there.
+            for (const auto& [row, held] : sent)
+                for (const int on : {channel, partner}) {
+                    const CParamValue shown = panelField(*row, on);
+                    EXPECT_TRUE(shown == held.WithAddress(shown.GetAddress()))
+                        << step << ": the " << row->what << " parameter " << row->panelParam << " of channel " << on
+                        << " under the report is " << shown.GetInt() << ", not " << held.GetInt() << " as sent, after\n"
+                        << steps.str();
+                }
         }
         step += ", at the device: delay of channel 0 to " + std::to_string(marker);
         ExpectCrossingLeftAlike(step, device);
