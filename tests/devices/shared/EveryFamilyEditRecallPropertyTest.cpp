@@ -349,8 +349,9 @@ protected:
         // What earlier steps sent, and what the device told of, is taken first, so that only this edit could move
         // either, and the lock is the one the device holds: a recall it never takes locks it in the model until
         // given up.
-        if (core.IsParamLocked(address))
+        if (core.IsParamLocked(address)) {
             EXPECT_TRUE(TookWhatTheDeviceTold(device));
+        }
         if (!core.IsParamLocked(address)) {
             ParamRouting::SetParamValue(CParamValue(address, value), CParamChange::FromPanel(nullptr, nullptr));
             return step;
@@ -689,7 +690,8 @@ protected:
     // field of the same block changed on its partner at the device before the device takes those sets. The queue
     // is held by a message that changes no setting, so that the device's reports cross it, not a set, and are
     // taken, not read back: until the device takes the sets, the model shows the blocks the sets' frames carry, the
-    // field the panel changed (which the device's link carried over) as it was.
+    // field the panel changed (which the device's link carried over) as it was, on the partner too where the
+    // outputs are linked now (a recall earlier in the burst may have unlinked them).
     std::string BlockSetAcrossChange(std::mt19937& random, CDevice& device)
     {
         const int linked = std::uniform_int_distribution<int>(0, 1)(random);
@@ -701,8 +703,10 @@ protected:
         emulated->AnswerNextOnlyWhenRepeated(DEVCMD_SET_SYSTEM_FLAG);
         device.SendSystemFlag(0);
         std::string step = "the system flag answered once written again";
-        // Of the blocks the family's outputs have.
+        // Of the blocks the family's outputs have; and those whose set the model copied to the partner, as the
+        // links it holds carry it.
         std::vector<const BlockCrossing*> rows;
+        std::vector<const BlockCrossing*> reachPartner;
         for (const BlockCrossing& row : kBlockCrossings) {
             const CParamAddress address(device.GetKey(), channel, row.kind, row.setParam, 0, 0);
             const CParamValue held = ParamRouting::GetParamValue(address);
@@ -710,7 +714,11 @@ protected:
                 continue;
             const std::int32_t value =
                 held.GetHundredths() + row.setStep * std::uniform_int_distribution<std::int32_t>(1, 5)(random);
+            const CParamAddress onPartner(device.GetKey(), partner, row.kind, row.setParam, 0, 0);
+            const bool partnerHeld = ParamRouting::GetParamValue(onPartner).GetHundredths() == value;
             ParamRouting::SetParamValue(CParamValue(address, value), CParamChange::FromPanel(nullptr, nullptr));
+            if (!partnerHeld && ParamRouting::GetParamValue(onPartner).GetHundredths() == value)
+                reachPartner.push_back(&row);
             step += ", " + std::string(row.what) + " parameter " + std::to_string(row.setParam) +
                     " of linked channel " + std::to_string(channel) + " to " + std::to_string(value);
             rows.push_back(&row);
@@ -749,13 +757,17 @@ protected:
         if (ChangeAtPanel(*played, 0, 2, 0, marker) &&
             FamilyOnline::RunUntil([&] { return !(ParamRouting::GetParamValue(delay) == delayHeld); }, 2000) &&
             setsWritten() == written) {
-            for (const auto& [row, held] : sent) {
-                const CParamValue shown = panelField(*row, channel);
-                EXPECT_TRUE(shown == held)
-                    << step << ": the " << row->what << " parameter " << row->panelParam << " of channel " << channel
-                    << " under the report is " << shown.GetInt() << ", not " << held.GetInt() << " as sent, after\n"
-                    << steps.str();
-            }
+            // On the partner too while linked: the device's link will carry the set's whole block there.
+            for (const auto& [row, held] : sent)
+                for (const int on : {channel, partner}) {
+                    if (on == partner && std::find(reachPartner.begin(), reachPartner.end(), row) == reachPartner.end())
+                        continue;
+                    const CParamValue shown = panelField(*row, on);
+                    EXPECT_TRUE(shown == held.WithAddress(shown.GetAddress()))
+                        << step << ": the " << row->what << " parameter " << row->panelParam << " of channel " << on
+                        << " under the report is " << shown.GetInt() << ", not " << held.GetInt() << " as sent, after\n"
+                        << steps.str();
+                }
         }
         step += ", at the device: delay of channel 0 to " + std::to_string(marker);
         ExpectCrossingLeftAlike(step, device);

@@ -173,11 +173,11 @@ TEST_P(WaitingLinkedSetOnlineTest, TheWholeBandTheSetSendsReachesTheLinkedOutput
     for (const LinkedCrossing& row : kLinkedCrossings) {
         SCOPED_TRACE(row.what);
         const auto band = [&](int channel, int param) { return CParamAddress(key, channel, 3, param, 0, 0); };
-        const auto panelFieldOfSet = [&] {
-            const CParamValue v = ParamRouting::GetParamValue(band(set, row.panelParam));
+        const auto panelField = [&](int channel) {
+            const CParamValue v = ParamRouting::GetParamValue(band(channel, row.panelParam));
             return v.GetType() == PVT_HUNDREDTHS ? v.GetHundredths() : v.GetInt();
         };
-        const std::int32_t held = panelFieldOfSet();
+        const std::int32_t held = panelField(set);
         ASSERT_NE(held, row.panelValue);
         const std::size_t sets = bandSets();
         const std::size_t flags = emulated->CountCommand(DEVCMD_SET_SYSTEM_FLAG);
@@ -197,7 +197,8 @@ TEST_P(WaitingLinkedSetOnlineTest, TheWholeBandTheSetSendsReachesTheLinkedOutput
             return ParamRouting::GetParamValue(unlinkedDelay).GetInt() == delay;
         })) << "the device's reports were never taken";
         ASSERT_EQ(bandSets(), sets) << "the set was written before the reports came";
-        EXPECT_EQ(panelFieldOfSet(), held) << "the set sends the band the user saw";
+        EXPECT_EQ(panelField(set), held) << "the set sends the band the user saw";
+        EXPECT_EQ(panelField(partner), held) << "the device's link carries the band the set sends";
 
         ASSERT_TRUE(online.Settle());
         ASSERT_GT(bandSets(), sets) << "the set was never sent";
