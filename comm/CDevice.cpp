@@ -340,17 +340,9 @@ CDevice::SlotReadBack CDevice::RetirePendingUpTo(std::uint64_t serial, bool give
     };
     ErasePending(answered);
     ReleaseRecordsIfNone();
-    // A recall of such a slot waiting behind was applied from what the program stored there, not what the device
-    // did: the current settings are read too, behind it.
-    std::vector<int> slotsUnknown = slotsToRead;
-    if (readBack.directoryFor)
-        slotsUnknown.push_back(*readBack.directoryFor);
-    if (!slotsUnknown.empty())
-        for (const PendingRecords::iterator& waiting : m_applied)
-            if (waiting->IsRecall() &&
-                std::find(slotsUnknown.begin(), slotsUnknown.end(), waiting->firstWord) != slotsUnknown.end())
-                m_readAgainDue = true;
-    // ... and so is every slot a store behind it fills with what the device holds then.
+    // A given-up change of the current settings leaves them unknown: they are read, and so is every slot a store
+    // behind it fills with what the device holds then. (A recall waiting of a slot read back reads them too, as
+    // ReadSlotBack says.)
     if (givenUp && changedModel) {
         m_readAgainDue = true;
         MarkWaitingStoresToReadBack();
@@ -414,6 +406,13 @@ void CDevice::ReadSlotBack(int slot, bool wholeDirectory)
         std::erase_if(m_slotsReadBack,
                       [slot](const std::pair<int, std::uint64_t>& readBack) { return readBack.first == slot; });
         m_slotsReadBack.emplace_back(slot, m_nextSerial);
+        // A recall of the slot waiting was applied from the model's copy of it, which is read back for not being
+        // known to hold what the device does: the device recalls what it holds, so the current settings are read
+        // too, behind that recall.
+        if (m_recallsWaiting > 0 && std::any_of(m_applied.begin(), m_applied.end(), [slot](const auto& waiting) {
+                return waiting->IsRecall() && waiting->firstWord == slot;
+            }))
+            m_readAgainDue = true;
     }
     if (wholeDirectory)
         ReadSlotDirectoryAgain();

@@ -433,7 +433,8 @@ protected:
     virtual void ReadSlotDirectoryAgain();
     // Reads stored `slot` back (ReadStoredSlotAgain), or with `wholeDirectory` the stored flags and every stored slot
     // (ReadSlotDirectoryAgain), and notes that the model's copy of the slot is not known until every read queued from
-    // now on is answered (IsSlotReadBackOwed). UI thread, without the device mutex.
+    // now on is answered (IsSlotReadBackOwed); a recall of the slot waiting, applied from that copy, makes the current
+    // settings read too. UI thread, without the device mutex.
     void ReadSlotBack(int slot, bool wholeDirectory = false);
     // Whether a frame from the device may tell of settings the program's messages change (a channel's report, the
     // current header, a recall): what makes a change the program cannot apply again read back once answered. The

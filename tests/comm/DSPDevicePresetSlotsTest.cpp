@@ -563,6 +563,46 @@ TEST(DSPDevicePresetSlotsTest, AFurtherAnswerToAStoreReadsBackTheSlotTheDeviceSt
     }
 }
 
+TEST(DSPDevicePresetSlotsTest, ARecallWaitingOfASlotTheDeviceStoredUnseenReadsTheCurrentSettings)
+{
+    // The user recalled slot 1 while the device stored into it what the program does not know: again for a write
+    // again of the program's store, or by itself. The recall was applied from the model's copy of the slot, the
+    // device recalls what it stored, so the current settings are read besides the slot. A recall of another slot
+    // leaves them to the slot's read.
+    enum class Stored { Again, ByItself };
+    struct Row {
+        const char* name;
+        Stored stored;
+        int recalled;
+        bool readsCurrent;
+    };
+    const Row rows[] = {
+        {"stored again, its recall waiting", Stored::Again, 1, true},
+        {"stored again, another slot's recall waiting", Stored::Again, 2, false},
+        {"stored by itself, its recall waiting", Stored::ByItself, 1, true},
+        {"stored by itself, another slot's recall waiting", Stored::ByItself, 2, false},
+    };
+    const std::vector<std::int32_t> storedHall{1, 6, 4, 0x6C6C6148};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        CCore core;
+        CSlotFamilyDevice device(&core);
+        device.keepsImages = true;
+        device.MarkOnline();
+        device.SendStore(1);
+        const std::uint64_t store = device.NewestSerial();
+        device.Deliver(DEVICE_OBJECT_INDEX, DEVCMD_STORE_PRESET, storedHall, true);
+        device.SendRecall(row.recalled);
+        device.calls.clear();
+        if (row.stored == Stored::Again)
+            device.DeliverAgain(DEVCMD_STORE_PRESET, storedHall, store);
+        else
+            device.Deliver(DEVICE_OBJECT_INDEX, DEVCMD_STORE_PRESET, storedHall, false);
+        const bool read = std::find(device.calls.begin(), device.calls.end(), "read again") != device.calls.end();
+        EXPECT_EQ(read, row.readsCurrent);
+    }
+}
+
 TEST(DSPDevicePresetSlotsTest, ARenameBehindAWaitingStoreOfTheSlotStandsOverTheStoresAnswerAndLaterReports)
 {
     CCore core;

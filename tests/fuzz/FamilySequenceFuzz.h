@@ -237,6 +237,10 @@ inline std::vector<FuzzInput> SequenceSeeds()
         // before the rename, which the rename still waiting writes over.
         input(
             {{Store, 0}, {WriteHead}, {DeviceRecalls, 2}, {DeviceTakes}, {Receive}, {Receive}, {Receive}, {Rename, 0}}),
+        // A store written again for want of its answer and a recall of its slot queued behind it, the device recalling
+        // another slot by itself before it takes the second write: it stores again what that recall left, so the
+        // program's recall, applied from the model's copy of the slot, recalls what the model does not hold.
+        input({{Store, 0}, {WriteHead}, {DeviceTakes}, {Recall, 0}, {WaitOver}, {DeviceRecalls, 2}}),
     };
 }
 
