@@ -194,9 +194,8 @@ bool CCore::Serialize(CXPArchive& archive)
         std::string notReadWhole;
         if (unfit.empty() && !archive.IsGood()) {
             const std::string& failed = archive.GetFirstFailedRecord();
-            notReadWhole =
-                "not read whole (" +
-                (failed.empty() ? std::string("cut short, or a record or count is damaged") : failed) + ")";
+            notReadWhole = "not read whole (" +
+                           (failed.empty() ? std::string("cut short, or a record or count is damaged") : failed) + ")";
         }
         if (earlierLayout) {
             const std::string found = !unfit.empty()          ? unfit

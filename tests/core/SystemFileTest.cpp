@@ -411,7 +411,8 @@ TEST_F(SystemFileTest, AVersion5FileNotAsTheEarlierReleaseWroteItIsRefusedForIts
         EXPECT_EQ(std::count(added.begin(), added.end(), '\n'), 1) << added;
         EXPECT_NE(added.find("System file \"" + path.string() +
                              "\" refused: container version 5, which this program does not read: not as this "
-                             "program's earlier release wrote it (" + row.found),
+                             "program's earlier release wrote it (" +
+                             row.found),
                   std::string::npos)
             << added;
     }
