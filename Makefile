@@ -1,3 +1,4 @@
+# make        (alone) lists these targets; it installs and builds nothing
 # make run    build and start the program (optimised with debug information, no sanitizers, no tests; build-run/)
 # make emulator  build the loopback device emulator beside it: build-run/tests/sondera-emulator
 # make test   build and run every test suite under AddressSanitizer and UndefinedBehaviorSanitizer (build/)
@@ -20,6 +21,12 @@ export CCACHE_BASEDIR ?= $(CURDIR)
 TEST_CXX   ?= /usr/bin/clang++
 
 .PHONY: deps run-deps configure build run emulator test tsan bench fuzz clean
+.PHONY: help
+
+# The first rule, so plain `make` runs it: it prints the comment at the top of this file, which names the targets,
+# and installs and builds nothing.
+help:
+	@sed -n '1,/^$$/s/^# //p' $(firstword $(MAKEFILE_LIST))
 
 define install_missing
 	@missing=$$(for p in $(1); do dpkg-query -W -f='$${Status}\n' $$p 2>/dev/null | grep -q 'install ok installed' || echo $$p; done); \

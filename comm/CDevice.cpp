@@ -7,6 +7,7 @@
 #include "foundation/archive/CXPArchive.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <iterator>
 #include <list>
 #include <memory>
@@ -731,25 +732,28 @@ void CDevice::Serialize(CXPArchive& archive)
     }
 }
 
-void CDevice::SerializeIdentity(CXPArchive& archive)
+bool CDevice::ReadIdentity(CXPArchive& archive)
 {
+    // The identity's version word, then the MAC address's record: its own version word and six bytes.
+    constexpr std::uint32_t kMacRecordBytes = 4 + 6;
     try {
-        if (archive.IsStoring()) {
-            archive.WriteInt(1);
-            m_mac.Serialize(archive);
-            return;
-        }
         std::int32_t version = 0;
         archive.ReadInt(&version);
-        if (version != 1)
-            return;
+        if (!archive.IsGood() || version != 1)
+            return false;
         CMACAddress mac;
+        const std::uint32_t macRecord = archive.GetPosition();
         mac.Serialize(archive);
+        // A MAC record of another version is read as its version word alone.
+        if (!archive.IsGood() || archive.GetPosition() - macRecord != kMacRecordBytes)
+            return false;
         // A family whose own record holds the MAC keeps what that record said.
-        if (archive.IsGood() && m_mac.IsZero())
+        if (m_mac.IsZero())
             m_mac = mac;
+        return true;
     } catch (...) {
         archive.LogFailedRecord("Device identity");
+        return false;
     }
 }
 

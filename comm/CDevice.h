@@ -216,11 +216,12 @@ public:
     // call it first and then write their own part. Archive errors inside are
     // swallowed, keeping what was read.
     virtual void Serialize(CXPArchive& archive);
-    // The identity every device needs to be found again on the network, written by the system file after the
-    // device's own record: version 1 and the MAC address (CMACAddress::Serialize). Loading gives the stored MAC
-    // to a device that its own record left without one; a device whose family's record holds its MAC keeps that,
-    // and a record of another version changes nothing. Not virtual: no family changes it.
-    void SerializeIdentity(CXPArchive& archive);
+    // Reads the identity that an earlier release wrote after each device's own record in its system files: version
+    // 1 and the MAC address's record (version 1 and six bytes). Gives the stored MAC to a device that its own record
+    // left without one; a device whose family's record holds its MAC keeps that. False, changing nothing, when what
+    // follows is not such an identity: the file was not written in that layout. Nothing writes it any more. Not
+    // virtual: no family changes it.
+    bool ReadIdentity(CXPArchive& archive);
     // A new snapshot entry holding all settings; null when the family keeps
     // no images.
     virtual std::unique_ptr<CSnapshotEntry> CreateSettingsImage();

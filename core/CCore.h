@@ -518,10 +518,10 @@ private:
     SystemContents TakeContents();
     // Replaces the (empty) lists and the file properties with contents.
     void PutContents(SystemContents&& contents);
-    // Loads the container after its version word; false on a model code
-    // that no family knows. Stops at the first device record that leaves the
-    // archive failed.
-    bool LoadContainer(CXPArchive& archive, int32_t version);
+    // Loads the container after its version word. Stops at the first device record that leaves the archive failed,
+    // and at what makes the file unfit to take, which it returns (a model code that no family knows; in a version 5
+    // file, a device without the identity that followed it there); empty otherwise. Logs and shows nothing.
+    std::string LoadContainer(CXPArchive& archive, int32_t version);
     // Replaces a device whose record a family rejected while it loaded by a device of the same model and key at its
     // defaults, keeping the name its record's head gave it; tells the archive the check that failed. The device
     // unchanged when nothing rejected its record.

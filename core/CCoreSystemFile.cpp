@@ -26,12 +26,16 @@ namespace {
 // own record holds the device's MAC (the one the device is known by, wherever it came from), so nothing more is
 // needed to find a device again online.
 constexpr int32_t kContainerVersion = 4;
-// Version 5 files were written by an earlier release of this program: each device's record followed by the
-// identity the device base kept (CDevice::SerializeIdentity). They are still read; saving writes version 4.
+// An earlier release of this program wrote version 5: each device's record followed by the identity the device base
+// kept (CDevice::ReadIdentity). Other programs know no version above 4, so a version 5 file may as well come from a
+// newer one, of a layout nobody here knows: it is taken only when it reads whole as that release wrote it, and
+// refused otherwise as the version it says it is. Saving writes version 4.
 constexpr int32_t kIdentityVersion = 5;
 constexpr int32_t kNewestReadVersion = kIdentityVersion;
 constexpr const char* kMainRackName = "Main Rack";
 constexpr const char* kCorruptFileText = "Load Failed - Settings file corrupt";
+constexpr const char* kUnknownModelText = "Error opening file, aborting";
+constexpr const char* kNewerVersionText = "Cannot open file (probably created in a more recent version) - ulVersion = ";
 // What the log calls the file when it refuses one: `System file "<path>" refused: <why>`.
 constexpr const char* kSystemFileSubject = "System file";
 // Followed by the names of the devices, one a line.
@@ -135,6 +139,22 @@ bool CCore::NewSystem(bool notifyWindows)
 
 bool CCore::Serialize(CXPArchive& archive)
 {
+    int32_t version = 0;
+    // The whole version word was read, and it is 5: only then does the file have to prove that it is as the earlier
+    // release wrote it.
+    bool earlierLayout = false;
+    // Logs why and tells the user that the file's version is one this program does not read.
+    auto refuseVersion = [&](const std::string& why) {
+        archive.LogRefused(kSystemFileSubject,
+                           "container version " + std::to_string(version) + ", which this program does not read" + why);
+        ShowWarning(0, kNewerVersionText + std::to_string(version));
+        return false;
+    };
+    // For a version 5 file that did not read as the earlier release wrote it: that is why it is taken for a layout
+    // of another program.
+    auto refuseAsNotEarlierLayout = [&](const std::string& found) {
+        return refuseVersion(": not as this program's earlier release wrote it (" + found + ")");
+    };
     try {
         if (archive.IsStoring()) {
             archive.WriteInt(kContainerVersion);
@@ -164,26 +184,35 @@ bool CCore::Serialize(CXPArchive& archive)
         m_resetDeviceNames.clear();
         // What the records tell of what they read waits for the file to be taken: a refused file logs only why.
         archive.HoldLines();
-        int32_t version = 0;
         archive.ReadInt(&version);
-        if (archive.IsGood() && (version < 0 || version > kNewestReadVersion)) {
-            archive.LogRefused(kSystemFileSubject,
-                               "container version " + std::to_string(version) + ", which this program does not read");
-            ShowWarning(0, "Cannot open file (probably created in a more recent version) - ulVersion = " +
-                               std::to_string(version));
-            return false;
-        }
-        // A model code no family knows has been reported already.
-        if (archive.IsGood() && !LoadContainer(archive, version))
-            return false;
+        if (archive.IsGood() && (version < 0 || version > kNewestReadVersion))
+            return refuseVersion("");
+        earlierLayout = archive.IsGood() && version == kIdentityVersion;
+        const std::string unfit = archive.IsGood() ? LoadContainer(archive, version) : std::string();
         // Every read past the end and every refused count leaves the archive
         // failed: the file is damaged somewhere, so none of it is trusted.
-        if (!archive.IsGood()) {
+        std::string notReadWhole;
+        if (unfit.empty() && !archive.IsGood()) {
             const std::string& failed = archive.GetFirstFailedRecord();
-            archive.LogRefused(
-                kSystemFileSubject,
-                "not read whole (" +
-                    (failed.empty() ? std::string("cut short, or a record or count is damaged") : failed) + ")");
+            notReadWhole = "not read whole (" +
+                           (failed.empty() ? std::string("cut short, or a record or count is damaged") : failed) + ")";
+        }
+        if (earlierLayout) {
+            const std::string found = !unfit.empty()          ? unfit
+                                      : !notReadWhole.empty() ? notReadWhole
+                                      : archive.GetRemaining() > 0
+                                          ? std::to_string(archive.GetRemaining()) + " bytes after the last snapshot"
+                                          : std::string();
+            if (!found.empty())
+                return refuseAsNotEarlierLayout(found);
+        }
+        if (!unfit.empty()) {
+            archive.LogRefused(kSystemFileSubject, unfit);
+            ShowWarning(0, kUnknownModelText);
+            return false;
+        }
+        if (!notReadWhole.empty()) {
+            archive.LogRefused(kSystemFileSubject, notReadWhole);
             ShowWarning(0, kCorruptFileText);
             return false;
         }
@@ -201,19 +230,23 @@ bool CCore::Serialize(CXPArchive& archive)
         // The line below is the refusal: nothing of the file is kept, so nothing it mended is told. A count of the
         // container that the data left cannot hold is a file cut short or damaged, like a record not read whole.
         archive.ForgetMended();
-        if (archive.IsLoading() && !archive.GetSourceName().empty())
-            archive.LogRefused(kSystemFileSubject, "not read whole (" + DescribeCurrentException() + ")");
-        else
+        if (archive.IsLoading() && !archive.GetSourceName().empty()) {
+            const std::string why = "not read whole (" + DescribeCurrentException() + ")";
+            if (earlierLayout)
+                return refuseAsNotEarlierLayout(why);
+            archive.LogRefused(kSystemFileSubject, why);
+        } else {
             LogCurrentException(archive.IsLoading() ? "Reading the system file failed"
                                                     : "Writing the system file failed");
+        }
         // Storing reports through its caller, which keeps the old file.
         if (archive.IsLoading())
-            ShowWarning(0, kCorruptFileText);
+            ShowWarning(0, earlierLayout ? kNewerVersionText + std::to_string(version) : std::string(kCorruptFileText));
         return false;
     }
 }
 
-bool CCore::LoadContainer(CXPArchive& archive, int32_t version)
+std::string CCore::LoadContainer(CXPArchive& archive, int32_t version)
 {
     m_fileProperties.Serialize(archive);
 
@@ -228,17 +261,15 @@ bool CCore::LoadContainer(CXPArchive& archive, int32_t version)
         // After a record that was not read whole nothing can be found again, this model code least of all: the
         // caller refuses the file for what went wrong first.
         if (!archive.IsGood())
-            return true;
+            return std::string();
         std::unique_ptr<CDevice> device = CreateDevice(modelCode, key, std::string(), std::string());
-        if (!device) {
-            archive.LogRefused(kSystemFileSubject, "device " + std::to_string(i + 1) + " has the model code " +
-                                                       std::to_string(modelCode) + ", which no family knows");
-            ShowWarning(0, "Error opening file, aborting");
-            return false;
-        }
+        if (!device)
+            return "device " + std::to_string(i + 1) + " has the model code " + std::to_string(modelCode) +
+                   ", which no family knows";
         device->Serialize(archive);
-        if (version == kIdentityVersion)
-            device->SerializeIdentity(archive);
+        // An identity cut short, like a record not read whole, is told by the caller.
+        if (version == kIdentityVersion && archive.IsGood() && !device->ReadIdentity(archive) && archive.IsGood())
+            return "device " + std::to_string(i + 1) + "'s record is not followed by the identity that release wrote";
         m_devices.Append(ResetRejectedDevice(archive, std::move(device), modelCode));
     }
 
@@ -261,7 +292,7 @@ bool CCore::LoadContainer(CXPArchive& archive, int32_t version)
         for (CDevice* device : m_devices)
             rack->AddDevice(device);
         m_racks.push_back(std::move(rack));
-        return true;
+        return std::string();
     }
 
     if (!m_racks.empty())
@@ -285,7 +316,7 @@ bool CCore::LoadContainer(CXPArchive& archive, int32_t version)
             m_snapshots.push_back(std::move(snapshot));
         }
     }
-    return true;
+    return std::string();
 }
 
 void CCore::RejectLoadedRecord(const CDevice& device, const std::string& check)

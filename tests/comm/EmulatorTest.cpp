@@ -28,7 +28,9 @@
 #include <functional>
 #include <iterator>
 #include <sstream>
+#include <string>
 #include <thread>
+#include <vector>
 
 namespace asio = boost::asio;
 using asio::ip::tcp;
@@ -272,6 +274,48 @@ TEST(EmulatorTest, EveryFamilyAskedForByNameIsPlayedWithItsOwnRecord)
     }
     for (const char* wrong : {"R9Z", "R7C:301", "X9:203:44100", "ZKN52:five"})
         EXPECT_THROW(EmuParseDeviceChoice(wrong), std::invalid_argument) << wrong;
+}
+
+namespace {
+
+// The slots, counted from 0 as the program and the system file count them, that hold a preset on the device.
+template <class Played>
+std::vector<int> StoredSlots(const CEmulator& emulator, const CEmulatedDevice& device)
+{
+    std::vector<int> slots;
+    const Played* played = emulator.PlayedAs<Played>(device);
+    for (int slot = 0; played && slot < Played::kSlots; ++slot)
+        if (played->IsStored(slot))
+            slots.push_back(slot);
+    return slots;
+}
+
+} // namespace
+
+// Where the help names the slots that hold the presets of a device --device plays, they are the ones that do.
+TEST(EmulatorTest, TheHelpNamesTheSlotsThatHoldTheStoredPresets)
+{
+    struct Row {
+        const char* asked;
+        std::vector<int> (*stored)(const CEmulator&, const CEmulatedDevice&);
+    };
+    const Row rows[] = {{"X9", &StoredSlots<CEmuX9>}, {"ZKN52", &StoredSlots<CEmuZKN52>}};
+    std::string help = EmuHelp();
+    std::replace(help.begin(), help.end(), '\n', ' ');
+    CEmulator emulator;
+    for (int n = 0; n < int(std::size(rows)); ++n) {
+        SCOPED_TRACE(rows[n].asked);
+        const CEmuDeviceChoice choice = EmuParseDeviceChoice(rows[n].asked);
+        const std::vector<int> slots = rows[n].stored(emulator, emulator.AddFamilyDevice(EmuChosenDevice(choice, n)));
+        ASSERT_GE(slots.size(), 2u);
+        std::string list;
+        for (size_t i = 0; i < slots.size(); ++i)
+            list += (i == 0 ? "" : i + 1 == slots.size() ? " and " : ", ") + std::to_string(slots[i]);
+        const std::string named = choice.family->Name() + " device with presets in slots " + list;
+        const size_t at = help.find(named);
+        ASSERT_NE(at, std::string::npos) << named << "\n" << help;
+        EXPECT_NE(std::string(": ").find(help.at(at + named.size())), std::string::npos) << "a longer list";
+    }
 }
 
 // The help's lines fit its width and break only at spaces: a line never starts with the comma or full stop of the

@@ -103,17 +103,16 @@ GoldenBytes& Rack(GoldenBytes& g, const std::string& name, uint8_t collapsed, co
 const uint8_t kSnapshotId[16] = {0x10, 0x21, 0x32, 0x43, 0x54, 0x65, 0x76, 0x87,
                                  0x98, 0xA9, 0xBA, 0xCB, 0xDC, 0xED, 0xFE, 0x0F};
 
-// A small file of the version this program writes (or of version 5, which an earlier release wrote with the
-// device base's identity after each device's record): one device, one channel link to itself on two channels, one
-// rack, one snapshot with one entry.
-GoldenBytes SmallFile(int32_t version = 4)
+// A small file of a version, with or without the device base's identity after each device's record: one device,
+// one channel link to itself on two channels, one rack, one snapshot with one entry.
+GoldenBytes SmallFile(int32_t version, bool withIdentity)
 {
     GoldenBytes g;
     g.Header().Int(version);
     FileProperties(g, 8);
     g.Int(1);
     Device(g, kPlainModel, 7, "Amp");
-    if (version == 5)
+    if (withIdentity)
         Identity(g, kAmpMac);
     g.Int(1);
     g.Int(1).Int(CLink::ChannelLink).Int(2);
@@ -130,6 +129,13 @@ GoldenBytes SmallFile(int32_t version = 4)
     g.Int(1).Int(7).Byte(1).Int(3).Raw({0xAA, 0xBB, 0xCC});
     Utf8(g, "Show");
     return g;
+}
+
+// The small file of the version this program writes, or of version 5 as an earlier release wrote it (the identity
+// after each device's record).
+GoldenBytes SmallFile(int32_t version = 4)
+{
+    return SmallFile(version, version == 5);
 }
 
 // The empty system a new model holds: header, container version 4, the file properties (22 bytes), no devices, no
@@ -355,6 +361,61 @@ TEST_F(SystemFileTest, AVersion5FileOfAnEarlierReleaseOpensWithItsIdentitiesAndI
     core.GetFileProperties().SetNextDeviceKey(8);
     ASSERT_TRUE(core.SaveSystemFile(path));
     EXPECT_EQ(SystemReadFile(path), SmallFile(4).Get());
+}
+
+// A file of version 5 in any other layout may come from a newer program: it is refused as a version this program does
+// not read, whatever in it first showed that it is not the earlier release's layout. Here, the layout of version 4
+// with a version 5 word, as another program would write if version 5 only added to the end.
+TEST_F(SystemFileTest, AVersion5FileNotAsTheEarlierReleaseWroteItIsRefusedForItsVersion)
+{
+    BuildPreviousSystem();
+    const std::string warning = "Cannot open file (probably created in a more recent version) - ulVersion = 5";
+    struct Row {
+        const char* name;
+        GoldenBytes bytes;
+        const char* found;
+    };
+    std::vector<Row> rows;
+    {
+        GoldenBytes g;
+        FileProperties(g.Header().Int(5), 3).Int(2);
+        Device(g, kPlainModel, 1, "Left");
+        Device(g, kPlainModel, 2, "Right");
+        g.Int(0).Int(1);
+        Rack(g, "Main Rack", 0, {1, 2});
+        g.Int(0);
+        rows.push_back({"two devices without identities", g, "device 1's record is not followed by the identity"});
+    }
+    // Its link count and the link's version word are taken for an identity, so that what follows is misread.
+    rows.push_back({"one device without an identity", SmallFile(5, false), "not read whole"});
+    {
+        GoldenBytes g = SmallFile(5);
+        g.Int(1).Int(0);
+        rows.push_back({"more after the last snapshot", g, "8 bytes after the last snapshot"});
+    }
+    {
+        GoldenBytes g;
+        FileProperties(g.Header().Int(5), 8).Int(1);
+        Device(g, kPlainModel, 7, "Amp").Int(1).Int(2).Raw({0x02, 0x53, 0x4E, 0x44, 0x00, 0x07});
+        g.Int(0).Int(1);
+        Rack(g, "Main Rack", 0, {7});
+        g.Int(0);
+        rows.push_back({"an identity whose MAC record is of another version", g, "device 1's record is not followed"});
+    }
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::size_t before = core.GetLog().GetContent().size();
+        ExpectOpenFails(row.bytes.Get(), warning, row.name);
+        ExpectPreviousSystem();
+        const std::string added = core.GetLog().GetContent().substr(before);
+        EXPECT_EQ(std::count(added.begin(), added.end(), '\n'), 1) << added;
+        EXPECT_NE(added.find("System file \"" + path.string() +
+                             "\" refused: container version 5, which this program does not read: not as this "
+                             "program's earlier release wrote it (" +
+                             row.found),
+                  std::string::npos)
+            << added;
+    }
 }
 
 // ---- the families' own records, as a version-5 file of an earlier release held them ----
@@ -622,10 +683,17 @@ TEST_F(SystemFileTest, OlderContainerVersionsLoad)
 TEST_F(SystemFileTest, AFileCutShortAnywhereIsReportedAndTheOpenSystemStays)
 {
     BuildPreviousSystem();
+    // Cut short before its version word a file is damaged; after it, a version 5 file cannot be told from another
+    // program's layout of that version, and is refused for its version.
+    constexpr std::size_t kVersionEnd = 8;
     for (int32_t version : {4, 5}) {
         const GoldenBytes whole = SmallFile(version);
         for (std::size_t keep = 0; keep < whole.Size(); ++keep) {
-            ExpectOpenFails(whole.Truncated(keep), kCorrupt,
+            const std::string warning =
+                version == 5 && keep >= kVersionEnd
+                    ? "Cannot open file (probably created in a more recent version) - ulVersion = 5"
+                    : kCorrupt;
+            ExpectOpenFails(whole.Truncated(keep), warning,
                             "version " + std::to_string(version) + " cut at " + std::to_string(keep));
             ExpectPreviousSystem();
             if (HasFailure())
@@ -1086,7 +1154,7 @@ TEST_F(SystemFileTest, SaveAsAsksForAVmaFileAndCancelSavesNothing)
     EXPECT_TRUE(std::filesystem::exists(path));
 }
 
-TEST_F(SystemFileTest, OnlyOpensAfterStartUpAndEverySaveEnterTheRecentFiles)
+TEST_F(SystemFileTest, OnlyFilesOpenedAfterStartUpAndEverySaveEnterTheRecentFiles)
 {
     ASSERT_TRUE(core.SaveSystemFile(path));
     EXPECT_EQ(CRecentFileList().GetEntry(0), path.string());
@@ -1099,6 +1167,17 @@ TEST_F(SystemFileTest, OnlyOpensAfterStartUpAndEverySaveEnterTheRecentFiles)
     core.SetStartupFinished(true);
     ASSERT_TRUE(core.OpenSystemFile(other));
     EXPECT_EQ(CRecentFileList().GetEntry(0), other.string());
+
+    // The list offers only files that open.
+    const std::filesystem::path refused = folder / "refused.vma";
+    GoldenBytes newer;
+    FileProperties(newer.Header().Int(6), 2).Int(0);
+    WriteFile(refused, newer.Get());
+    ScopedModalScript modal;
+    modal->ExpectMessageBox(IDOK);
+    EXPECT_FALSE(core.OpenSystemFile(refused));
+    EXPECT_EQ(CRecentFileList().GetEntry(0), other.string());
+    EXPECT_EQ(CRecentFileList().GetEntry(1), path.string());
 }
 
 TEST_F(SystemFileTest, NewSystemFreesTheCopiedWallControllerPages)
