@@ -126,10 +126,8 @@ void CDevice::AddPendingRecord(std::size_t queuePosition, const CDeviceMessage& 
         if (!older.change)
             continue;
         PendingChange& change = record.Change();
-        for (CParamValue& value : older.change->values)
-            change.values.push_back(std::move(value));
-        for (CParamValue& value : older.change->carried)
-            change.carried.push_back(std::move(value));
+        for (SentField& field : older.change->block)
+            change.block.push_back(std::move(field));
         for (PendingAction& action : older.change->actions)
             change.actions.push_back(std::move(action));
     }
@@ -237,10 +235,11 @@ std::uint64_t CDevice::NewestSerial()
     return m_nextSerial;
 }
 
-void CDevice::RecordSentValue(std::uint64_t after, const CParamValue& value, bool keepUnmerged)
+void CDevice::RecordSentValue(std::uint64_t after, const CParamValue& value)
 {
     std::lock_guard lock(m_mutex);
-    const CParamAddress& address = value.GetAddress();
+    // The message sends the block whole: the device takes every field of it as the model holds it now.
+    const std::vector<SentField> sent = SentAlongWith(value);
     for (std::uint64_t serial = after + 1; serial <= m_nextSerial; ++serial) {
         const auto record = FindPending(serial);
         // A value the message queued for a nested change (a link's) took is that change's.
@@ -253,15 +252,19 @@ void CDevice::RecordSentValue(std::uint64_t after, const CParamValue& value, boo
         change.actions.resize(change.handedActions);
         change.slotChange = {};
         record->writtenSlot = -1;
-        // The newest value of an address is the one that stands.
-        std::erase_if(change.values, [&](const CParamValue& v) { return v.GetAddress() == address; });
-        change.values.push_back(value);
-        // The message sends the block whole: the device takes every field of it as the model holds it now.
-        for (CParamValue& along : SentAlongWith(value)) {
-            std::erase_if(change.carried, [&](const CParamValue& v) { return v.GetAddress() == along.GetAddress(); });
-            change.carried.push_back(std::move(along));
+        // The newest frame's field stands; a field a replaced frame named, which the model's link copied when the
+        // user made it, stays carried by the link, and a field it altered stays altered.
+        for (const SentField& field : sent) {
+            SentField newest = field;
+            std::erase_if(change.block, [&](const SentField& older) {
+                if (older.value.GetAddress() != field.value.GetAddress())
+                    return false;
+                newest.linked = newest.linked || older.linked;
+                newest.altered = newest.altered || older.altered;
+                return true;
+            });
+            change.block.push_back(std::move(newest));
         }
-        change.keepUnmerged = keepUnmerged;
         IndexPending(record);
     }
 }
@@ -335,9 +338,8 @@ CDevice::SlotReadBack CDevice::RetirePendingUpTo(std::uint64_t serial, bool give
     UnindexPending(*answered);
     PendingChange done = answered->change ? std::move(*answered->change) : PendingChange{};
     m_lastAnswered = {
-        answered->serial,       answered->read,          answered->index,
-        answered->command,      answered->firstWord,     std::move(done.slotChange.undo),
-        std::move(done.values), std::move(done.carried), done.keepUnmerged,
+        answered->serial,    answered->read,      answered->index, answered->command,
+        answered->firstWord, std::move(done.slotChange.undo), std::move(done.block),
     };
     ErasePending(answered);
     ReleaseRecordsIfNone();
@@ -497,7 +499,7 @@ std::vector<const CDevice::PendingRecord*> CDevice::RecordsToApplyAgain(bool aft
             // that may have been covered: after a report of the device's settings, or when it holds a recall, which
             // any answer may cover. What only wrote a slot stays applied: the change does not write the slot.
             for (const PendingRecord* before : records)
-                if ((afterReport && !before->change->values.empty()) || !before->change->actions.empty())
+                if ((afterReport && !before->change->block.empty()) || !before->change->actions.empty())
                     m_readAgainDue = true;
             std::erase_if(records, [](const PendingRecord* before) {
                 return before->ChangesSettings() || !before->WritesSlot();
@@ -527,9 +529,8 @@ void CDevice::ApplyRecordsAgain(bool afterReport, std::vector<PendingChange> don
         if (m_changesWaiting > 0)
             for (const PendingRecord* record : RecordsToApplyAgain(afterReport)) {
                 PendingChange& copy = records.emplace_back();
-                copy.values = record->change->values;
-                copy.carried = record->change->carried;
-                copy.keepUnmerged = record->change->keepUnmerged;
+                copy.serial = record->serial;
+                copy.block = record->change->block;
                 copy.actions = record->change->actions;
                 copy.slotChange.apply = record->change->slotChange.apply;
             }
@@ -557,11 +558,49 @@ void CDevice::ApplyRecordsAgain(bool afterReport, std::vector<PendingChange> don
             if (!*alive)
                 return;
         }
-        if (!record.carried.empty())
-            TakeSentAlongAgain(record.carried, record.keepUnmerged);
-        for (const CParamValue& value : record.values)
-            SetValue(value, true, record.keepUnmerged);
+        // The block as the device will take it: through the one door of what the device holds, field by field in
+        // the frame's order, on the set's channel and then, where the frame alters the field there, on each channel
+        // the device's link gives it. A field the door changed on the set's channel was seen otherwise on the device
+        // (a report came meanwhile): the frame alters it, whatever the channel shows once it was applied again.
+        std::vector<CParamAddress> altered;
+        for (const SentField& field : record.block) {
+            const CParamAddress& a = field.value.GetAddress();
+            const CParamValue before = GetValue(a);
+            TakeAsHeld(field.value);
+            if (!*alive)
+                return;
+            const bool alters = field.altered || !(GetValue(a) == before);
+            if (alters && !field.altered)
+                altered.push_back(a);
+            if (!field.linked || !alters)
+                continue;
+            for (int channel : LinkedChannelsOf(field.value)) {
+                TakeAsHeld(field.value.WithAddress(CParamAddress(a.GetDeviceKey(), channel, a.GetObjectType(),
+                                                                 a.GetParamId(), a.GetSubIndex(), a.GetExtra())));
+                if (!*alive)
+                    return;
+            }
+        }
+        if (!altered.empty())
+            NoteAltered(record.serial, altered);
     }
+}
+
+void CDevice::NoteAltered(std::uint64_t serial, const std::vector<CParamAddress>& altered)
+{
+    std::lock_guard lock(m_mutex);
+    const auto record = serial != 0 ? FindPending(serial) : m_pending.end();
+    if (record == m_pending.end() || !record->change)
+        return;
+    for (SentField& field : record->change->block)
+        if (std::find(altered.begin(), altered.end(), field.value.GetAddress()) != altered.end())
+            field.altered = true;
+}
+
+void CDevice::TakeAsHeld(const CParamValue& value)
+{
+    if (m_owner != nullptr)
+        m_owner->TakeDeviceValue(value);
 }
 
 std::vector<CDevice::PendingAction> CDevice::PendingActionsOf(const CDeviceMessage&, bool& opaque)
@@ -575,15 +614,14 @@ CDevice::SlotChange CDevice::SlotChangeOf(const CDeviceMessage&)
     return {};
 }
 
-std::vector<CParamValue> CDevice::SentAlongWith(const CParamValue&)
+std::vector<SentField> CDevice::SentAlongWith(const CParamValue& value)
 {
-    return {};
+    return {{value, true, true}};
 }
 
-void CDevice::TakeSentAlongAgain(const std::vector<CParamValue>& carried, bool keepUnmerged)
+std::vector<int> CDevice::LinkedChannelsOf(const CParamValue&)
 {
-    for (const CParamValue& value : carried)
-        SetValue(value, false, keepUnmerged);
+    return {};
 }
 
 bool CDevice::IsOwnRecallWaiting()
@@ -985,12 +1023,10 @@ std::optional<CDevice::PendingChange> CDevice::SetDoneAgain(const CDeviceMessage
 {
     std::lock_guard lock(m_mutex);
     if (frame.GetRepeatedSerial() == 0 || frame.GetRepeatedSerial() != m_lastAnswered.serial ||
-        m_lastAnswered.values.empty())
+        m_lastAnswered.block.empty())
         return std::nullopt;
     PendingChange set;
-    set.values = m_lastAnswered.values;
-    set.carried = m_lastAnswered.carried;
-    set.keepUnmerged = m_lastAnswered.keepUnmerged;
+    set.block = m_lastAnswered.block;
     return set;
 }
 

@@ -59,6 +59,16 @@ enum class SetResult : std::uint8_t {
     Refused,
 };
 
+// One field of the block a set's frame carries, as the device takes the frame: `linked` when the device's own link
+// carries it to the channels it links with the addressed one (CDevice::LinkedChannelsOf), which it does once the
+// frame alters the field on the addressed channel (`altered`: the field the user set, and any the device was seen to
+// hold otherwise while the frame waited).
+struct SentField {
+    CParamValue value;
+    bool linked = false;
+    bool altered = false;
+};
+
 // Base of every device object of the system. It owns what all devices share:
 // identity, online state, the send queue and the connection, the transfer and
 // bulk-read counters, and the fixed set of virtual operations through which
@@ -182,11 +192,11 @@ public:
 
     // The serial of the newest message queued, 0 before the first. Takes the device mutex.
     std::uint64_t NewestSerial();
-    // The messages queued after the one numbered `after`, which SetValue queued for the user's `value` (sent with
-    // `keepUnmerged`) and that no other value took, carry the value as what they do to the model: it is set again
-    // over a report, as a change sent but with nothing queued, with the rest of the block each frame carries
-    // (SentAlongWith). Commands are never recorded so: the caller records channel values only. UI thread.
-    void RecordSentValue(std::uint64_t after, const CParamValue& value, bool keepUnmerged);
+    // The messages queued after the one numbered `after`, which SetValue queued for the user's `value` and that no
+    // other value took, carry the value's block as what they do to the model: the block their frame carries
+    // (SentAlongWith), taken over a report as the device will take it. Commands are never recorded so: the caller
+    // records channel values only. UI thread.
+    void RecordSentValue(std::uint64_t after, const CParamValue& value);
     // One step of what a message does to the model when it is applied again.
     using PendingAction = std::function<void()>;
     // What a store or delete of a stored slot does to the slots: `apply` puts the slot as the message left it, and is
@@ -410,15 +420,16 @@ protected:
     bool IsSlotChangeWaiting(int slot);
     // The record of the message numbered `serial`, when it waits, takes `undo` (SlotChange::undo). Mutex held.
     void RecordSlotUndo(std::uint64_t serial, PendingAction undo);
-    // The values of its block, other than `value`, that the message queued for a user's `value` (RecordSentValue)
-    // carries, as the model holds them now: the device takes the whole block from it, and they are
-    // set again with the value over any report that comes first. The base: none, a message carrying the one value.
+    // The block the message queued for a user's `value` (RecordSentValue) carries, as the model holds it now, `value`
+    // included, in the order that sets a block back to it field by field: the device takes the whole block from the
+    // frame, and it is taken again over any report that comes first. The base: the value alone, carried by the
+    // device's link.
     // UI thread, mutex held.
-    virtual std::vector<CParamValue> SentAlongWith(const CParamValue& value);
-    // Sets those values again over a report, as the device takes them from the message: the base sets each on the
-    // channel it names alone, as a device whose links carry only the parameter a set names. Queues nothing. UI
-    // thread, without the device mutex.
-    virtual void TakeSentAlongAgain(const std::vector<CParamValue>& carried, bool keepUnmerged);
+    virtual std::vector<SentField> SentAlongWith(const CParamValue& value);
+    // The channels other than its own that the device's own link gives `value` when it takes it from a set's frame
+    // (a SentField marked `linked`): its linked channels that do not lock the parameter. The base: none. UI thread,
+    // without the device mutex.
+    virtual std::vector<int> LinkedChannelsOf(const CParamValue& value);
     // Reads the device's current settings again, as after the device said they changed: a message the program
     // could not apply again was answered after the device had reported something. The base reads nothing. UI
     // thread, without the device mutex.
@@ -441,8 +452,7 @@ protected:
     // current header, a recall): what makes a change the program cannot apply again read back once answered. The
     // base takes every object frame and the device-level recall, header and settings-changed frames.
     virtual bool IsSettingsReport(const CDeviceMessage& frame) const;
-    // While ReapplyPendingChanges runs on this thread: what is queued is dropped, and a value set unsent is the rest
-    // of a block a waiting message carries (TakeSentAlongAgain), which the device takes as part of that message.
+    // While ReapplyPendingChanges runs on this thread: what is queued is dropped.
     bool IsReapplyingHere() const;
     // Logs "<family> <name>: frame <command> ignored, <why>" through the owner; nothing without an owner. Every
     // family's receive handling reports a frame it drops this way, so one log reads alike for all of them.
@@ -484,8 +494,8 @@ protected:
 private:
     // The record of one message queued, in flight or written and not yet answered: what the device will do with it,
     // made when the message is queued. Each record is one or (after messages it replaced handed theirs over) more of:
-    // the block it writes (`values` as the user sent them and `carried`, the rest of the block as sent: set again
-    // as the device takes them, its own links included); the recall it makes (`actions`: the device's recall of the
+    // the block it writes (`block`, every field its frame carries as sent: taken through the model's one door for
+    // what the device holds, as the device takes it, its own links included); the recall it makes (`actions`: the device's recall of the
     // slot as the slot stood when the recall was sent, link masks and current-preset byte included); the slot it
     // writes (`slotChange`: flags, header, name and settings as the message left them, the current-preset byte a
     // store sets or a delete clears, and a library's slot writes); or a change the program cannot apply again
@@ -494,15 +504,15 @@ private:
     // What a record does to the model when it is applied again, kept apart from it and made only for a message that
     // does something: most of a session's messages and every read do nothing, and their records stay small.
     struct PendingChange {
-        std::vector<CParamValue> values;
-        std::vector<CParamValue> carried;
-        bool keepUnmerged = false;
+        // The record's serial, on a copy applied again; 0 on the record itself and on what the device did again.
+        std::uint64_t serial = 0;
+        std::vector<SentField> block;
         std::vector<PendingAction> actions;
         SlotChange slotChange;
         // How many of `actions` it was handed over (the rest is its own, which a value's record drops).
         std::size_t handedActions = 0;
 
-        bool ChangesModel() const { return !values.empty() || !actions.empty() || static_cast<bool>(slotChange.apply); }
+        bool ChangesModel() const { return !block.empty() || !actions.empty() || static_cast<bool>(slotChange.apply); }
     };
     // What every answer, report and read-back looks at lies in the record itself, with its list links one cache
     // line: an answer retires records from the front of a queue that may hold thousands, and a record spread over
@@ -549,7 +559,7 @@ private:
         // It is applied again over a report.
         bool ChangesModel() const { return change && change->ChangesModel(); }
         // It sets values or recalls: what a change that cannot be applied again covers.
-        bool ChangesSettings() const { return change && (!change->values.empty() || !change->actions.empty()); }
+        bool ChangesSettings() const { return change && (!change->block.empty() || !change->actions.empty()); }
         // It writes a stored slot (writtenSlot).
         bool WritesSlot() const { return change && static_cast<bool>(change->slotChange.apply); }
         // What a frame's answer, a report or a read-back looks at: kept in m_applied.
@@ -616,6 +626,12 @@ private:
     // Applies `doneAgain` first, what the device did again, then the records still waiting, as
     // ReapplyPendingChanges does. UI thread, without the device mutex.
     void ApplyRecordsAgain(bool afterReport, std::vector<PendingChange> doneAgain);
+    // The record of the message numbered `serial`, when it waits, notes that its frame alters the fields at
+    // `altered` (SentField::altered). UI thread.
+    void NoteAltered(std::uint64_t serial, const std::vector<CParamAddress>& altered);
+    // Takes `value` as the device holds it, through the model's one door (IDeviceHost::TakeDeviceValue); nothing
+    // without an owner. UI thread, without the device mutex.
+    void TakeAsHeld(const CParamValue& value);
     // The set the last answer retired, when `frame` repeats its answer: the device took the set again. UI thread.
     std::optional<PendingChange> SetDoneAgain(const CDeviceMessage& frame);
     // The slot the store the last answer retired asked for, when `frame` repeats that answer: the device stored
@@ -631,10 +647,8 @@ private:
         std::int32_t command = 0;
         std::int32_t firstWord = 0;
         PendingAction undo;
-        // The values of a set, with the block its frame carried: the device may do it again (SetDoneAgain).
-        std::vector<CParamValue> values;
-        std::vector<CParamValue> carried;
-        bool keepUnmerged = false;
+        // The block a set's frame carried: the device may take it again (SetDoneAgain).
+        std::vector<SentField> block;
     };
     AnsweredRequest m_lastAnswered;
     std::uint64_t m_nextSerial = 0;

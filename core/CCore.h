@@ -91,6 +91,7 @@ public:
     bool PostMessageToMainWnd(UINT message, WPARAM wParam, std::unique_ptr<CMessagePayload> payload) override;
     // Sends the report to the main window (WM_DEVICE_REPORT); without one nothing is applied, as with a post.
     void ApplyDeviceReport(std::int32_t deviceKey, std::vector<CParamValue> values, bool tileMeters) override;
+    void TakeDeviceValue(const CParamValue& value) override;
     // ShowWarning with OK only.
     void ShowDeviceWarning(const std::string& utf8Text) override;
     // Sends with lparam 0 and returns the window's answer; 0 without a

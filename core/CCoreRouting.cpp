@@ -53,7 +53,7 @@ void CCore::SetParamValue(const CParamValue& value, const CParamChange& change)
         // over any report that comes first. Commands (of the device or a channel) are never repeated.
         const std::uint64_t queuedBefore = device->NewestSerial();
         taken = device->SetValue(value, true, change.keepUnmerged) == SetResult::Taken;
-        device->RecordSentValue(queuedBefore, value, change.keepUnmerged);
+        device->RecordSentValue(queuedBefore, value);
     } else {
         taken = device->SetValue(value, change.sendToDevice, change.keepUnmerged) == SetResult::Taken;
     }
@@ -76,6 +76,11 @@ void CCore::SetParamValue(const CParamValue& value, const CParamChange& change)
     if (!change.viewOnly)
         m_modified = true;
     NotifyParamChanged(value, change.dirtyRects, change.sourcePanel);
+}
+
+void CCore::TakeDeviceValue(const CParamValue& value)
+{
+    SetParamValue(value, CParamChange::NotSent(nullptr));
 }
 
 CParamValue CCore::HeldValue(const CParamValue& value, CDevice& device)

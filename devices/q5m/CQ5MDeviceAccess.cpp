@@ -731,13 +731,25 @@ bool CQ5MDevice::IsParamLocked(const CParamAddress& a)
     return block && block->IsParamLocked(a);
 }
 
-std::vector<CParamValue> CQ5MDevice::SentAlongWith(const CParamValue& value)
+std::vector<SentField> CQ5MDevice::SentAlongWith(const CParamValue& value)
 {
-    return sent_block::CarriedWith(FindBlock(value.GetAddress()), value);
+    return sent_block::FrameBlock(FindBlock(value.GetAddress()), value);
 }
 
-void CQ5MDevice::TakeSentAlongAgain(const std::vector<CParamValue>& carried, bool keepUnmerged)
+std::vector<int> CQ5MDevice::LinkedChannelsOf(const CParamValue& value)
 {
-    const link_group::CarriedAgain byLink(*this, carried, [this](const CParamAddress& on) { return FindBlock(on); });
-    CDSPDevice::TakeSentAlongAgain(carried, keepUnmerged);
+    const CParamAddress& a = value.GetAddress();
+    const int type = a.GetObjectType();
+    const int channel = a.GetChannel();
+    // The blocks the channel links join, but mute and polarity, which belong to each channel alone; a limiter's
+    // link joins outputs only.
+    const bool joined = type == 0 || type == 2 || type == 3 || type == 4 || type == 5 || type == 6;
+    if (!joined || (type == 0 && (a.GetParamId() == 1 || a.GetParamId() == 2)))
+        return {};
+    return link_group::LinkedBySet({.channel = channel,
+                                    .first = type == 4 ? kMaxInputs : 0,
+                                    .last = CQ5MSettings::kChannels,
+                                    .linked = [&](int c) { return AreChannelsLinked(channel, c); },
+                                    .find = [this](const CParamAddress& on) { return FindBlock(on); }},
+                                   value);
 }

@@ -590,14 +590,24 @@ std::unique_ptr<CDeviceMessage> CR7ADevice::NewPresetBlockMessage(int preset, in
     return message;
 }
 
-std::vector<CParamValue> CR7ADevice::SentAlongWith(const CParamValue& value)
+std::vector<SentField> CR7ADevice::SentAlongWith(const CParamValue& value)
 {
-    return sent_block::CarriedWith(FindBlock(m_settings, value.GetAddress()), value);
+    return sent_block::FrameBlock(FindBlock(m_settings, value.GetAddress()), value);
 }
 
-void CR7ADevice::TakeSentAlongAgain(const std::vector<CParamValue>& carried, bool keepUnmerged)
+std::vector<int> CR7ADevice::LinkedChannelsOf(const CParamValue& value)
 {
-    const link_group::CarriedAgain byLink(*this, carried,
-                                          [this](const CParamAddress& on) { return FindBlock(m_settings, on); });
-    CDSPDevice::TakeSentAlongAgain(carried, keepUnmerged);
+    const CParamAddress& a = value.GetAddress();
+    const int type = a.GetObjectType();
+    const int channel = a.GetChannel();
+    // The blocks the channel links join, but mute and polarity, which belong to each channel alone.
+    const bool joined = type == 0 || type == 2 || type == 3 || type == 4 || type == 5 || type == 6 || type == 11;
+    if (!joined || (type == 0 && (a.GetParamId() == kMute || a.GetParamId() == kPolarity)))
+        return {};
+    return link_group::LinkedBySet({.channel = channel,
+                                    .first = 0,
+                                    .last = kChannels,
+                                    .linked = [&](int c) { return AreChannelsLinked(channel, c); },
+                                    .find = [this](const CParamAddress& on) { return FindBlock(m_settings, on); }},
+                                   value);
 }

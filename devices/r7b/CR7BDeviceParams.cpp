@@ -453,14 +453,27 @@ void CR7BDevice::SendGainReport()
         m_core->BroadcastToRemoteControllers(int(report.size()), report.data());
 }
 
-std::vector<CParamValue> CR7BDevice::SentAlongWith(const CParamValue& value)
+std::vector<SentField> CR7BDevice::SentAlongWith(const CParamValue& value)
 {
-    return sent_block::CarriedWith(FindBlock(m_settings, value.GetAddress(), GetInputCount()), value);
+    return sent_block::FrameBlock(FindBlock(m_settings, value.GetAddress(), GetInputCount()), value);
 }
 
-void CR7BDevice::TakeSentAlongAgain(const std::vector<CParamValue>& carried, bool keepUnmerged)
+std::vector<int> CR7BDevice::LinkedChannelsOf(const CParamValue& value)
 {
-    const link_group::CarriedAgain byLink(
-        *this, carried, [this](const CParamAddress& on) { return FindBlock(m_settings, on, GetInputCount()); });
-    CDSPDevice::TakeSentAlongAgain(carried, keepUnmerged);
+    const CParamAddress& a = value.GetAddress();
+    const int type = a.GetObjectType();
+    const int channel = a.GetChannel();
+    // The blocks the channel links join, but mute and polarity, which belong to each channel alone; a limiter's
+    // link joins outputs only.
+    const bool joined = type == kGain || type == kDelay || type == kCompressor || type == kDynamicEQ ||
+                        type == kOffsetGain || type == kFilter || type == kLimiter;
+    if (!joined || (type == kGain && (a.GetParamId() == kMuteParam || a.GetParamId() == kPhaseParam)))
+        return {};
+    return link_group::LinkedBySet(
+        {.channel = channel,
+         .first = type == kLimiter ? kInputs : 0,
+         .last = kChannels,
+         .linked = [&](int c) { return AreChannelsLinked(channel, c); },
+         .find = [this](const CParamAddress& on) { return FindBlock(m_settings, on, GetInputCount()); }},
+        value);
 }

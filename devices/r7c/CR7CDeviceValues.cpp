@@ -76,10 +76,10 @@ SetResult CR7CDevice::SetValue(const CParamValue& value, bool sendToDevice, bool
     return SetResult::Taken;
 }
 
-std::vector<CParamValue> CR7CDevice::SentAlongWith(const CParamValue& value)
+std::vector<SentField> CR7CDevice::SentAlongWith(const CParamValue& value)
 {
     // A channel block's frame carries the whole block, as the device takes it.
-    return sent_block::CarriedWith(BlockOf(value.GetAddress()), value);
+    return sent_block::FrameBlock(BlockOf(value.GetAddress()), value);
 }
 
 CR7CDevice::Change CR7CDevice::SetOnBlock(CProcObj& block, const CParamValue& value, CParamChanges* moved)

@@ -91,10 +91,14 @@ bool AnswersSetCarriedByLink(const CDevice& device, const CDeviceMessage& frame,
         find(CParamAddress(device.GetKey(), frame.GetIndex(), frame.GetSubIndex(), 0, 0, 0)));
 }
 
-CarriedAgain::CarriedAgain(const CDevice& device, const std::vector<CParamValue>& carried, const FindBlock& find)
+std::vector<int> LinkedBySet(const Change& change, const CParamValue& value)
 {
-    if (!carried.empty() && sent_block::LinkCarriesWholeFrame(find(carried.front().GetAddress())))
-        m_byLink.emplace(device, true);
+    std::vector<int> reached;
+    for (int c = change.first; c < change.last; ++c)
+        if (c != change.channel && change.linked(c) && !IsLockedOn(value.GetAddress(), c, change.find) &&
+            !IsValueRefusedOn(value, c, change.find))
+            reached.push_back(c);
+    return reached;
 }
 
 const CParamValue* MadeAtDevice(const CDevice& device, const CParamValue& value, bool sendToDevice)

@@ -11,7 +11,6 @@
 // is never left half changed; a linked channel that refuses it keeps its value. UI thread.
 
 #include <functional>
-#include <optional>
 #include <vector>
 
 class CDevice;
@@ -77,17 +76,10 @@ private:
 // as DeviceReport's `carriedByLink` says. A read's answer names each channel itself, and is no such answer.
 bool AnswersSetCarriedByLink(const CDevice& device, const CDeviceMessage& frame, const FindBlock& find);
 
-// While a family sets again the values a waiting set's frame carries (sent_block::CarriedWith, all of one block) over
-// a report, as the device will take them (TakeSentAlongAgain): when the device's link carries that block's frame whole
-// (sent_block::LinkCarriesWholeFrame; `find` gives the block), they reach the linked channels as DeviceReport's
-// `carriedByLink` says; otherwise each is set on the channel it names alone. One per call; UI thread.
-class CarriedAgain {
-public:
-    CarriedAgain(const CDevice& device, const std::vector<CParamValue>& carried, const FindBlock& find);
-
-private:
-    std::optional<DeviceReport> m_byLink;
-};
+// The channels other than the addressed one that the device's own link gives `value` as it takes it from a set's
+// frame (CDevice::LinkedChannelsOf): each channel of [first, last) in the addressed channel's link group that
+// neither locks the parameter nor cannot hold the value. Asks `linked` and `find` only.
+std::vector<int> LinkedBySet(const Change& change, const CParamValue& value);
 
 // `value` when a change of the device not sent to it is a value of a change made at the device (DeviceReport);
 // null otherwise.

@@ -19,10 +19,9 @@ namespace sent_block {
 namespace {
 
 // The block's parameters that its frame carries, in the frame's layout but for a field whose change resets others,
-// which leads; `leads` says whether the first one is such a field.
+// which leads.
 struct Carried {
     std::span<const std::int32_t> params;
-    bool leads = false;
 };
 
 Carried CarriedParams(const CProcObj& block)
@@ -57,36 +56,50 @@ Carried CarriedParams(const CProcObj& block)
     if (dynamic_cast<const CFilterDynObj*>(&block) != nullptr)
         return {};
     if (dynamic_cast<const CFilterObj*>(&block) != nullptr)
-        return {kFilter, true};
+        return {kFilter};
     if (dynamic_cast<const CLimiterObj*>(&block) != nullptr)
-        return {kLimiter, true};
+        return {kLimiter};
     if (dynamic_cast<const CCompressorObj*>(&block) != nullptr)
         return {kCompressor};
     if (dynamic_cast<const CDEQObj*>(&block) != nullptr)
-        return {kDynamicEq, true};
+        return {kDynamicEq};
     return {};
 }
 
 } // namespace
 
-std::vector<CParamValue> CarriedWith(const CProcObj* block, const CParamValue& value)
+std::vector<SentField> FrameBlock(const CProcObj* block, const CParamValue& value, bool everyFrameWhole)
 {
-    std::vector<CParamValue> carried;
-    if (block == nullptr)
-        return carried;
+    const Carried frame = block != nullptr ? CarriedParams(*block) : Carried{};
+    if (frame.params.empty())
+        return {{value, true, true}};
     const CParamAddress& a = value.GetAddress();
-    const Carried frame = CarriedParams(*block);
-    for (std::size_t i = 0; i < frame.params.size(); ++i) {
-        const std::int32_t param = frame.params[i];
-        // The value is set again after these; the leading field before them, else it would reset the others.
-        if (param == a.GetParamId() && !(i == 0 && frame.leads))
-            continue;
-        CParamValue held = block->GetValue(
+    const bool whole = everyFrameWhole || LinkCarriesWholeFrame(block);
+    const auto field = [&](std::int32_t param) {
+        return block->GetValue(
             CParamAddress(a.GetDeviceKey(), a.GetChannel(), a.GetObjectType(), param, a.GetSubIndex(), a.GetExtra()));
-        if (held.GetType() != 0)
-            carried.push_back(std::move(held));
+    };
+    // A compressor's frame carries the attack and release as the device reports them, which a user's attack or
+    // release became.
+    std::int32_t own = a.GetParamId();
+    if (dynamic_cast<const CCompressorObj*>(block) != nullptr && (own == 2 || own == 3))
+        own = own == 2 ? CCompressorObj::kReportedAttack : CCompressorObj::kReportedRelease;
+    // Each field as the block holds it, the value's own too: the frame carries what the block made of the value,
+    // which the device held otherwise.
+    std::vector<SentField> fields;
+    bool named = false;
+    for (const std::int32_t param : frame.params) {
+        CParamValue held = field(param);
+        if (held.GetType() == 0)
+            continue;
+        named = named || param == own;
+        fields.push_back({std::move(held), whole || param == own, param == own});
     }
-    return carried;
+    if (!named) {
+        CParamValue held = field(own);
+        fields.push_back({held.GetType() != 0 ? std::move(held) : value, true, true});
+    }
+    return fields;
 }
 
 bool LinkCarriesWholeFrame(const CProcObj* block)

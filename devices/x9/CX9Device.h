@@ -237,10 +237,10 @@ protected:
     void ReadCurrentSettingsAgain() override;
     PendingAction SlotImage(int from, int into, bool withSettings) override;
     PendingAction SlotNameImage(int slot) override;
-    // CDevice: a gain's or delay's frame carries its whole block, and the device's link carries every field the
-    // block changes as it carries a change made at its panel.
-    std::vector<CParamValue> SentAlongWith(const CParamValue& value) override;
-    void TakeSentAlongAgain(const std::vector<CParamValue>& carried, bool keepUnmerged) override;
+    // CDevice: a set's frame carries its whole block, and the device's link carries every field of it, a gain's or
+    // delay's frame too.
+    std::vector<SentField> SentAlongWith(const CParamValue& value) override;
+    std::vector<int> LinkedChannelsOf(const CParamValue& value) override;
     std::uint8_t* StoredSlotFlags() override;
     // A recall of a valid slot applied as the device applies it: inputs, matrix and outputs (not their
     // dynamic-EQ bands) as the slot's recall flags say, its channel names and link masks, the outputs muted when

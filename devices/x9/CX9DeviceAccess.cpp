@@ -306,13 +306,24 @@ void CX9Device::CoupleLimiter(int channel, bool force, bool sendToDevice)
         CParamValue(CParamAddress(m_key, channel, 4, 6, 0, 0), bypassed ? 0 : frequency, PVT_FREQUENCY), change);
 }
 
-std::vector<CParamValue> CX9Device::SentAlongWith(const CParamValue& value)
+std::vector<SentField> CX9Device::SentAlongWith(const CParamValue& value)
 {
-    return sent_block::CarriedWith(FindBlock(value.GetAddress()), value);
+    return sent_block::FrameBlock(FindBlock(value.GetAddress()), value, true);
 }
 
-void CX9Device::TakeSentAlongAgain(const std::vector<CParamValue>& carried, bool keepUnmerged)
+std::vector<int> CX9Device::LinkedChannelsOf(const CParamValue& value)
 {
-    const link_group::DeviceReport carriedByLink(*this, true);
-    CDSPDevice::TakeSentAlongAgain(carried, keepUnmerged);
+    const CParamAddress& a = value.GetAddress();
+    const int type = a.GetObjectType();
+    const int channel = a.GetChannel();
+    // The blocks the channel links join, but mute and phase, which belong to each channel alone.
+    const bool joined = type == 0 || type == 2 || type == 3 || type == 4 || type == 5 || type == 6;
+    if (!joined || (type == 0 && (a.GetParamId() == 1 || a.GetParamId() == 2)))
+        return {};
+    return link_group::LinkedBySet({.channel = channel,
+                                    .first = 0,
+                                    .last = GetChannelCount(),
+                                    .linked = [&](int m) { return IsChannelLinked(channel, m); },
+                                    .find = [this](const CParamAddress& on) { return FindBlock(on); }},
+                                   value);
 }

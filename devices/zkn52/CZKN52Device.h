@@ -283,10 +283,10 @@ protected:
     PendingAction SlotImage(int from, int into, bool withSettings) override;
     PendingAction SlotNameImage(int slot) override;
     std::uint8_t* CurrentPresetByte() override;
-    // CDevice: a set's frame carries its whole block, and the device's link carries every field a filter's,
-    // limiter's, compressor's or dynamic-EQ band's frame alters, as it carries a change made at its panel.
-    std::vector<CParamValue> SentAlongWith(const CParamValue& value) override;
-    void TakeSentAlongAgain(const std::vector<CParamValue>& carried, bool keepUnmerged) override;
+    // CDevice: a set's frame carries its whole block, and the device's link carries every field of a filter's,
+    // limiter's, compressor's or dynamic-EQ band's frame, and the parameter a gain's or delay's frame names.
+    std::vector<SentField> SentAlongWith(const CParamValue& value) override;
+    std::vector<int> LinkedChannelsOf(const CParamValue& value) override;
     PresetSlotTable PresetSlots() const;
     void TakeRenamedSlot(int slot, const std::uint8_t* name, std::int32_t nameLength) override;
     std::uint8_t* StoredSlotFlags() override;

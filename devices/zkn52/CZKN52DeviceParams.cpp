@@ -452,10 +452,8 @@ SetResult CZKN52Device::SetObjectValue(const CParamValue& value, bool sendToDevi
     default:
         return SetResult::Refused;
     }
-    // A change the permissions refused marks nothing: the preset holds what it held. Nor does the rest of a block
-    // a waiting message carries, set again unsent over a report: it marks what the message's own value marks.
-    const bool carried = !sendToDevice && IsReapplyingHere();
-    const bool marks = !refused && !carried && !(type == kOutputGain && param == kMuteParam) && type != kLevelMeter &&
+    // A change the permissions refused marks nothing: the preset holds what it held.
+    const bool marks = !refused && !(type == kOutputGain && param == kMuteParam) && type != kLevelMeter &&
                        type != kLimiterMeter;
     if (marks && !m_applyingDeviceBlock)
         SetPresetModified(true);
@@ -467,13 +465,25 @@ SetResult CZKN52Device::SetObjectValue(const CParamValue& value, bool sendToDevi
     return refused ? SetResult::Refused : SetResult::Taken;
 }
 
-std::vector<CParamValue> CZKN52Device::SentAlongWith(const CParamValue& value)
+std::vector<SentField> CZKN52Device::SentAlongWith(const CParamValue& value)
 {
-    return sent_block::CarriedWith(FindBlock(value.GetAddress()), value);
+    return sent_block::FrameBlock(FindBlock(value.GetAddress()), value);
 }
 
-void CZKN52Device::TakeSentAlongAgain(const std::vector<CParamValue>& carried, bool keepUnmerged)
+std::vector<int> CZKN52Device::LinkedChannelsOf(const CParamValue& value)
 {
-    const link_group::CarriedAgain byLink(*this, carried, [this](const CParamAddress& on) { return FindBlock(on); });
-    CDSPDevice::TakeSentAlongAgain(carried, keepUnmerged);
+    const CParamAddress& a = value.GetAddress();
+    const int type = a.GetObjectType();
+    const int t = a.GetChannel();
+    // The blocks the output links join, but mute and polarity, which belong to each output alone.
+    const bool joined =
+        type == kOutputGain || type == kDelay || type == kOffsetGain || type == kFilter || type == kLimiter;
+    if (!joined || (type == kOutputGain && (a.GetParamId() == kMuteParam || a.GetParamId() == kPolarityParam)))
+        return {};
+    return link_group::LinkedBySet({.channel = t,
+                                    .first = 0,
+                                    .last = kOutputs,
+                                    .linked = [&](int o) { return IsLinked(t, o); },
+                                    .find = [this](const CParamAddress& on) { return FindBlock(on); }},
+                                   value);
 }

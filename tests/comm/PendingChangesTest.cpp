@@ -5,6 +5,7 @@
 
 #include "comm/CDevice.h"
 #include "comm/CDeviceMessage.h"
+#include "comm/IDeviceHost.h"
 
 #include <gtest/gtest.h>
 
@@ -13,6 +14,7 @@
 #include <memory>
 #include <mutex>
 #include <stdexcept>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -23,11 +25,36 @@ constexpr std::int32_t kOpaqueCommand = DEVCMD_SET_BLOCK;
 // A device-level message whose step, applied again, fails.
 constexpr std::int32_t kFailingCommand = 3;
 
+// The model's door for what a device holds: a value already held changes nothing, any other is taken unsent.
+class CValueHost : public IDeviceHost {
+public:
+    CDevice* device = nullptr;
+
+    bool PostMessageToMainWnd(UINT, WPARAM, LPARAM) override { return false; }
+    bool PostMessageToMainWnd(UINT, WPARAM, std::unique_ptr<CMessagePayload>) override { return false; }
+    void ApplyDeviceReport(std::int32_t, std::vector<CParamValue>, bool) override {}
+    void TakeDeviceValue(const CParamValue& value) override
+    {
+        if (!(device->GetValue(value.GetAddress()) == value))
+            device->SetValue(value, false, false);
+    }
+    void ShowDeviceWarning(const std::string&) override {}
+    void WriteLogLine(const std::string&) override {}
+};
+
+struct ValueHostMember {
+    CValueHost host;
+};
+
 // A device of two parameters per channel (object type 0, ids 0 and 1) whose sets go out as one frame per channel
 // carrying both values, as a block does; a frame the device sends for a channel reports both.
-class CValueDevice : public CDevice {
+class CValueDevice : private ValueHostMember, public CDevice {
 public:
-    CValueDevice() : CDevice(nullptr, 1, 3, "Values", CMACAddress()) { m_online = true; }
+    CValueDevice() : CDevice(&host, 1, 3, "Values", CMACAddress())
+    {
+        host.device = this;
+        m_online = true;
+    }
 
     std::map<std::pair<int, int>, std::int32_t> values; // (channel, id) -> value
     int readsAgain = 0;
@@ -42,7 +69,7 @@ public:
         const CParamValue v = Value(channel, id, value);
         const std::uint64_t before = NewestSerial();
         SetValue(v, true, false);
-        RecordSentValue(before, v, false);
+        RecordSentValue(before, v);
     }
     void QueueOpaque()
     {
@@ -93,6 +120,10 @@ public:
     }
 
     // CDevice
+    CParamValue GetValue(const CParamAddress& address) override
+    {
+        return Value(address.GetChannel(), address.GetParamId(), At(address.GetChannel(), address.GetParamId()));
+    }
     SetResult SetValue(const CParamValue& value, bool sendToDevice, bool keepUnmerged) override
     {
         const CParamAddress& a = value.GetAddress();
@@ -132,6 +163,11 @@ protected:
         return {};
     }
     void ReadCurrentSettingsAgain() override { ++readsAgain; }
+    std::vector<int> LinkedChannelsOf(const CParamValue& value) override
+    {
+        const int other = LinkedTo(value.GetAddress().GetChannel());
+        return other >= 0 ? std::vector<int>{other} : std::vector<int>{};
+    }
 };
 
 } // namespace

@@ -1,4 +1,4 @@
-// The frame of a filter, limiter, compressor or dynamic-EQ band carries the whole block, and what the program sets
+// The frame of a filter, limiter, compressor or dynamic-EQ band carries the whole block, and what the program takes
 // again until the device takes it is that block: set field by field over a block a report left otherwise, another
 // type with a Q out of that type's range included, it ends as the frame sent it, as the device holds it after
 // taking the frame.
@@ -78,7 +78,7 @@ TEST(SentBlockTest, TheBlockSetAgainFieldByFieldEndsAsTheFrameSentIt)
         for (const CParamValue& edit : c.edits)
             sent->SetValue(edit, false, nullptr);
         const CParamValue& value = c.edits.back();
-        const std::vector<CParamValue> carried = sent_block::CarriedWith(sent.get(), value);
+        const std::vector<SentField> frame = sent_block::FrameBlock(sent.get(), value);
 
         const std::unique_ptr<CProcObj> crossed = c.make();
         for (const CParamValue& edit : c.edits)
@@ -86,10 +86,9 @@ TEST(SentBlockTest, TheBlockSetAgainFieldByFieldEndsAsTheFrameSentIt)
         for (const CParamValue& report : c.reported)
             crossed->SetValue(report, false, nullptr);
         ASSERT_NE(Bytes(*crossed), Bytes(*sent)) << "the report changed nothing";
-        // As the waiting set is applied again: what its frame carries, then the value.
-        for (const CParamValue& along : carried)
-            crossed->SetValue(along, false, nullptr);
-        crossed->SetValue(value, false, nullptr);
+        // As the waiting set is taken again: what its frame carries, field by field in the frame's order.
+        for (const SentField& field : frame)
+            crossed->SetValue(field.value, false, nullptr);
         EXPECT_EQ(Bytes(*crossed), Bytes(*sent));
     }
 }
