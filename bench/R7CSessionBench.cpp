@@ -33,6 +33,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -229,16 +230,26 @@ void BM_R7CEditDuringBulkRead(benchmark::State& state)
     }
     for (auto _ : state)
         drag.Edit();
-    constexpr int kEdits = 2000;
-    const auto perEdit = [](CGainDrag& edited) {
-        return MedianSeconds(9, [&] {
-                   for (int n = 0; n < kEdits; ++n)
-                       edited.Edit();
-               }) /
-               kEdits;
+    // Batches of edits on either device in turn, so that both meet the same load of the machine.
+    constexpr int kEdits = 1000;
+    constexpr int kRounds = 15;
+    std::vector<double> hereTimes;
+    std::vector<double> idleTimes;
+    for (int round = 0; round < kRounds; ++round) {
+        for (CGainDrag* edited : {&drag, &idleDrag}) {
+            const double seconds = MedianSeconds(1, [&] {
+                for (int n = 0; n < kEdits; ++n)
+                    edited->Edit();
+            });
+            (edited == &drag ? hereTimes : idleTimes).push_back(seconds / kEdits);
+        }
+    }
+    const auto median = [](std::vector<double>& times) {
+        std::nth_element(times.begin(), times.begin() + std::ptrdiff_t(times.size() / 2), times.end());
+        return times[times.size() / 2];
     };
-    const double here = perEdit(drag);
-    const double idle = perEdit(idleDrag);
+    const double here = median(hereTimes);
+    const double idle = median(idleTimes);
     state.counters["waiting"] = double(waiting);
     state.counters["us_per_edit"] = here * 1e6;
     state.counters["us_per_idle_edit"] = idle * 1e6;
