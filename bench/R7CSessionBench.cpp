@@ -14,14 +14,15 @@
 // BM_R7CQueuedStores: the user stores into the first N slots while the device has answered none of the stores;
 // "heap_bytes_per_store" is the heap each waiting store holds beyond the model when the slots were unwritten (what
 // emptying the queue gives back, divided by N), "heap_bytes_per_store_over_written" the same for stores into the same
-// slots again, where a store keeps the record the slot held before for an answer naming another slot.
+// slots again: a store keeps no copy of the settings the slot held before, which an answer naming another slot reads
+// back from the device, so both stay alike.
 //
 // BM_R7CEditDuringBulkRead: the user drags output 1's gain while the device reads N stored presets back (the
 // argument; 0 is an edit with nothing waiting): the preset list and every preset's header are answered, so each
 // preset's 40 block reads wait, and each edit replaces the one before it, which the device has not taken yet.
 // "us_per_edit" is the user-interface thread's time per edit, "x_idle_edit" that time against an edit on a second
-// device of the same system with nothing waiting, measured in the same run: an edit overtakes the read's requests,
-// so it costs alike however many of them wait.
+// device of the same system with nothing waiting, both measured in turn in the same run (the idle edit replaces its
+// own one waiting edit): an edit overtakes the read's requests, so it costs alike however many of them wait.
 
 #include "bench/BenchMain.h"
 #include "comm/CDeviceMessage.h"
