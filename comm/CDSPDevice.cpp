@@ -339,6 +339,18 @@ void CDSPDevice::QueueSlotChange(std::unique_ptr<CDeviceMessage> message, Pendin
         RecordSlotUndo(NewestSerial(), std::move(before));
 }
 
+CDevice::PendingAction CDSPDevice::SlotBeforeStore(int slot, bool stored)
+{
+    PendingAction header = SlotImage(slot, slot, false);
+    if (!stored)
+        return header;
+    return [this, slot, header = std::move(header)] {
+        if (header)
+            header();
+        ReadSlotBack(slot);
+    };
+}
+
 CDevice::PendingAction CDSPDevice::RecallAction(int slot)
 {
     PendingAction asSent = SlotImage(slot, slot, true);

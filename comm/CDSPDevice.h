@@ -173,9 +173,14 @@ protected:
     // sets and a delete of the current preset clears; null for a family that keeps none.
     virtual std::uint8_t* CurrentPresetByte();
     // Queues the program's own store or delete of a slot the family has just changed in its records, with the step
-    // that puts the slot back as it stood before the change (SlotImage, taken before it). Takes the device mutex;
-    // UI thread.
+    // that puts the slot back as it stood before the change (taken before it: SlotImage without the settings, which
+    // a delete leaves alone, or SlotBeforeStore). Takes the device mutex; UI thread.
     void QueueSlotChange(std::unique_ptr<CDeviceMessage> message, PendingAction before);
+    // What puts `slot` back, should the device answer the program's store into it for another slot: its stored flag
+    // and header as they stand now, and, when it is stored (`stored`), its settings read back from the device. A
+    // copy of them would be kept for the whole time the store waits, for an answer that hardly ever comes. Call it
+    // before the store changes the slot's records. UI thread.
+    PendingAction SlotBeforeStore(int slot, bool stored);
     // The messages queued since the one numbered `after` write stored slot `slot` of a library or file the family
     // has just put into its records: they carry the slot as it stands now (RecordSlotWrite). Mutex held.
     void RecordLibrarySlot(std::uint64_t after, int slot);

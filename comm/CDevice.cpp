@@ -167,11 +167,34 @@ void CDevice::IndexPending(PendingRecords::iterator record)
         ++m_readBackWaiting;
     if (!record->IsApplied())
         return;
-    // Before the first applied record behind it: mostly none, the message being appended.
+    // Before the first applied record behind it, which is behind the last one ahead of it: looked for on both sides
+    // at once, so that the walk stops at the nearer. A message is mostly appended (nothing behind it) or queued
+    // ahead of a bulk read's requests, behind the head and what overtook them before (little ahead of it), so this
+    // costs the same however many requests of the read wait.
     auto next = std::next(record);
-    while (next != m_pending.end() && !next->inApplied)
+    auto previous = record;
+    std::pmr::list<PendingRecords::iterator>::iterator at;
+    for (;;) {
+        if (next == m_pending.end()) {
+            at = m_applied.end();
+            break;
+        }
+        if (next->inApplied) {
+            at = next->appliedAt;
+            break;
+        }
+        if (previous == m_pending.begin()) {
+            at = m_applied.begin();
+            break;
+        }
+        --previous;
+        if (previous->inApplied) {
+            at = std::next(previous->appliedAt);
+            break;
+        }
         ++next;
-    record->appliedAt = m_applied.insert(next == m_pending.end() ? m_applied.end() : next->appliedAt, record);
+    }
+    record->appliedAt = m_applied.insert(at, record);
     record->inApplied = true;
 }
 

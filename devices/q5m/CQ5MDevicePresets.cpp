@@ -52,7 +52,7 @@ void CQ5MDevice::StorePreset(int slot)
         return;
     const auto k = std::size_t(slot);
     auto message = NewStoreMessage(slot);
-    PendingAction before = SlotImage(slot, slot, true);
+    PendingAction before = SlotBeforeStore(slot, IsPresetValid(slot));
     // A slot keeps its name and its own recall options; a never-used slot has the options it was made with.
     const auto name = m_presetHeaders[k].name;
     const std::int32_t slotFlags = m_presetHeaders[k].recallFlags;

@@ -68,7 +68,7 @@ void CR7ADevice::StorePreset(int slot)
     if (!IsPresetSlot(slot))
         return;
     const auto s = std::size_t(slot);
-    PendingAction before = SlotImage(slot, slot, true);
+    PendingAction before = SlotBeforeStore(slot, IsPresetStored(slot));
     const std::string name = m_presetHeaders[s].GetName();
 
     std::array<std::uint8_t, kStorePayloadSize> payload{};

@@ -96,7 +96,7 @@ void CR7BDevice::StorePreset(int slot)
 {
     if (slot < 0 || slot >= kPresetSlots)
         return;
-    PendingAction before = SlotImage(slot, slot, true);
+    PendingAction before = SlotBeforeStore(slot, IsPresetStored(slot));
     CR7BPresetHeader& stored = m_presetHeaders[std::size_t(slot)];
     const auto name = stored.name; // a stored preset keeps its name
 

@@ -62,7 +62,7 @@ void CR7CDevice::StorePresetWaiting(int slot, std::int32_t usbWait, std::int32_t
     if (slot < 0 || slot >= kPresetSlots)
         return;
     auto message = NewStorePresetMessage(slot, usbWait, networkWait);
-    PendingAction before = SlotImage(slot, slot, true);
+    PendingAction before = SlotBeforeStore(slot, IsPresetUsed(slot));
     CR7CPresetHeader& header = m_presetHeaders[std::size_t(slot)];
     const auto name = header.name;
     m_header.recallFlags = IsPresetUsed(slot) ? header.recallFlags : 0;

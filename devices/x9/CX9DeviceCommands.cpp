@@ -211,7 +211,7 @@ void CX9Device::StoreSelected()
         std::copy(field.begin(), field.end(), payload + 8 + 44 + CX9PresetHeader::kChannelNameSize * n);
     }
     std::copy(m_currentHeader.linkMasks.begin(), m_currentHeader.linkMasks.end(), payload + 8 + 140);
-    PendingAction before = SlotImage(s, s, true);
+    PendingAction before = SlotBeforeStore(s, IsPresetValid(s));
     m_presetValid[std::size_t(s)] = 1;
     EditSlotSettings(s) = m_currentSettings;
     const auto name = header.name;

@@ -66,7 +66,7 @@ void CZKN52Device::StoreIntoSlot(int s)
     if (s < 0 || s >= kSlots)
         return;
     const auto at = std::size_t(s);
-    PendingAction before = SlotImage(s, s, true);
+    PendingAction before = SlotBeforeStore(s, IsPresetValid(s));
     CZKN52PresetHeader& header = m_presetHeaders[at];
     // The slot keeps its name; the rest of the header and the settings are the current ones.
     const auto name = header.name;

@@ -9,10 +9,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -337,4 +339,73 @@ TEST(PendingChangesTest, AStepThatFailsWhileAppliedAgainLeavesLaterMessagesToBeS
     EXPECT_THROW(device.Report(0, -800, 42), std::runtime_error);
     device.Send(1, 0, -100);
     EXPECT_EQ(device.QueuedSerials().size(), 2u) << "what was queued after the failed step was dropped";
+}
+
+namespace {
+
+// A device whose sets are never merged and go where the test says in the queue, as a set overtaking a bulk read's
+// requests does.
+class COvertakingDevice : public CValueDevice {
+public:
+    void SendAt(std::size_t position, int channel, std::int32_t value)
+    {
+        m_insertAt = position;
+        const CParamValue v = Value(channel, 0, value);
+        const std::uint64_t before = NewestSerial();
+        SetValue(v, true, true);
+        RecordSentValue(before, v, true);
+        m_insertAt.reset();
+    }
+    void QueueReads(int count)
+    {
+        std::lock_guard lock(GetMutex());
+        for (int n = 0; n < count; ++n) {
+            auto read = std::make_unique<CDeviceMessage>(DEVICE_OBJECT_INDEX, 0, DEVCMD_GET_PRESET_DATA, n, true);
+            read->SetKeepUnmerged(true);
+            QueueAppended(std::move(read));
+        }
+    }
+
+    // CDevice
+    void QueueMessage(std::unique_ptr<CDeviceMessage> message) override
+    {
+        if (m_insertAt)
+            InsertMessage(*m_insertAt, std::move(message));
+        else
+            CValueDevice::QueueMessage(std::move(message));
+    }
+
+private:
+    std::optional<std::size_t> m_insertAt;
+};
+
+} // namespace
+
+TEST(PendingChangesTest, ASetQueuedAmongReadsIsAppliedAgainBetweenTheSetsAheadOfItAndBehindIt)
+{
+    // A read, a set, reads, the overtaking set, reads, a set, a read: one of the sets around it sets what it sets.
+    const struct {
+        const char* what;
+        int readsAhead; // between the set ahead of it and the overtaking set
+        int readsBehind;
+        int aheadChannel;
+        int behindChannel;
+        std::int32_t expected;
+    } cases[] = {
+        {"nearer the set ahead of it, which it follows", 1, 3, 0, 1, -200},
+        {"nearer the set behind it, which follows it", 3, 1, 1, 0, -300},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        COvertakingDevice device;
+        device.QueueReads(1);
+        device.SendAt(1, c.aheadChannel, -100);
+        device.QueueReads(c.readsAhead + c.readsBehind);
+        device.SendAt(device.QueuedSerials().size(), c.behindChannel, -300);
+        device.QueueReads(1);
+        device.SendAt(std::size_t(2 + c.readsAhead), 0, -200);
+        ASSERT_EQ(device.QueuedSerials().size(), std::size_t(c.readsAhead + c.readsBehind + 5));
+        device.Report(0, -999, 0);
+        EXPECT_EQ(device.At(0, 0), c.expected);
+    }
 }

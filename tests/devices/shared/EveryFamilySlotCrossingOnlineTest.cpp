@@ -182,4 +182,63 @@ INSTANTIATE_TEST_SUITE_P(Families, EveryFamilySlotCrossingOnlineTest,
                                     std::to_string(info.index % std::size(kCrossings));
                          });
 
+// A store the device makes into another slot than asked leaves the asked slot as it was. A stored slot is read back
+// from the device then, rather than put back from a copy of its settings the store kept while it waited; an empty
+// one is empty again and read from nowhere.
+struct StoreElsewhere {
+    const char* what;
+    int (*asked)(int second); // given the held stored slot `second`
+    bool readBack;
+};
+
+const StoreElsewhere kStoresElsewhere[] = {
+    {"over a stored slot", [](int second) { return second; }, true},
+    {"over an empty slot", [](int) { return 6; }, false},
+};
+
+void PrintTo(const StoreElsewhere& store, std::ostream* out)
+{
+    *out << store.what;
+}
+
+class EveryFamilyStoreElsewhereOnlineTest
+    : public ::testing::TestWithParam<std::tuple<HeldFamily, StoreElsewhere>> {
+protected:
+    static const HeldFamily& Family() { return std::get<0>(GetParam()); }
+    static const StoreElsewhere& Case() { return std::get<1>(GetParam()); }
+
+    HeldOnline held{Family().name};
+};
+
+TEST_P(EveryFamilyStoreElsewhereOnlineTest, TheAskedSlotIsReadBackWhenItWasStored)
+{
+    CDevice* device = held.GoOnlineAndRead();
+    ASSERT_NE(device, nullptr);
+    CEmulatedDevice& emulated = *held.emulated;
+    const int asked = Case().asked(Family().stored[1] - 1);
+    const auto headerReads = [&] {
+        return emulated.CountReceived([asked](const CEmuFrame& f) {
+            return f.index == DEVICE_OBJECT_INDEX && f.command == DEVCMD_GET_PRESET_HEADER && f.ValueAt() == asked + 1;
+        });
+    };
+    const std::size_t readBefore = headerReads();
+    emulated.TakeNextAsNaming(DEVCMD_STORE_PRESET, 5);
+    Store(held.core, PresetListOf(Family().name), *device, asked);
+    ASSERT_TRUE(held.online.Settle());
+
+    EXPECT_EQ(headerReads() - readBefore, Case().readBack ? 1u : 0u);
+    const CEmulator& emulator = held.online.emulator;
+    EXPECT_EQ(StoredInModel(*device, kSlots), StoredInDevice(emulator, emulated, kSlots));
+    ExpectStoredFromCurrentHeld(Family(), *device, emulator, emulated, 6);
+    ExpectModelHoldsDevice(Family(), *device, emulator, emulated, Compared::Stored, {6});
+}
+
+INSTANTIATE_TEST_SUITE_P(Families, EveryFamilyStoreElsewhereOnlineTest,
+                         ::testing::Combine(::testing::ValuesIn(SharedSlotFamilies()),
+                                            ::testing::ValuesIn(kStoresElsewhere)),
+                         [](const ::testing::TestParamInfo<std::tuple<HeldFamily, StoreElsewhere>>& info) {
+                             return std::string(std::get<0>(info.param).name) + "_" +
+                                    std::to_string(info.index % std::size(kStoresElsewhere));
+                         });
+
 } // namespace every_family_slot_crossing
