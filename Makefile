@@ -74,7 +74,7 @@ bench: deps
 
 fuzz: deps
 	CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSONDERA_FUZZ=ON
-	cmake --build build-fuzz -j $(JOBS)
+	cmake --build build-fuzz -j $(JOBS) --target sondera_fuzz_targets
 
 clean:
 	rm -rf $(BUILD) build-run build-tsan build-bench build-fuzz
