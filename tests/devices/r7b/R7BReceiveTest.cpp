@@ -281,16 +281,17 @@ TEST_F(R7BReceiveTest, ThresholdWordsAtEitherEndOfAWordAreLimitedToTheNearestThr
     for (const Case& c : cases) {
         SCOPED_TRACE(c.word);
         Payload input;
-        input.Int(0).Int(0).Bytes(16 + 128 + 8).Int(c.word).Bytes(20).Bytes(2 * 44).Bytes(3 * 264);
+        input.Int(0).Int(0).Bytes(16 + 128 + 8).Int(c.word).Bytes(20); // the compressor
+        input.Int(c.word).Bytes(40).Bytes(44).Bytes(3 * 264);          // dynamic-EQ band 0 starts with its threshold
         amp->OnDeviceMessage(DEVCMD_GET_SETTINGS_SECTION, std::int32_t(input.Get().size()), input.Get().data());
         EXPECT_EQ(amp->m_settings.compressors[0].threshold, c.compressor);
+        EXPECT_EQ(amp->m_settings.InputDeq(0, 0).threshold, c.compressor);
         for (int section : {5, 6}) {
             Payload outputs;
             outputs.Int(section).Int(0);
             for (int o = 0; o < 4; ++o)
                 outputs.Bytes(304).Int(c.word).Bytes(24);
-            amp->OnDeviceMessage(DEVCMD_GET_SETTINGS_SECTION, std::int32_t(outputs.Get().size()),
-                                 outputs.Get().data());
+            amp->OnDeviceMessage(DEVCMD_GET_SETTINGS_SECTION, std::int32_t(outputs.Get().size()), outputs.Get().data());
         }
         EXPECT_EQ(amp->m_settings.limiters[0].threshold, c.lowLimiter);
         EXPECT_EQ(amp->m_settings.limiters[4].threshold, c.limiter);
