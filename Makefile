@@ -4,7 +4,7 @@
 # make test   build and run every test suite under AddressSanitizer and UndefinedBehaviorSanitizer (build/)
 # make tsan   build the core, comm and device-family test programs with ThreadSanitizer and run them (build-tsan/)
 # make bench  build and run the benchmarks
-# make fuzz   build the libFuzzer targets with clang (build-fuzz/)
+# make fuzz   build the libFuzzer targets alone with clang, AddressSanitizer and UndefinedBehaviorSanitizer (build-fuzz/)
 # Each first installs the Debian 12 packages that are missing (apt-get, as root or through sudo), and runs as many
 # jobs at once as the machine has cores unless JOBS says how many (make test JOBS=2).
 
@@ -81,7 +81,7 @@ bench: deps
 
 fuzz: deps
 	CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSONDERA_FUZZ=ON
-	cmake --build build-fuzz -j $(JOBS)
+	cmake --build build-fuzz -j $(JOBS) --target sondera_fuzz_targets
 
 clean:
 	rm -rf $(BUILD) build-run build-tsan build-bench build-fuzz

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 namespace block_bytes {
@@ -50,6 +51,22 @@ inline std::int32_t ClampSigned(std::int32_t value, std::int32_t low, std::int32
 inline bool InRange(std::int32_t value, std::int32_t low, std::int32_t high)
 {
     return value >= low && value <= high;
+}
+
+// A word from a device or a file counted from an offset (a threshold the device holds relative to its maximum
+// level), and back: reckoned wide and limited to what a word holds, so that a word far out of range stays out of
+// range for the block's own limits to bring in, rather than wrapping round (or overflowing) into some other value.
+inline std::int32_t AddLimited(std::int32_t value, std::int32_t offset)
+{
+    const std::int64_t sum = std::int64_t(value) + offset;
+    return std::int32_t(std::clamp<std::int64_t>(sum, std::numeric_limits<std::int32_t>::min(),
+                                                 std::numeric_limits<std::int32_t>::max()));
+}
+inline std::int32_t SubtractLimited(std::int32_t value, std::int32_t offset)
+{
+    const std::int64_t difference = std::int64_t(value) - offset;
+    return std::int32_t(std::clamp<std::int64_t>(difference, std::numeric_limits<std::int32_t>::min(),
+                                                 std::numeric_limits<std::int32_t>::max()));
 }
 
 } // namespace block_bytes

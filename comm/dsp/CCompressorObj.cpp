@@ -71,7 +71,7 @@ std::unique_ptr<CDeviceMessage> CCompressorObj::StoreValue(const CParamValue& va
     if (!buildMessage)
         return nullptr;
     std::vector<std::uint8_t> payload;
-    PutInt(payload, threshold - maxLevel);
+    PutInt(payload, SubtractLimited(threshold, maxLevel));
     PutInt(payload, ratio);
     PutInt(payload, attack);
     PutInt(payload, release);
@@ -102,7 +102,7 @@ CParamValue CCompressorObj::GetValue(const CParamAddress& address) const
 
 int CCompressorObj::ReadBlock(const std::uint8_t* data)
 {
-    threshold = GetInt(data) + maxLevel;
+    threshold = AddLimited(GetInt(data), maxLevel);
     attack = GetInt(data + 4);
     release = GetInt(data + 8);
     ratio = GetInt(data + 12);
@@ -113,7 +113,7 @@ int CCompressorObj::ReadBlock(const std::uint8_t* data)
 
 int CCompressorObj::WriteBlock(std::uint8_t* data) const
 {
-    SetInt(data, threshold - maxLevel);
+    SetInt(data, SubtractLimited(threshold, maxLevel));
     SetInt(data + 4, attack);
     SetInt(data + 8, release);
     SetInt(data + 12, ratio);

@@ -174,12 +174,12 @@ CParamValue CDBLimiterObj::GetValue(const CParamAddress& address) const
 
 int CDBLimiterObj::ReadBlock(const std::uint8_t* data)
 {
-    threshold1 = GetInt(data) + maxLevel;
+    threshold1 = AddLimited(GetInt(data), maxLevel);
     attack1 = GetInt(data + 4);
     releaseFactor1 = GetInt(data + 8);
     clipThreshold1 = GetInt(data + 12);
     clipReleaseFactor1 = GetInt(data + 16);
-    threshold2 = GetInt(data + 20) + maxLevel;
+    threshold2 = AddLimited(GetInt(data + 20), maxLevel);
     attack2 = GetInt(data + 24);
     releaseFactor2 = GetInt(data + 28);
     clipThreshold2 = GetInt(data + 32);
@@ -192,12 +192,12 @@ int CDBLimiterObj::ReadBlock(const std::uint8_t* data)
 
 int CDBLimiterObj::WriteBlock(std::uint8_t* data) const
 {
-    SetInt(data, threshold1 - maxLevel);
+    SetInt(data, SubtractLimited(threshold1, maxLevel));
     SetInt(data + 4, attack1);
     SetInt(data + 8, releaseFactor1);
     SetInt(data + 12, clipThreshold1);
     SetInt(data + 16, clipReleaseFactor1);
-    SetInt(data + 20, threshold2 - maxLevel);
+    SetInt(data + 20, SubtractLimited(threshold2, maxLevel));
     SetInt(data + 24, attack2);
     SetInt(data + 28, releaseFactor2);
     SetInt(data + 32, clipThreshold2);

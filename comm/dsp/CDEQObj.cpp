@@ -133,7 +133,7 @@ std::unique_ptr<CDeviceMessage> CDEQObj::StoreValue(const CParamValue& value, bo
     PutInt(payload, frequency);
     PutInt(payload, q);
     PutInt(payload, type);
-    PutInt(payload, threshold - maxLevel);
+    PutInt(payload, SubtractLimited(threshold, maxLevel));
     PutInt(payload, ratio);
     PutInt(payload, attack);
     PutInt(payload, release);
@@ -179,7 +179,7 @@ CParamValue CDEQObj::GetValue(const CParamAddress& address) const
 
 int CDEQObj::ReadBlock(const std::uint8_t* data)
 {
-    threshold = GetInt(data) + maxLevel;
+    threshold = AddLimited(GetInt(data), maxLevel);
     attack = GetInt(data + 4);
     release = GetInt(data + 8);
     ratio = GetInt(data + 12);
@@ -197,7 +197,7 @@ int CDEQObj::ReadBlock(const std::uint8_t* data)
 
 int CDEQObj::WriteBlock(std::uint8_t* data) const
 {
-    SetInt(data, threshold - maxLevel);
+    SetInt(data, SubtractLimited(threshold, maxLevel));
     SetInt(data + 4, attack);
     SetInt(data + 8, release);
     SetInt(data + 12, ratio);

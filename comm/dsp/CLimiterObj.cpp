@@ -70,7 +70,7 @@ std::unique_ptr<CDeviceMessage> CLimiterObj::StoreValue(const CParamValue& value
     if (!buildMessage)
         return nullptr;
     std::vector<std::uint8_t> payload;
-    PutInt(payload, threshold - maxLevel);
+    PutInt(payload, SubtractLimited(threshold, maxLevel));
     PutInt(payload, attack);
     PutInt(payload, releaseFactor);
     PutInt(payload, clipThreshold);
@@ -104,7 +104,7 @@ CParamValue CLimiterObj::GetValue(const CParamAddress& address) const
 
 int CLimiterObj::ReadBlock(const std::uint8_t* data)
 {
-    threshold = GetInt(data) + maxLevel;
+    threshold = AddLimited(GetInt(data), maxLevel);
     attack = GetInt(data + 4);
     releaseFactor = GetInt(data + 8);
     clipThreshold = GetInt(data + 12);
@@ -116,7 +116,7 @@ int CLimiterObj::ReadBlock(const std::uint8_t* data)
 
 int CLimiterObj::WriteBlock(std::uint8_t* data) const
 {
-    SetInt(data, threshold - maxLevel);
+    SetInt(data, SubtractLimited(threshold, maxLevel));
     SetInt(data + 4, attack);
     SetInt(data + 8, releaseFactor);
     SetInt(data + 12, clipThreshold);

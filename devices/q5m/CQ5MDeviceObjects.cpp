@@ -1,5 +1,6 @@
 #include "devices/q5m/CQ5MDevice.h"
 
+#include "comm/dsp/BlockBytes.h"
 #include "comm/dsp/CCompressorObj.h"
 #include "devices/shared/LinkGroupChange.h"
 
@@ -75,7 +76,7 @@ void CQ5MDevice::OnInputInfo(int channel, const std::uint8_t* data)
         apply(3, 3, b, Word(band + 12), PVT_Q);
         apply(3, 5, b, band[16], PVT_BOOL);
     }
-    apply(5, 0, 0, Word(data + 122) + GetModelMaxLevel(), PVT_HUNDREDTHS);
+    apply(5, 0, 0, block_bytes::AddLimited(Word(data + 122), GetModelMaxLevel()), PVT_HUNDREDTHS);
     apply(5, CCompressorObj::kReportedAttack, 0, Word(data + 126), PVT_TIME);
     apply(5, CCompressorObj::kReportedRelease, 0, Word(data + 130), PVT_TIME);
     apply(5, 4, 0, Word(data + 134), PVT_HUNDREDTHS);
@@ -98,7 +99,7 @@ void CQ5MDevice::ApplyDynamicBand(int channel, int band, const std::uint8_t* d)
     apply(1, Word(d + 8), PVT_HUNDREDTHS);
     apply(3, Word(d + 12), PVT_Q);
     apply(11, d[16], PVT_BOOL);
-    apply(5, Word(d + 18) + GetModelMaxLevel(), PVT_HUNDREDTHS);
+    apply(5, block_bytes::AddLimited(Word(d + 18), GetModelMaxLevel()), PVT_HUNDREDTHS);
     apply(7, Word(d + 22), PVT_TIME);
     apply(8, Word(d + 26), PVT_TIME);
     apply(9, Word(d + 30), PVT_HUNDREDTHS);
@@ -147,7 +148,7 @@ void CQ5MDevice::OnOutputInfo(int channel, const std::uint8_t* data)
     apply(0, 2, 0, data[318] >> 1 & 1, PVT_BOOL);
     apply(4, 7, 0, data[344], PVT_INDEX);
     apply(4, 5, 0, Word(data + 340), PVT_BOOL);
-    apply(4, 0, 0, Word(data + 320) + GetLimiterMaxLevel(), PVT_HUNDREDTHS);
+    apply(4, 0, 0, block_bytes::AddLimited(Word(data + 320), GetLimiterMaxLevel()), PVT_HUNDREDTHS);
     apply(4, 1, 0, Word(data + 324), PVT_TIME);
     apply(4, 2, 0, Word(data + 328), PVT_INDEX);
     apply(4, 3, 0, Word(data + 332), PVT_HUNDREDTHS);
@@ -202,7 +203,7 @@ void CQ5MDevice::OnSingleObject(int channel, const CDeviceMessage& message)
     case 4:
         if (length < 24)
             return;
-        apply(4, 0, 0, Word(d) + GetLimiterMaxLevel(), PVT_HUNDREDTHS);
+        apply(4, 0, 0, block_bytes::AddLimited(Word(d), GetLimiterMaxLevel()), PVT_HUNDREDTHS);
         apply(4, 1, 0, Word(d + 4), PVT_TIME);
         apply(4, 2, 0, Word(d + 8), PVT_INDEX);
         apply(4, 3, 0, Word(d + 12), PVT_HUNDREDTHS);

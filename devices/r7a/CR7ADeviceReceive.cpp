@@ -6,6 +6,7 @@
 
 #include "devices/r7a/CR7ADevice.h"
 
+#include "comm/dsp/BlockBytes.h"
 #include "comm/dsp/CCompressorObj.h"
 #include "core/IFamilyHost.h"
 #include "foundation/Messages.h"
@@ -669,7 +670,7 @@ void CR7ADevice::ApplyInputInfo(int channel, const std::uint8_t* p)
     const std::int32_t maxLevel = GetModelMaxLevel();
     sink.Apply(0, 0, 0, Int(p), PVT_HUNDREDTHS);
     sink.ApplyGainFlags(p[12]);
-    sink.Apply(5, 0, 0, Int(p + 16) + maxLevel, PVT_HUNDREDTHS);
+    sink.Apply(5, 0, 0, block_bytes::AddLimited(Int(p + 16), maxLevel), PVT_HUNDREDTHS);
     sink.Apply(5, CCompressorObj::kReportedAttack, 0, Int(p + 20), PVT_TIME);
     sink.Apply(5, CCompressorObj::kReportedRelease, 0, Int(p + 24), PVT_TIME);
     sink.Apply(5, 4, 0, Int(p + 28), PVT_HUNDREDTHS);
@@ -681,7 +682,7 @@ void CR7ADevice::ApplyInputInfo(int channel, const std::uint8_t* p)
         sink.Apply(6, 1, b, Int(d + 8), PVT_HUNDREDTHS);
         sink.Apply(6, 3, b, Int(d + 12), PVT_Q);
         sink.Apply(6, 11, b, d[16], PVT_BOOL);
-        sink.Apply(6, 5, b, Int(d + 20) + maxLevel, PVT_HUNDREDTHS);
+        sink.Apply(6, 5, b, block_bytes::AddLimited(Int(d + 20), maxLevel), PVT_HUNDREDTHS);
         sink.Apply(6, 7, b, Int(d + 24), PVT_TIME);
         sink.Apply(6, 8, b, Int(d + 28), PVT_TIME);
         sink.Apply(6, 9, b, Int(d + 32), PVT_HUNDREDTHS);
@@ -718,7 +719,7 @@ void CR7ADevice::ApplyOutputInfo(int channel, const std::uint8_t* p)
     sink.Apply(0, 0, 0, Int(p + 344), PVT_HUNDREDTHS);
     sink.ApplyGainFlags(p[356]);
     sink.Apply(0, 6, 0, p[357], PVT_INDEX);
-    sink.Apply(4, 0, 0, Int(p + 360) + GetMaxLevel(), PVT_HUNDREDTHS);
+    sink.Apply(4, 0, 0, block_bytes::AddLimited(Int(p + 360), GetMaxLevel()), PVT_HUNDREDTHS);
     sink.Apply(4, 1, 0, Int(p + 364), PVT_TIME);
     sink.Apply(4, 2, 0, Int(p + 368), PVT_INDEX);
     sink.Apply(4, 3, 0, Int(p + 372), PVT_HUNDREDTHS);
@@ -779,7 +780,7 @@ void CR7ADevice::ApplySingleObject(int channel, int objectType, std::int32_t len
     }
     case 4:
         if (IsOutput(channel) && HasBytes(objectType, length, 24)) {
-            sink.Apply(4, 0, 0, Int(p) + GetMaxLevel(), PVT_HUNDREDTHS);
+            sink.Apply(4, 0, 0, block_bytes::AddLimited(Int(p), GetMaxLevel()), PVT_HUNDREDTHS);
             sink.Apply(4, 1, 0, Int(p + 4), PVT_TIME);
             sink.Apply(4, 2, 0, Int(p + 8), PVT_INDEX);
             sink.Apply(4, 3, 0, Int(p + 12), PVT_HUNDREDTHS);

@@ -4,6 +4,7 @@
 
 #include "devices/r7b/CR7BDevice.h"
 
+#include "comm/dsp/BlockBytes.h"
 #include "core/ParamRouting.h"
 #include "devices/r7b/R7BParameterBlocks.h"
 #include "devices/shared/DynamicBandRecord.h"
@@ -55,7 +56,7 @@ public:
     void Limiter(int at, std::int32_t top)
     {
         Set(kLimiter, 5, 0, Int(at + 20), PVT_BOOL);
-        Set(kLimiter, 0, 0, Int(at) + top, PVT_HUNDREDTHS);
+        Set(kLimiter, 0, 0, block_bytes::AddLimited(Int(at), top), PVT_HUNDREDTHS);
         Set(kLimiter, 1, 0, Int(at + 4), PVT_TIME);
         Set(kLimiter, 2, 0, Int(at + 8), PVT_INDEX);
         Set(kLimiter, 3, 0, Int(at + 12), PVT_HUNDREDTHS);
@@ -160,7 +161,7 @@ bool CR7BDevice::ApplyInputImage(ChannelValues& values)
     const bool applying = m_applying;
     m_applying = true;
     values.Gain(0);
-    values.Set(kCompressor, 0, 0, values.Int(16) + kMaxLevel, PVT_HUNDREDTHS);
+    values.Set(kCompressor, 0, 0, block_bytes::AddLimited(values.Int(16), kMaxLevel), PVT_HUNDREDTHS);
     values.Set(kCompressor, 2, 0, values.Int(20), PVT_TIME);
     values.Set(kCompressor, 3, 0, values.Int(24), PVT_TIME);
     values.Set(kCompressor, 4, 0, values.Int(28), PVT_HUNDREDTHS);

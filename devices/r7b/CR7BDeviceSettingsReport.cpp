@@ -3,6 +3,7 @@
 
 #include "devices/r7b/CR7BDevice.h"
 
+#include "comm/dsp/BlockBytes.h"
 #include "comm/dsp/CCompressorObj.h"
 #include "core/ParamRouting.h"
 #include "devices/r7b/R7BCommands.h"
@@ -76,7 +77,7 @@ public:
         ShortFilter(channel, kInputHighPass, at + 144, false);
         const int c = at + 152;
         const std::int32_t top = m_device.GetMaxLevel();
-        Set(channel, kCompressor, 0, 0, top + Int(c), PVT_HUNDREDTHS);
+        Set(channel, kCompressor, 0, 0, block_bytes::AddLimited(Int(c), top), PVT_HUNDREDTHS);
         Set(channel, kCompressor, CCompressorObj::kReportedAttack, 0, Int(c + 4), PVT_TIME);
         Set(channel, kCompressor, CCompressorObj::kReportedRelease, 0, Int(c + 8), PVT_TIME);
         Set(channel, kCompressor, 1, 0, Int(c + 12), PVT_INTEGER);
@@ -84,7 +85,7 @@ public:
         for (int k = 0; k < kDeqBands; ++k) {
             const int d = at + 176 + 44 * k;
             Set(channel, kDynamicEQ, 4, k, Byte(d + 36), PVT_INDEX);
-            Set(channel, kDynamicEQ, 5, k, top + Int(d), PVT_HUNDREDTHS);
+            Set(channel, kDynamicEQ, 5, k, block_bytes::AddLimited(Int(d), top), PVT_HUNDREDTHS);
             Set(channel, kDynamicEQ, 7, k, Int(d + 4), PVT_TIME);
             Set(channel, kDynamicEQ, 8, k, Int(d + 8), PVT_TIME);
             Set(channel, kDynamicEQ, 6, k, Int(d + 12), PVT_INTEGER);
@@ -115,7 +116,8 @@ public:
         Set(channel, kGain, 2, 0, Byte(g + 12) >> 1 & 1, PVT_BOOL);
         Set(channel, kGain, 6, 0, Byte(g + 13), PVT_INDEX);
         const int l = at + 304;
-        Set(channel, kLimiter, 0, 0, m_device.GetChannelMaxLevel(channel) + Int(l), PVT_HUNDREDTHS);
+        Set(channel, kLimiter, 0, 0, block_bytes::AddLimited(Int(l), m_device.GetChannelMaxLevel(channel)),
+            PVT_HUNDREDTHS);
         Set(channel, kLimiter, 1, 0, Int(l + 4), PVT_TIME);
         Set(channel, kLimiter, 2, 0, Int(l + 8), PVT_INDEX);
         Set(channel, kLimiter, 3, 0, Int(l + 12), PVT_HUNDREDTHS);

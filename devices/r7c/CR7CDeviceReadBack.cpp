@@ -253,7 +253,7 @@ void CR7CDevice::ReplyReader::CrossoverFields(bool lowPass, int at)
 
 std::vector<CParamValue> CR7CDevice::ReplyReader::CompressorValues(int at) const
 {
-    return {Value(kCompressorKind, 0, 0, Int(at) + kMaxLevel, PVT_HUNDREDTHS),
+    return {Value(kCompressorKind, 0, 0, block_bytes::AddLimited(Int(at), kMaxLevel), PVT_HUNDREDTHS),
             Value(kCompressorKind, CCompressorObj::kReportedAttack, 0, Int(at + 4), PVT_TIME),
             Value(kCompressorKind, CCompressorObj::kReportedRelease, 0, Int(at + 8), PVT_TIME),
             Value(kCompressorKind, 4, 0, Int(at + 12), PVT_HUNDREDTHS),
@@ -286,7 +286,8 @@ std::vector<CParamValue> CR7CDevice::ReplyReader::LimiterValues() const
     };
     std::vector<CParamValue> values;
     for (const auto& field : kLimiterFields) {
-        const std::int32_t value = field.byte ? Byte(field.at) : Int(field.at) + (field.relative ? kMaxLevel : 0);
+        const std::int32_t value =
+            field.byte ? Byte(field.at) : block_bytes::AddLimited(Int(field.at), field.relative ? kMaxLevel : 0);
         values.push_back(Value(kLimiterKind, field.param, 0, value, field.type));
     }
     return values;

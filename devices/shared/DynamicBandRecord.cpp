@@ -16,7 +16,7 @@ std::vector<CParamValue> Values(std::int32_t key, int channel, int kind, int ban
         CParamValue(at(1), word(8)),
         CParamValue(at(3), word(12), PVT_Q),
         CParamValue(at(11), record[16], PVT_BOOL),
-        CParamValue(at(5), word(20) + maxLevel),
+        CParamValue(at(5), block_bytes::AddLimited(word(20), maxLevel)),
         CParamValue(at(7), word(24), PVT_TIME),
         CParamValue(at(8), word(28), PVT_TIME),
         CParamValue(at(9), word(32)),

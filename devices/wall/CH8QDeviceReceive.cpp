@@ -17,6 +17,9 @@
 #include <boost/date_time/posix_time/posix_time_types.hpp>
 #include <boost/endian/conversion.hpp>
 
+#include <algorithm>
+#include <cstdint>
+#include <limits>
 #include <sstream>
 
 namespace {
@@ -221,8 +224,11 @@ void CH8QDevice::OnClock(std::int32_t length, const std::uint8_t* payload)
         LogIgnoredFrame(kLogName, DEVCMD_H8Q_GET_CLOCK, "not a valid date and time");
         return;
     }
+    // A clock more than 68 years off is held at the end of the offset's range, never wrapped round to a clock that
+    // looks right (or to the one offset whose magnitude a word cannot hold).
     const pt::time_duration difference = m_clock() - deviceTime;
-    m_clockOffset = std::int32_t(difference.total_seconds());
+    constexpr std::int64_t kFarthest = std::numeric_limits<std::int32_t>::max();
+    m_clockOffset = std::int32_t(std::clamp<std::int64_t>(difference.total_seconds(), -kFarthest, kFarthest));
     PostToMainWindow(WM_REFRESH_LEFT_PANE);
     RefreshPanel();
 }

@@ -2,6 +2,7 @@
 // change made at the device.
 #include "devices/x9/CX9Device.h"
 
+#include "comm/dsp/BlockBytes.h"
 #include "core/IDevicePanel.h"
 #include "comm/dsp/CCompressorObj.h"
 #include "core/IFamilyHost.h"
@@ -284,7 +285,7 @@ void CX9Device::OnInputAnswer(int channel, const std::uint8_t* data)
     for (int b = 0; b < CX9Settings::kInputBands; ++b)
         field.Band(b, data + 16 + 20 * b, false);
     field.CrossoverFilter(CX9Settings::kInputBands, data + 136, false);
-    field(5, 0, 0, Word(data + 148) + GetCompressorMaxLevel(), PVT_HUNDREDTHS);
+    field(5, 0, 0, block_bytes::AddLimited(Word(data + 148), GetCompressorMaxLevel()), PVT_HUNDREDTHS);
     field(5, CCompressorObj::kReportedAttack, 0, Word(data + 152), PVT_TIME);
     field(5, CCompressorObj::kReportedRelease, 0, Word(data + 156), PVT_TIME);
     field(5, 4, 0, Word(data + 160), PVT_HUNDREDTHS);
@@ -314,7 +315,7 @@ void CX9Device::OnOutputAnswer(int channel, const std::uint8_t* data)
     const int f = 176 + 16 * inputs;
     field.CrossoverFilter(CX9Settings::kOutputBands, data + f, true);
     field.CrossoverFilter(CX9Settings::kOutputBands + 1, data + f + 12, true);
-    field(4, 0, 0, Word(data + f + 112) + GetLimiterMaxLevel(), PVT_HUNDREDTHS);
+    field(4, 0, 0, block_bytes::AddLimited(Word(data + f + 112), GetLimiterMaxLevel()), PVT_HUNDREDTHS);
     field(4, 1, 0, Word(data + f + 116), PVT_TIME);
     field(4, 2, 0, Word(data + f + 120), PVT_INDEX);
     field(4, 3, 0, Word(data + f + 124), PVT_HUNDREDTHS);

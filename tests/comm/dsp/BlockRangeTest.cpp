@@ -1,6 +1,7 @@
 // What a block holds stays within what its validity test accepts, whoever sets it: a value out of range is limited
 // to the nearest value the block takes, a type change brings the band into the new type's range, only a value no
 // limit mends is refused, and a block already out of range can still be mended.
+#include "comm/dsp/BlockBytes.h"
 #include "comm/dsp/CCompressorObj.h"
 #include "comm/dsp/CDBLimiterObj.h"
 #include "comm/dsp/CDEQObj.h"
@@ -16,8 +17,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <functional>
+#include <limits>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -373,4 +378,50 @@ TEST(BlockRangeTest, LimitingABlockMovesOnlyTheFieldsOutOfRange)
         EXPECT_EQ(HeldBy(*block, anywhere), HeldBy(*c.want(), anywhere));
         EXPECT_TRUE(block->IsValid());
     }
+}
+
+TEST(BlockRangeTest, AThresholdWordAtEitherEndOfItsRangeIsReadAsFarOutAndMendedToTheNearestThreshold)
+{
+    // A device or a file gives each threshold relative to the maximum level. A word near either end of what a word
+    // holds must neither overflow nor wrap round when the maximum is added: it is out of range, and mending it gives
+    // the nearest threshold the block takes while every other field keeps what was read.
+    struct Case {
+        const char* name;
+        std::function<std::unique_ptr<CProcObj>()> make;
+        int at;              // the threshold word in the block image
+        std::int32_t lowest; // the lowest threshold the block takes
+        std::int32_t maxLevel;
+    };
+    const Case cases[] = {
+        {"dynamic band", Made<CDEQObj>(DynamicBand), 0, 2200 - 5200, 2200},
+        {"dynamic band of a lower maximum", Made<CDEQObj>([](CDEQObj& d) { DynamicBand(d), d.maxLevel = 1000; }), 0,
+         1000 - 5200, 1000},
+        {"compressor", Made<CCompressorObj>(Compressor), 0, 2200 - 5200, 2200},
+        {"limiter", Made<CLimiterObj>(Limiter), 0, -3000, 2200},
+        {"two-band limiter, first threshold", Made<CDBLimiterObj>(TwoBandLimiter), 0, -3000, 2200},
+        {"two-band limiter, second threshold", Made<CDBLimiterObj>(TwoBandLimiter), 20, -3000, 2200},
+    };
+    constexpr std::int32_t kMost = std::numeric_limits<std::int32_t>::max();
+    constexpr std::int32_t kLeast = std::numeric_limits<std::int32_t>::min();
+    const std::int32_t words[] = {kMost, kMost - 2199, kMost - 999, kLeast, kLeast + 1};
+    const CParamAddress anywhere = At(0, 0, 0);
+    for (const Case& c : cases)
+        for (const std::int32_t word : words) {
+            SCOPED_TRACE(std::string(c.name) + ", word " + std::to_string(word));
+            const std::vector<std::uint8_t> good = HeldBy(*c.make(), anywhere).image;
+            std::vector<std::uint8_t> image = good;
+            block_bytes::SetInt(image.data() + c.at, word);
+            const std::unique_ptr<CProcObj> block = c.make();
+            block->ReadBlock(image.data());
+            EXPECT_FALSE(block->IsValid());
+            // Written out again before it is mended, the threshold stays as far out as it was read.
+            std::vector<std::uint8_t> written(image.size(), WireBytes::kFiller);
+            block->WriteBlock(written.data());
+            EXPECT_EQ(block_bytes::GetInt(written.data() + c.at) > 0, word > 0);
+            EXPECT_NE(block->MendRead(), nullptr);
+            EXPECT_TRUE(block->IsValid());
+            std::vector<std::uint8_t> mended = good;
+            block_bytes::SetInt(mended.data() + c.at, word > 0 ? 0 : c.lowest - c.maxLevel);
+            EXPECT_EQ(HeldBy(*block, anywhere).image, mended);
+        }
 }

@@ -356,6 +356,48 @@ TEST_F(Q5MReceiveTest, ChannelAnswersSetEveryValueOfTheChannel)
     }
 }
 
+TEST_F(Q5MReceiveTest, ThresholdWordsAtEitherEndOfAWordAreLimitedToTheNearestThreshold)
+{
+    // Thresholds arrive relative to the maximum level: 22 dB for the compressors and dynamic bands, 14 dB for this
+    // amplifier model's first limiters. A word near either end of what a word holds is taken as the nearest
+    // threshold the block holds, not as a sum wrapped round into range.
+    struct Case {
+        std::int32_t word;
+        std::int32_t dynamics; // compressor and dynamic band
+        std::int32_t limiter;
+    };
+    const Case cases[] = {{INT_MAX, 2200, 1400}, {INT_MAX - 1399, 2200, 1400}, {INT_MIN, -3000, -3000}};
+    CQ5MDevice* device = Add(206);
+    CEmuQ5M emu(206, {2, 0, 0, 0, 0, 1}, "Emu");
+    const int output = CQ5MDevice::kMaxInputs;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.word);
+        auto input = emu.ChannelInfo(0);
+        Put(input, 122, c.word);
+        Put(input, 162 + 18, c.word);
+        CDeviceMessage inputInfo(0, -1, DEVCMD_GET_INFO, std::int32_t(input.size()), input.data());
+        device->OnObjectMessage(&inputInfo);
+        EXPECT_EQ(device->GetCurrentSettings().compressors[0].threshold, c.dynamics);
+        EXPECT_EQ(device->GetCurrentSettings().inputDynamicBands[0].threshold, c.dynamics);
+
+        auto outputBytes = emu.ChannelInfo(output);
+        Put(outputBytes, 320, c.word);
+        Put(outputBytes, 220 + 18, c.word);
+        CDeviceMessage outputInfo(output, -1, DEVCMD_GET_INFO, std::int32_t(outputBytes.size()), outputBytes.data());
+        device->OnObjectMessage(&outputInfo);
+        EXPECT_EQ(device->GetCurrentSettings().limiters[0].threshold, c.limiter);
+        EXPECT_EQ(device->GetCurrentSettings().outputDynamicBands[0].threshold, c.dynamics);
+
+        device->GetCurrentSettings().limiters[1].threshold = 0;
+        std::vector<std::uint8_t> limiter;
+        for (const std::int32_t word : {c.word, 3000, 8, 500, 8, 0})
+            Put(limiter, limiter.size(), word);
+        CDeviceMessage frame(output + 1, 4, 0, std::int32_t(limiter.size()), limiter.data());
+        device->OnObjectMessage(&frame);
+        EXPECT_EQ(device->GetCurrentSettings().limiters[1].threshold, c.limiter);
+    }
+}
+
 TEST_F(Q5MReceiveTest, SingleFilterFramesReachOnlyTheBandsTheChannelHas)
 {
     CQ5MDevice* device = Add(201);

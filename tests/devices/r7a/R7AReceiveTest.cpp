@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <map>
 #include <string>
 
@@ -468,6 +469,36 @@ TEST_F(R7AReceiveTest, ChannelAnswersStoreThresholdsAbsoluteAndDoNotMarkThePrese
     EXPECT_EQ(Settings().Matrix(2, 2).gain, -800);
     EXPECT_EQ(Info().currentPreset, 2);
     EXPECT_TRUE(TakeQueue().empty()); // what the device reported is not sent back
+}
+
+TEST_F(R7AReceiveTest, ThresholdWordsAtEitherEndOfAWordAreLimitedToTheNearestThreshold)
+{
+    // Each threshold arrives relative to the maximum level (22 dB); a word near either end of what a word holds is
+    // taken as the nearest threshold the block holds, not as a sum wrapped round into range.
+    struct Case {
+        std::int32_t word;
+        std::int32_t threshold; // of the compressor, the dynamic band and the limiter alike
+    };
+    const Case cases[] = {{std::numeric_limits<std::int32_t>::max(), 2200},
+                          {std::numeric_limits<std::int32_t>::max() - 2199, 2200},
+                          {std::numeric_limits<std::int32_t>::min(), -3000}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.word);
+        Bytes input;
+        input.Zeros(464).PutInt(16, c.word).PutInt(40 + 44 + 20, c.word);
+        ReceiveObject(1, -1, DEVCMD_GET_INFO, input.Get());
+        EXPECT_EQ(Settings().compressors[1].threshold, c.threshold);
+        EXPECT_EQ(Settings().InputDeq(1, 1).threshold, c.threshold);
+
+        Bytes output;
+        output.Zeros(464).PutInt(360, c.word);
+        ReceiveObject(6, -1, DEVCMD_GET_INFO, output.Get());
+        EXPECT_EQ(Settings().limiters[2].threshold, c.threshold);
+
+        Settings().limiters[3].threshold = 0;
+        ReceiveObject(7, 4, 0, Bytes().Int(c.word).Int(2000).Int(8).Int(600).Int(12).Int(0).Get());
+        EXPECT_EQ(Settings().limiters[3].threshold, c.threshold);
+    }
 }
 
 TEST_F(R7AReceiveTest, MatrixFromTheDeviceKeepsACrossoverRouting)

@@ -264,6 +264,40 @@ TEST_F(R7BReceiveTest, AStatusReportIsKeptAndToldToTheMainWindow)
     EXPECT_EQ(device->GetInformationText().rfind("Serial Number : 4711\n", 0), 0u);
 }
 
+TEST_F(R7BReceiveTest, ThresholdWordsAtEitherEndOfAWordAreLimitedToTheNearestThreshold)
+{
+    // Thresholds arrive relative to the top level (22 dB; 14 dB for the amplifier's first four outputs): a word near
+    // either end of what a word holds is the nearest threshold the block takes, not a sum wrapped round into range.
+    struct Case {
+        std::int32_t word;
+        std::int32_t compressor;
+        std::int32_t lowLimiter;
+        std::int32_t limiter;
+    };
+    const Case cases[] = {{std::numeric_limits<std::int32_t>::max(), 2200, 1400, 2200},
+                          {std::numeric_limits<std::int32_t>::max() - 1399, 2200, 1400, 2200},
+                          {std::numeric_limits<std::int32_t>::min(), -3000, -3000, -3000}};
+    CR7BDevice* amp = AddDevice(511, 60);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.word);
+        Payload input;
+        input.Int(0).Int(0).Bytes(16 + 128 + 8).Int(c.word).Bytes(20); // the compressor
+        input.Int(c.word).Bytes(40).Bytes(44).Bytes(3 * 264);          // dynamic-EQ band 0 starts with its threshold
+        amp->OnDeviceMessage(DEVCMD_GET_SETTINGS_SECTION, std::int32_t(input.Get().size()), input.Get().data());
+        EXPECT_EQ(amp->m_settings.compressors[0].threshold, c.compressor);
+        EXPECT_EQ(amp->m_settings.InputDeq(0, 0).threshold, c.compressor);
+        for (int section : {5, 6}) {
+            Payload outputs;
+            outputs.Int(section).Int(0);
+            for (int o = 0; o < 4; ++o)
+                outputs.Bytes(304).Int(c.word).Bytes(24);
+            amp->OnDeviceMessage(DEVCMD_GET_SETTINGS_SECTION, std::int32_t(outputs.Get().size()), outputs.Get().data());
+        }
+        EXPECT_EQ(amp->m_settings.limiters[0].threshold, c.lowLimiter);
+        EXPECT_EQ(amp->m_settings.limiters[4].threshold, c.limiter);
+    }
+}
+
 TEST_F(R7BReceiveTest, SettingsReportSetsEveryFieldThroughTheModelWithoutSendingOrMarking)
 {
     device->m_info.currentPreset = 4;

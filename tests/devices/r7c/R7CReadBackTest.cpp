@@ -17,6 +17,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -282,6 +283,23 @@ TEST_F(R7CReadBackTest, AnInputStateSetsTheCompressorDynamicBandsAndHighPass)
     EXPECT_EQ(deq.GetValue(CParamAddress(kKey, 2, 6, 10, 1, 0)).GetInt(), 0x21);
     EXPECT_EQ(deq.GetValue(CParamAddress(kKey, 2, 6, 12, 1, 0)).GetInt(), 0xA) << "the top four mode bits";
     EXPECT_EQ(in.sourceGains[3].gain, -1200);
+}
+
+// Thresholds arrive relative to the maximum level (22 dB): a word near either end of what a word holds is the nearest
+// threshold the block takes, not a sum wrapped round into range.
+TEST_F(R7CReadBackTest, ThresholdWordsAtEitherEndOfAWordAreLimitedToTheNearestThreshold)
+{
+    for (const auto& [word, threshold] :
+         {std::pair{INT_MAX, 2200}, std::pair{INT_MAX - 2199, 2200}, std::pair{INT_MIN, -3000}}) {
+        SCOPED_TRACE(word);
+        Receive(179, Patched(Patched(R7CInputState(2, {}), 240, word), 260 + 44 * 2 + 20, word));
+        EXPECT_EQ(Input(2).compressor.threshold, threshold);
+        EXPECT_EQ(Input(2).dynamicBands[2].threshold, threshold);
+        Receive(179, Patched(Patched(R7COutputState(9, {}), 440, word), 460, word));
+        const auto& limiter = device->GetCurrentSettings().outputs[1].limiter;
+        EXPECT_EQ(limiter.threshold1, threshold);
+        EXPECT_EQ(limiter.threshold2, threshold);
+    }
 }
 
 // A channel state holding a value out of the program's range is taken: only that value is limited, as its

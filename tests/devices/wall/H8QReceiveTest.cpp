@@ -13,6 +13,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <limits>
+#include <vector>
+
 namespace h8q_test {
 namespace {
 
@@ -230,6 +234,12 @@ TEST_F(H8QTest, AClockAnswerGivesTheOffsetAndAnInvalidDateKeepsTheOldOne)
         {"30 February", clock(2026, 2, 30, 0, 0, 0), 5, false},
         {"hour 24", clock(2026, 3, 1, 24, 0, 0), 5, false},
         {"year 0", clock(0, 3, 1, 0, 0, 0), 5, false},
+        // An offset beyond what the word holds is held at its end, never wrapped round: exactly 2^32 seconds behind
+        // or ahead would wrap to a clock that is right.
+        {"2^32 seconds behind", clock(1890, 1, 22, 17, 32, 14), std::numeric_limits<std::int32_t>::max(), true},
+        {"2^32 seconds ahead", clock(2162, 4, 7, 6, 28, 46), -std::numeric_limits<std::int32_t>::max(), true},
+        {"the earliest year", clock(1400, 1, 1, 0, 0, 0), std::numeric_limits<std::int32_t>::max(), true},
+        {"the latest year", clock(9999, 12, 31, 23, 59, 59), -std::numeric_limits<std::int32_t>::max(), true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

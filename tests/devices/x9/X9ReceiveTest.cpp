@@ -275,6 +275,31 @@ TEST_F(X9ReceiveTest, InputAnswerTakesBitsAndLeavesTheDynamicBandsItDoesNotCarry
     EXPECT_EQ(d->GetCurrentSettings().delays[1].delay, emu.inputs[1].delay.delay);
 }
 
+TEST_F(X9ReceiveTest, ThresholdWordsAtEitherEndOfAWordAreLimitedToTheNearestThreshold)
+{
+    // Thresholds arrive relative to the maximum level (22 dB for the compressor; this model's limiter 12 dB): a word
+    // near either end of what a word holds is the nearest threshold the block takes, not a sum wrapped round.
+    struct Case {
+        std::int32_t word;
+        std::int32_t compressor;
+        std::int32_t limiter;
+    };
+    const Case cases[] = {{INT_MAX, 2200, 1200}, {INT_MAX - 1199, 2200, 1200}, {INT_MIN, -3000, -3000}};
+    CX9Device* amplifier = Add(223);
+    CX9Device* processor = Add(203);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.word);
+        std::vector<std::uint8_t> output = Answer(223, 2);
+        Poke(output, 320, c.word);
+        FeedObject(*amplifier, 2, output);
+        EXPECT_EQ(amplifier->GetCurrentSettings().limiters[0].threshold, c.limiter);
+        std::vector<std::uint8_t> input = Answer(203, 1);
+        Poke(input, 148, c.word);
+        FeedObject(*processor, 1, input);
+        EXPECT_EQ(processor->GetCurrentSettings().compressors[1].threshold, c.compressor);
+    }
+}
+
 // The answer sets a band's type, then its frequency, gain and Q: a band the model held as a high-pass at Q 0.25,
 // reported as parametric at Q 1.00, ends parametric at Q 1.00 as the device has it.
 TEST_F(X9ReceiveTest, AChannelAnswerLeavesEachBandAsReported)

@@ -15,6 +15,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace zkn52_test;
@@ -495,6 +496,27 @@ TEST_F(ZKN52DeviceTest, ASettingsBlockOfTheDeviceIsTakenWithoutMarkingThePresetC
     EXPECT_EQ(device->GetCurrentSettings().delays[7].lockBits, 1);
     EXPECT_EQ(device->GetInfo().currentPreset, 3);
     EXPECT_FALSE(device->IsApplyingDeviceBlock());
+}
+
+TEST_F(ZKN52DeviceTest, ALimiterThresholdWordAtEitherEndOfAWordIsLimitedToTheNearestThreshold)
+{
+    // The threshold arrives relative to the top level (22 dB): a word near either end of what a word holds is the
+    // nearest threshold the limiter takes, not a sum wrapped round into range.
+    CZKN52Device* device = Add(502);
+    for (const auto& [word, threshold] :
+         {std::pair{INT_MAX, 2200}, std::pair{INT_MAX - 2199, 2200}, std::pair{INT_MIN, -3000}}) {
+        SCOPED_TRACE(word);
+        std::vector<std::uint8_t> report(392, 0);
+        Put(report, 360, word);
+        CDeviceMessage whole(3, -1, DEVCMD_GET_INFO, std::int32_t(report.size()), report.data());
+        device->OnObjectMessage(&whole);
+        EXPECT_EQ(device->GetCurrentSettings().limiters[3].threshold, threshold);
+
+        const std::vector<std::uint8_t> limiter = Words({word, 2000, 8, 600, 12, 0});
+        CDeviceMessage single(4, 4, 0, std::int32_t(limiter.size()), limiter.data());
+        device->OnObjectMessage(&single);
+        EXPECT_EQ(device->GetCurrentSettings().limiters[4].threshold, threshold);
+    }
 }
 
 TEST_F(ZKN52DeviceTest, AnOutputReportCountsAsReceptionAndASingleBlockFrameDoesNot)
