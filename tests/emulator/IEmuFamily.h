@@ -5,6 +5,8 @@
 // object the plug-in makes per device; the emulator keeps it for as long as the device runs, so that the device
 // keeps what the program sends it from one session to the next.
 
+#include "tests/emulator/CEmuFrame.h"
+
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -25,6 +27,16 @@ public:
     // included, and tells every open connection as it tells of a change made by itself. False where the family's
     // device has no such panel or object.
     virtual bool ChangeAtPanel(int /*channel*/, int /*objectType*/, int /*param*/, int32_t /*value*/) { return false; }
+    // The set frame that change makes, from what the device holds now, without making it: for a driver that plays
+    // the device without a connection and hands the frame to the device's answers itself. Nothing where
+    // ChangeAtPanel would refuse the change.
+    virtual std::optional<CEmuFrame> PanelSet(int /*channel*/, int /*objectType*/, int /*param*/, int32_t /*value*/)
+    {
+        return std::nullopt;
+    }
+    // Whether the device tells of such a change of an object of `objectType` with its notice that its settings
+    // changed, rather than with the answer to the set the change makes.
+    virtual bool TellsPanelChangeAsSettingsChanged(int /*objectType*/) const { return false; }
 };
 
 class IEmuFamily {

@@ -6,13 +6,20 @@
 //
 // The transport is a stub (CSequenceConnection) on a clock of its own: a write hands the queue's head to the
 // emulated device's inbox, the device's answers wait on a wire until a step receives them, and the connection cuts
-// them into frames as TCP does. Each input starts from a fresh emulated device that the model reads whole, then
-// plays its steps; after each step the device's records must be exactly the messages in flight and waiting, and
-// once everything is answered and the connection is quiet the model must hold what the emulated device holds.
-// Either failing aborts with the steps played, which is the finding.
+// them into frames as TCP does. Each input starts from a fresh emulated device whose outputs are linked, in its
+// current settings and in one stored slot, and that the model reads whole; then it plays its steps. The user's
+// steps reach every block a family holds (gain, mute, polarity, delay, matrix, filter bands and crossovers, the
+// limiter in both modes, compressor, dynamic EQ), link and unlink channels, store, recall, delete and rename slots
+// and save and open preset and library files; the device's steps answer, drop writes, recall slots and change any
+// block of any channel at its own panel, a linked one included, as its links carry such a change. After each step
+// the device's records must be exactly the messages in flight and waiting; and at each point where everything is
+// answered and the connection is quiet, the model must hold what the emulated device holds: the current settings,
+// the current-preset byte where the family's device keeps one, and every slot, by name and settings. Either failing
+// aborts with the steps played, which is the finding.
 //
 // Input: one byte per step (its value modulo the step count picks the step, see SequenceStep), each followed by
-// the step's argument bytes (two; missing bytes read as 0). At most kMaxSteps steps are played.
+// the step's three argument bytes (missing bytes read as 0). At most kMaxSteps steps are played; a libFuzzer run
+// is told to let its inputs grow that long.
 
 #include "app/ProgramComponents.h"
 #include "comm/CDevice.h"
@@ -21,6 +28,8 @@
 #include "comm/CReceivedFrameInbox.h"
 #include "comm/FrameCutter.h"
 #include "core/CCore.h"
+#include "core/CRoutingWizardData.h"
+#include "core/IRoutingWizardTarget.h"
 #include "core/ParamRouting.h"
 #include "foundation/CParamAddress.h"
 #include "foundation/CParamValue.h"
@@ -33,6 +42,7 @@
 #include "tests/emulator/IEmuFamily.h"
 #include "tests/fuzz/FamilyReceiveFuzz.h"
 #include "tests/fuzz/FuzzSeeds.h"
+#include "tests/fuzz/SequenceSeeds.h"
 #include "tests/support/CSequenceConnection.h"
 
 #include <boost/asio/io_context.hpp>
@@ -46,13 +56,17 @@
 #include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
+#include <system_error>
 #include <utility>
 #include <vector>
+
+#include <unistd.h>
 
 // The family's emulated device as one input starts from it: the played device, its answers, and what it tells of a
 // change it made by itself.
@@ -66,201 +80,84 @@ struct SequenceEmulation {
     // Whether the device tells of a recall made at it; one that does not is left to recall nothing, as the program
     // could not learn of it.
     bool toldOfRecalls = true;
+    // Links channels `first` and `second` of one side (the inputs or the outputs, counted from 0 on that side) as
+    // the user does in the program, or takes `first` out of its link group; empty where the family links no
+    // channels. Returns what was done, for the trace.
+    std::function<std::string(CDevice& device, bool inputs, int first, int second, bool link)> linkInProgram = {};
+    // The current settings' link masks as the model and as the device hold them, in the layout of the device's
+    // header; unset where the family links no channels.
+    std::function<std::vector<std::uint8_t>(CDevice& device)> linksInModel = {};
+    std::function<std::vector<std::uint8_t>()> linksInDevice = {};
+    // The object types whose single-object reports the family's program does not read when the device sends them
+    // unasked: a change at the device's panel of one of those is told with the notice that the device's settings
+    // changed where `unreadToldAsSettingsChanged`, upon which the program reads the device again, and is left out
+    // otherwise, as the program could not learn of it.
+    std::vector<int> unreadPanelKinds = {};
+    bool unreadToldAsSettingsChanged = false;
 };
 
-// The steps of an input, in the order their byte values pick them.
-enum class SequenceStep : std::uint8_t {
-    Edit,          // a user's change of a gain, mute or delay: channel, kind and value
-    Recall,        // the user recalls a slot
-    Store,         // the user stores the current settings into a slot
-    Delete,        // the user deletes a slot
-    Rename,        // the user renames a slot
-    WriteHead,     // the connection writes the queue's head
-    WaitOver,      // the reply wait runs out: written again, given up or the connection dropped
-    DeviceTakes,   // the device takes the oldest write it read and answers it
-    Receive,       // the connection receives the oldest frame the device sent
-    Ignored,       // the device, busy, drops the oldest write it read: neither done nor answered
-    DeviceRecalls, // the device recalls a slot by itself
-    DeviceChanges, // the device makes by itself a set the program wrote before, and tells of it
-    TimePasses,    // the clock moves on: a further answer may come late
-    Drop,          // the connection drops; the device is connected again and read
-    Count
-};
-
-// The hand-made seeds every family's target starts from: each a short sequence that reaches one rule of the
-// connection or the records.
-inline std::vector<FuzzInput> SequenceSeeds()
+// Link masks of one side of `count` channels (bit j of mask k: channel k is linked with channel j, its own bit
+// included), with the groups of `first` and `second` made one, or `first` taken out of its group.
+template <class Mask>
+void Relink(Mask* masks, int count, int first, int second, bool link)
 {
-    using enum SequenceStep;
-    struct Step {
-        SequenceStep kind;
-        std::uint8_t a = 0;
-        std::uint8_t b = 0;
-    };
-    const auto input = [](std::initializer_list<Step> steps) {
-        FuzzInput bytes;
-        for (const Step& step : steps)
-            bytes.insert(bytes.end(), {std::uint8_t(step.kind), step.a, step.b});
-        return bytes;
-    };
-    constexpr std::uint8_t kGain = 0 + 3 * 12, kMute = 1 + 3 * 1, kDelay = 2 + 3 * 20;
-    return {
-        // Edits answered one by one, and two edits waiting behind each other.
-        input({{Edit, 0, kGain},
-               {WriteHead},
-               {DeviceTakes},
-               {Receive},
-               {Edit, 1, kMute},
-               {Edit, 5, kDelay},
-               {WriteHead},
-               {DeviceTakes},
-               {Receive},
-               {WriteHead},
-               {DeviceTakes},
-               {Receive}}),
-        // A recall written again for want of its answer: the device answers both writes, the second after the
-        // next message was written.
-        input({{Recall, 2},
-               {Edit, 0, kGain},
-               {WriteHead},
-               {WaitOver},
-               {DeviceTakes},
-               {Receive},
-               {WriteHead},
-               {DeviceTakes},
-               {DeviceTakes},
-               {Receive},
-               {Receive}}),
-        // Store, rename and delete of one slot waiting together, a report of the device between their answers.
-        input({{Store, 1},
-               {Rename, 1, 2},
-               {Delete, 1},
-               {WriteHead},
-               {DeviceTakes},
-               {DeviceRecalls, 0},
-               {Receive},
-               {Receive},
-               {WriteHead},
-               {DeviceTakes},
-               {Receive},
-               {WriteHead},
-               {DeviceTakes},
-               {Receive}}),
-        // The program's recall crossed by one the device makes by itself.
-        input({{Recall, 0}, {Edit, 4, kGain}, {WriteHead}, {DeviceRecalls, 2}, {DeviceTakes}, {Receive}, {Receive}}),
-        // A set the device never answers, written again until it is given up, the device talking meanwhile.
-        input({{Edit, 0, kGain},
-               {WriteHead},
-               {WaitOver},
-               {DeviceRecalls, 0},
-               {Receive},
-               {WaitOver},
-               {DeviceRecalls, 2},
-               {Receive},
-               {WaitOver},
-               {WaitOver},
-               {WaitOver}}),
-        // A write the device dropped, written again after time passed.
-        input({{Edit, 2, kMute}, {WriteHead}, {Ignored}, {TimePasses, 40}, {WaitOver}, {DeviceTakes}, {Receive}}),
-        // A change the device makes by itself while the program's own edit and store wait.
-        input({{Edit, 0, kGain},
-               {WriteHead},
-               {DeviceTakes},
-               {Receive},
-               {Edit, 0, kDelay},
-               {Store, 3},
-               {DeviceChanges, 0},
-               {WriteHead},
-               {Receive},
-               {DeviceTakes},
-               {Receive}}),
-        // A set, a store and a newer set of the same value, none written: the newer set must not replace the first
-        // across the store, or the device stores what it held before the first.
-        input({{Edit, 0, kGain}, {Store, 0}, {Edit, 0, 0}}),
-        // The device recalls a slot by itself before it takes the program's store of another, so it stores what it
-        // recalled, then recalls the stored slot while the read of that slot back waits behind the program's sets.
-        input({{Store, 0},
-               {WriteHead},
-               {Edit, 0, kDelay},
-               {DeviceRecalls, 2},
-               {DeviceTakes},
-               {Edit, 0, kGain},
-               {DeviceRecalls, 0}}),
-        // The same store, then the program's own recall of the slot while the read of it back is not all answered.
-        input({{Store, 0}, {WriteHead}, {DeviceRecalls, 2}, {DeviceTakes}, {Receive}, {Receive}, {Recall, 0}}),
-        // A store and a recall of the same slot waiting when the device tells of a recall it made before it took
-        // them: it stores what it recalled, so the program's recall of the slot brings what the program does not
-        // know, and a store behind it saves that.
-        input({{Store, 0}, {DeviceRecalls, 2}, {Recall, 0}, {Receive}, {Store, 3}}),
-        // Two stores of a slot and a rename of it, none written: the rename stands over the stores applied again.
-        input({{Store, 1}, {Store, 1}, {Rename, 1, 0}}),
-        // The connection dropped with messages waiting, and read again.
-        input({{Recall, 2}, {Edit, 1, kGain}, {WriteHead}, {Drop}, {Delete, 0}, {WriteHead}, {DeviceTakes}, {Receive}}),
-        // A set queued behind a recall the device made by itself: its frame carries the channel's whole block as
-        // the model held it before the recall, and the device takes every field of it.
-        input({{DeviceRecalls, 0}, {Edit, 0, kGain}}),
-        // A set written again for want of its answer, the device recalling a slot between taking the two writes:
-        // the answer to the second tells that the device did the set again, and its link carried what a set carries.
-        input({{Edit, 2, kMute},
-               {WriteHead},
-               {DeviceTakes},
-               {TimePasses, 40},
-               {WaitOver},
-               {DeviceRecalls, 0},
-               {Receive}}),
-        // The same, but the first answer received before the device's recall and the second only after the clock
-        // passed every wait a write again would take: the device answers in order, so it is still a further answer.
-        input(
-            {{Edit, 2, kMute}, {WriteHead}, {DeviceTakes}, {WaitOver}, {Receive}, {DeviceRecalls, 0}, {TimePasses, 8}}),
-        // And a gain set written twice before the device takes the first write, the device recalling another slot
-        // between its two answers, the second coming as late.
-        input({{Edit, 0, kGain},
-               {WriteHead},
-               {WaitOver},
-               {DeviceTakes},
-               {Receive},
-               {DeviceRecalls, 2},
-               {TimePasses, 35}}),
-        // A store and a recall of slot 1 waiting when the device recalls slot 0 by itself, so the store saves what the
-        // model does not hold and its slot is read back; a store of slot 3 behind the recall saves what the device's
-        // recall of slot 1 leaves, which the model applied from what it stored, and is read back too.
-        input({{Edit, 11, kDelay}, {DeviceRecalls, 0}, {Store, 1}, {Recall, 1}, {Receive}, {Store, 3}}),
-        // A set written, the connection dropped before the device read it, and the device making that set by itself
-        // afterwards: a store queued before the reads its report asks for are answered saves what the model may not
-        // hold, and is read back.
-        input({{Edit, 2, kMute}, {WriteHead}, {Drop}, {DeviceChanges, 255}, {Receive}, {Store, 0}}),
-        // A store written again for want of its answer, the device recalling a slot by itself between taking the two
-        // writes: the answer to the second tells that it stored again what its recall left, so the slot is read back.
-        input({{Store, 0}, {WriteHead}, {WaitOver}, {DeviceTakes}, {DeviceRecalls, 0}}),
-        // The device recalls a slot by itself before it takes the program's store, so the slot is read back; the
-        // user renames the slot while that read waits, and the read's header, taken first, brings the name from
-        // before the rename, which the rename still waiting writes over.
-        input(
-            {{Store, 0}, {WriteHead}, {DeviceRecalls, 2}, {DeviceTakes}, {Receive}, {Receive}, {Receive}, {Rename, 0}}),
-        // A store written again for want of its answer and a recall of its slot queued behind it, the device recalling
-        // another slot by itself before it takes the second write: it stores again what that recall left, so the
-        // program's recall, applied from the model's copy of the slot, recalls what the model does not hold.
-        input({{Store, 0}, {WriteHead}, {DeviceTakes}, {Recall, 0}, {WaitOver}, {DeviceRecalls, 2}}),
-    };
+    using Bits = std::uint32_t;
+    for (int k = 0; k < count; ++k)
+        masks[k] = Mask(Bits(masks[k]) | Bits(1u << k));
+    if (link) {
+        const Bits group = Bits(masks[first]) | Bits(masks[second]);
+        for (int k = 0; k < count; ++k)
+            if ((group >> k & 1u) != 0)
+                masks[k] = Mask(group);
+        return;
+    }
+    for (int k = 0; k < count; ++k)
+        if (k != first)
+            masks[k] = Mask(Bits(masks[k]) & ~Bits(1u << first));
+    masks[first] = Mask(Bits(1u << first));
+}
+
+// The program's links made through the routing wizard's linking page, its routing mode kept and nothing else
+// applied: the families that have the wizard.
+inline std::string RelinkThroughWizard(CDevice& device, bool inputs, int first, int second, bool link)
+{
+    auto* wizard = dynamic_cast<IRoutingWizardTarget*>(&device);
+    if (wizard == nullptr)
+        return "no routing wizard";
+    RoutingLinkBytes links = wizard->GetWizardLinks();
+    const int count = inputs ? std::min(device.GetInputCount(), kRoutingLinkOutputs)
+                             : std::min(device.GetOutputCount(), int(links.size()) - kRoutingLinkOutputs);
+    if (count < 2)
+        return "too few channels to link";
+    Relink(links.data() + (inputs ? 0 : kRoutingLinkOutputs), count, first % count, second % count, link);
+    wizard->ApplyWizardResult(wizard->GetRoutingMode(), links, CRoutingWizardData(), false, false);
+    return std::string(link ? "link " : "unlink ") + (inputs ? "input " : "output ") + std::to_string(first % count) +
+           (link ? " with " + std::to_string(second % count) : std::string());
 }
 
 class CSequenceFuzz {
 public:
-    static constexpr int kMaxSteps = 48;
-    static constexpr int kSlots = 4;
+    static constexpr int kMaxSteps = 64;
+    static constexpr int kStepBytes = 4;
+    // The slots the user's and the device's steps act on; every slot is compared.
+    static constexpr int kSlots = 6;
     // Rounds of writing, answering and receiving after the steps, before the connection must be quiet: a whole read
-    // of the R7C takes some hundreds.
-    static constexpr int kSettleRounds = 20000;
+    // of the R7C takes some hundreds, a library file's load some thousands.
+    static constexpr int kSettleRounds = 40000;
 
     CSequenceFuzz(CCore& core, CDevice& device, const held_settings::HeldFamily& family,
-                  std::function<SequenceEmulation()> emulate)
+                  std::function<SequenceEmulation()> emulate, std::vector<FuzzInput> seeds)
         : m_core(core),
           m_device(device),
           m_family(family),
           m_list(preset_list_steps::PresetListOf(family.name)),
-          m_emulate(std::move(emulate))
+          m_emulate(std::move(emulate)),
+          m_seeds(std::move(seeds)),
+          m_folder(std::filesystem::temp_directory_path() /
+                   ("sondera-sequence-" + std::string(family.name) + "-" + std::to_string(getpid())))
     {
         CCoreTestAccess::SetOnline(core, true);
+        std::filesystem::create_directories(m_folder);
     }
 
     void Run(const std::uint8_t* data, std::size_t size)
@@ -268,8 +165,7 @@ public:
 #ifndef SONDERA_LIBFUZZER
         // The test build's replay plays the seeds alone: every input reads the emulated device whole, which the
         // sanitized build cannot do for the replay's hundreds of other inputs in a test's time. Fuzzing plays them all.
-        static const std::vector<FuzzInput> seeds = SequenceSeeds();
-        if (std::find(seeds.begin(), seeds.end(), FuzzInput(data, data + size)) == seeds.end())
+        if (std::find(m_seeds.begin(), m_seeds.end(), FuzzInput(data, data + size)) == m_seeds.end())
             return;
 #endif
         m_trace.clear();
@@ -285,10 +181,10 @@ private:
         std::size_t at = 0;
         for (int step = 0; step < kMaxSteps && at < size; ++step) {
             const auto kind = SequenceStep(data[at] % std::uint8_t(SequenceStep::Count));
-            const std::uint8_t a = at + 1 < size ? data[at + 1] : 0;
-            const std::uint8_t b = at + 2 < size ? data[at + 2] : 0;
-            at += 3;
-            PlayStep(kind, a, b);
+            const auto arg = [&](std::size_t n) { return at + n < size ? data[at + n] : std::uint8_t(0); };
+            const std::uint8_t a = arg(1), b = arg(2), c = arg(3);
+            at += kStepBytes;
+            PlayStep(kind, a, b, c);
             Deliver();
             // A dropped connection is made again and its session read whole, as the program goes online again and
             // the user acts once the device was read.
@@ -298,16 +194,21 @@ private:
                 Settle();
             }
             CheckRecords();
+            // Everything answered and nothing on its way: what the device holds is what the model must hold now,
+            // not only once the sequence is over.
+            if (IsQuiet())
+                CheckModelHoldsDevice("after step " + std::to_string(step + 1));
         }
         Settle();
         CheckRecords();
-        CheckModelHoldsDevice();
+        CheckModelHoldsDevice("at the end");
         // A reproducer run with SONDERA_SEQUENCE_TRACE set shows what it played.
         if (std::getenv("SONDERA_SEQUENCE_TRACE") != nullptr)
             std::fprintf(stderr, "%s sequence held:\n%s", m_family.name, m_trace.c_str());
     }
 
-    // A fresh emulated device, read whole over a new connection.
+    // A fresh emulated device, its outputs linked in its current settings and in its last stored slot, read whole
+    // over a new connection; the files of an earlier input gone.
     void Start()
     {
         if (m_connection)
@@ -315,10 +216,18 @@ private:
         Deliver();
         m_emulation = m_emulate();
         held_settings::HoldPlayed(m_family, *m_emulation.played);
+        if (m_family.linkDiffering != nullptr) {
+            held_settings::LinkPlayed(m_family, *m_emulation.played, 0);
+            held_settings::LinkPlayed(m_family, *m_emulation.played, m_family.stored.back());
+        }
         m_sets.clear();
+        m_fileOpened = false;
+        std::error_code ignored;
+        for (const std::filesystem::path& file : {PresetFile(), LibraryFile()})
+            std::filesystem::remove(file, ignored);
         Connect();
         Settle();
-        CheckModelHoldsDevice();
+        CheckModelHoldsDevice("once read");
     }
 
     void Connect()
@@ -334,12 +243,12 @@ private:
         m_connection->Open();
     }
 
-    void PlayStep(SequenceStep kind, std::uint8_t a, std::uint8_t b)
+    void PlayStep(SequenceStep kind, std::uint8_t a, std::uint8_t b, std::uint8_t c)
     {
         const int slot = a % kSlots;
         switch (kind) {
         case SequenceStep::Edit:
-            Edit(a, b);
+            Edit(a, b, c);
             break;
         case SequenceStep::Recall:
             Note("recall slot " + std::to_string(slot));
@@ -392,30 +301,134 @@ private:
             Note("drop the connection");
             m_connection->Drop();
             break;
+        case SequenceStep::PanelChange:
+            PanelChange(a, b, c);
+            break;
+        case SequenceStep::Link:
+            Link(a, b, c);
+            break;
+        case SequenceStep::File:
+            File(a);
+            break;
         case SequenceStep::Count:
             break;
         }
     }
 
-    // The edits the property tests make: a gain, a mute or a delay of a channel, as a panel control sets them.
-    void Edit(std::uint8_t a, std::uint8_t b)
+    // The channel a step's byte names: one of the outputs the device starts with linked, or any channel.
+    int ChannelOf(std::uint8_t a) const
     {
-        const int channel = a % std::max(m_device.GetChannelCount(), 1);
-        const int kind = b % 3;
-        const int step = b / 3;
-        const CParamAddress gain(m_device.GetKey(), channel, 0, 0, 0, 0);
-        const CParamAddress mute(m_device.GetKey(), channel, 0, 1, 0, 0);
-        const CParamAddress delay(m_device.GetKey(), channel, 2, 0, 0, 0);
-        const CParamValue value = kind == 0   ? CParamValue(gain, -100 * (step % 31))
-                                  : kind == 1 ? CParamValue(mute, step & 1, PVT_BOOL)
-                                              : CParamValue(delay, 10 * (step % 64), PVT_DELAY);
-        Note("edit " +
-             std::string(kind == 0   ? "gain"
-                         : kind == 1 ? "mute"
-                                     : "delay") +
-             " of channel " + std::to_string(channel) + " to " +
-             std::to_string(kind == 0 ? value.GetHundredths() : value.GetInt()));
-        ParamRouting::SetParamValue(value, CParamChange::FromPanel(nullptr, nullptr));
+        if (a >= kLinkedChannel && m_family.linkDiffering != nullptr) {
+            const bool fromZero = preset_list_steps::CommandsOf(m_family.name).outputsFromZero;
+            return (fromZero ? 0 : m_device.GetInputCount()) + m_family.linkedOutputs[a & 1];
+        }
+        return a % std::max(m_device.GetChannelCount(), 1);
+    }
+
+    static std::int32_t ValueOf(const SequenceField& field, std::uint8_t c)
+    {
+        return field.lowest + field.step * ((c & 0xF) % field.levels);
+    }
+
+    // The band a banded field's value byte names: 0 to 13, or the high- and low-pass filters at 16 and 17.
+    static std::int32_t BandOf(const SequenceField& field, std::uint8_t c)
+    {
+        if (!field.banded)
+            return 0;
+        const int band = c >> 4;
+        return band < 14 ? band : 16 + band - 14;
+    }
+
+    // A user's change of one field, as a panel control sets it: a field the family's model holds no value of is
+    // left alone.
+    void Edit(std::uint8_t a, std::uint8_t b, std::uint8_t c)
+    {
+        const SequenceField& field = SequenceFields()[b % SequenceFields().size()];
+        const int channel = ChannelOf(a);
+        const CParamAddress address(m_device.GetKey(), channel, field.kind, field.param, BandOf(field, c), 0);
+        const std::string what = std::string(field.what) + (field.banded ? " " + std::to_string(BandOf(field, c)) : "") +
+                                 " of channel " + std::to_string(channel);
+        const CParamValue held = ParamRouting::GetParamValue(address);
+        if (held.GetType() == PVT_NONE || held.GetType() == PVT_STRING) {
+            Note("no " + what);
+            return;
+        }
+        const std::int32_t value = ValueOf(field, c);
+        Note("edit " + what + " to " + std::to_string(value));
+        ParamRouting::SetParamValue(held.GetType() == PVT_HUNDREDTHS ? CParamValue(address, value)
+                                                                     : CParamValue(address, value, held.GetType()),
+                                    CParamChange::FromPanel(nullptr, nullptr));
+    }
+
+    // A field changed at the device's own panel, made as the device makes the set it amounts to (its links carrying
+    // it) and told as the device tells of such a change.
+    void PanelChange(std::uint8_t a, std::uint8_t b, std::uint8_t c)
+    {
+        const SequenceField& field = PanelFields()[b % PanelFields().size()];
+        const int channel = ChannelOf(a);
+        const std::int32_t value = ValueOf(field, c);
+        const std::string what =
+            std::string(field.what) + " of channel " + std::to_string(channel) + " to " + std::to_string(value);
+        const bool unread = std::find(m_emulation.unreadPanelKinds.begin(), m_emulation.unreadPanelKinds.end(),
+                                      field.kind) != m_emulation.unreadPanelKinds.end();
+        if (unread && !m_emulation.unreadToldAsSettingsChanged) {
+            Note("no change at the device's panel of the " + what + ": the program reads no report of it");
+            return;
+        }
+        const std::optional<CEmuFrame> set = m_emulation.played->PanelSet(channel, field.kind, field.param, value);
+        if (!set) {
+            Note("the device's panel has no " + what);
+            return;
+        }
+        Note("at the device's panel: " + what);
+        const std::optional<std::vector<CEmuFrame>> answers = m_emulation.answer(*set);
+        if (m_emulation.changeReport)
+            Tell(m_emulation.changeReport({*set}));
+        else if (unread || m_emulation.played->TellsPanelChangeAsSettingsChanged(field.kind))
+            Tell({CEmuFrame::WithValue(DEVICE_OBJECT_INDEX, 0, DEVCMD_SETTINGS_CHANGED, 0)});
+        else if (answers)
+            Tell(*answers);
+    }
+
+    void Link(std::uint8_t a, std::uint8_t b, std::uint8_t c)
+    {
+        if (!m_emulation.linkInProgram) {
+            Note("no links in the program");
+            return;
+        }
+        Note(m_emulation.linkInProgram(m_device, (a & 1) != 0, a >> 1, b, (c & 3) != 0));
+    }
+
+    std::filesystem::path PresetFile() const
+    {
+        return m_folder / (std::string("sequence.") + m_list.presetFileExtension);
+    }
+    std::filesystem::path LibraryFile() const { return m_folder / "sequence.library"; }
+
+    // A preset file or a library file saved from the model, or opened again (an input that saved none opens none).
+    void File(std::uint8_t a)
+    {
+        switch (a % 4) {
+        case 0:
+            Note(m_list.savePresetFile(m_device, PresetFile()) ? "save the preset file" : "the preset file not saved");
+            break;
+        case 1:
+            m_fileOpened = m_fileOpened || std::filesystem::exists(PresetFile());
+            Note(std::filesystem::exists(PresetFile()) && m_list.openPresetFile(m_device, PresetFile())
+                     ? "open the preset file"
+                     : "no preset file opened");
+            break;
+        case 2:
+            Note(m_list.saveLibraryFile(m_device, LibraryFile()) ? "save the library file"
+                                                                 : "the library file not saved");
+            break;
+        default:
+            m_fileOpened = m_fileOpened || std::filesystem::exists(LibraryFile());
+            Note(std::filesystem::exists(LibraryFile()) && m_list.openLibraryFile(m_device, LibraryFile())
+                     ? "load the library file"
+                     : "no library file loaded");
+            break;
+        }
     }
 
     void Write(std::optional<std::vector<std::uint8_t>> written)
@@ -540,26 +553,52 @@ private:
              ")");
     }
 
-    void CheckModelHoldsDevice()
+    // Nothing queued, in flight, unanswered or on its way.
+    bool IsQuiet()
+    {
+        return m_wire.empty() && m_inbox.empty() && m_connection->IsActive() && !m_connection->IsBusy();
+    }
+
+    // The slots compared: every slot of the family's list that the model or the device may hold.
+    int SlotsCompared() const
+    {
+        int slots = std::max(m_family.filedPresets, kSlots);
+        for (const int preset : m_family.stored)
+            slots = std::max(slots, preset);
+        return slots;
+    }
+
+    void CheckModelHoldsDevice(const std::string& when)
     {
         using namespace held_settings;
         const IEmuPlayedDevice& played = *m_emulation.played;
         if (const std::string differ =
                 Difference(CurrentInModel(m_family, m_device), CurrentInDevice(m_family, played));
             !differ.empty())
-            Fail("the model's current settings are not the device's: " + differ);
-        for (int slot = 0; slot < kSlots; ++slot) {
+            Fail(when + ", the model's current settings are not the device's: " + differ);
+        if (m_emulation.linksInModel && m_emulation.linksInDevice &&
+            m_emulation.linksInModel(m_device) != m_emulation.linksInDevice())
+            Fail(when + ", the model's link masks are not the device's: " + Bytes(m_emulation.linksInModel(m_device)) +
+                 " in the model, " + Bytes(m_emulation.linksInDevice()) + " in the device");
+        if (m_family.currentPresetInModel != nullptr && m_family.currentPresetInDevice != nullptr && !m_fileOpened) {
+            const int inModel = m_family.currentPresetInModel(m_device);
+            const int inDevice = m_family.currentPresetInDevice(played);
+            if (inModel != inDevice)
+                Fail(when + ", the current-preset byte is " + std::to_string(inModel) + " in the model, " +
+                     std::to_string(inDevice) + " in the device");
+        }
+        for (int slot = 0; slot < SlotsCompared(); ++slot) {
             const std::string inModel = SlotInModel(m_device, slot);
             const std::string inDevice = SlotInDevice(m_family, played, slot);
             if (inModel != inDevice)
-                Fail("slot " + std::to_string(slot) + " is \"" + inModel + "\" in the model, \"" + inDevice +
+                Fail(when + ", slot " + std::to_string(slot) + " is \"" + inModel + "\" in the model, \"" + inDevice +
                      "\" in the device");
             if (inDevice.empty())
                 continue;
             if (const std::string differ =
                     Difference(PresetInModel(m_family, m_device, slot + 1), PresetInDevice(m_family, played, slot + 1));
                 !differ.empty())
-                Fail("the model's slot " + std::to_string(slot) + " is not the device's: " + differ);
+                Fail(when + ", the model's slot " + std::to_string(slot) + " is not the device's: " + differ);
         }
     }
 
@@ -583,6 +622,14 @@ private:
                         : "");
         }
         return {};
+    }
+
+    static std::string Bytes(const std::vector<std::uint8_t>& bytes)
+    {
+        std::string text;
+        for (const std::uint8_t byte : bytes)
+            text += (text.empty() ? "" : " ") + std::to_string(byte);
+        return text;
     }
 
     static std::string Serials(const std::vector<std::uint64_t>& serials)
@@ -609,6 +656,9 @@ private:
     const held_settings::HeldFamily& m_family;
     const preset_list_steps::PresetList& m_list;
     std::function<SequenceEmulation()> m_emulate;
+    std::vector<FuzzInput> m_seeds;
+    // Where the preset and library files an input saves are kept.
+    std::filesystem::path m_folder;
     boost::asio::io_context m_io;
     std::shared_ptr<CSequenceConnection> m_connection;
     SequenceEmulation m_emulation;
@@ -617,6 +667,9 @@ private:
     std::deque<std::vector<std::uint8_t>> m_wire;
     // The object-level writes of the input, which the device may make again by itself.
     std::vector<CEmuFrame> m_sets;
+    // Whether the input opened a file: the program then clears its current-preset byte, while the device, which
+    // takes only the file's blocks, keeps its own, so the two are no longer compared.
+    bool m_fileOpened = false;
     std::string m_trace;
 };
 
@@ -649,10 +702,25 @@ CSequenceFuzz& StartSequenceFuzz(int* argc, char*** argv, const char* familyName
                                  std::function<SequenceEmulation(const std::vector<std::uint8_t>& infoAnswer)> play)
 {
     CCore& core = StartReceiveFuzz(argc, argv, [] { RegisterProgramComponents(); });
+#ifdef SONDERA_LIBFUZZER
+    // Unless told, libFuzzer keeps its length limit at the longest seed, far short of the steps an input may play:
+    // the limit is the step limit's, where the command line names none.
+    static std::vector<char*> args;
+    static std::string maxLen =
+        "-max_len=" + std::to_string(CSequenceFuzz::kMaxSteps * CSequenceFuzz::kStepBytes);
+    if (std::none_of(*argv, *argv + *argc, [](const char* arg) { return std::strncmp(arg, "-max_len=", 9) == 0; })) {
+        args.assign(*argv, *argv + *argc);
+        args.push_back(maxLen.data());
+        args.push_back(nullptr);
+        *argv = args.data();
+        ++*argc;
+    }
+#endif
     const held_settings::HeldFamily& family = held_settings::HeldFamilyNamed(familyName);
     Device& device = AddFuzzDevice<Device>(core, family.modelCode);
     const std::vector<std::uint8_t> info = held_settings::HeldDeviceConfig(family).infoRecord;
-    return *new CSequenceFuzz(core, device, family, [play = std::move(play), info] { return play(info); });
+    return *new CSequenceFuzz(core, device, family, [play = std::move(play), info] { return play(info); },
+                              FamilySequenceSeeds(familyName));
 }
 
 // Defines a family's sequence target's seeds and entry points, inside the namespace of its file (see
@@ -665,7 +733,7 @@ CSequenceFuzz& StartSequenceFuzz(int* argc, char*** argv, const char* familyName
     }                                                                                                                  \
     std::vector<FuzzInput> Seeds()                                                                                     \
     {                                                                                                                  \
-        return SequenceSeeds();                                                                                        \
+        return FamilySequenceSeeds(familyName);                                                                        \
     }                                                                                                                  \
     int Initialize(int* argc, char*** argv)                                                                            \
     {                                                                                                                  \

@@ -1,13 +1,16 @@
 // The X9 sequence target (FamilySequenceFuzz.h plays the sequences): the emulated device is the X9 as its plug-in plays
 // it: with presets in slots 0 and 1.
 
+#include "devices/shared/CX9PresetHeader.h"
 #include "devices/x9/CX9Device.h"
 #include "tests/emulator/CEmuFrame.h"
 #include "tests/emulator/x9/CEmuX9.h"
 #include "tests/fuzz/FamilySequenceFuzz.h"
 
+#include <array>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace X9SequenceFuzz {
@@ -20,8 +23,32 @@ SequenceEmulation Emulate(const std::vector<std::uint8_t>& info)
     auto x9 = std::make_shared<CEmuX9>(identity.model, identity.mac, identity.name, std::vector<int>{0, 1});
     // The X9 has no message that its settings changed: it tells of a change made by itself with the channels; and
     // it tells of no recall made at it.
-    return SequenceEmulation{x9, x9->Handler(), info,
-                             [x9](const std::vector<CEmuFrame>& sets) { return x9->ChangeReport(sets); }, false};
+    SequenceEmulation emulation{x9, x9->Handler(), info,
+                                [x9](const std::vector<CEmuFrame>& sets) { return x9->ChangeReport(sets); }, false};
+    // Its link masks: four of the inputs, then four of the outputs.
+    emulation.linkInProgram = [](CDevice& device, bool inputs, int first, int second, bool link) {
+        auto& x9 = dynamic_cast<CX9Device&>(device);
+        std::array<std::uint8_t, 8> masks = x9.GetCurrentHeader().linkMasks;
+        const int count = inputs ? x9.GetInputCount() : x9.GetOutputCount();
+        if (count < 2)
+            return std::string("too few channels to link");
+        first %= count;
+        second %= count;
+        Relink(masks.data() + (inputs ? 0 : 4), count, first, second, link);
+        x9.SetLinkMasks(masks);
+        return std::string(link ? "link " : "unlink ") + (inputs ? "input " : "output ") + std::to_string(first) +
+               (link ? " with " + std::to_string(second) : std::string());
+    };
+    // Eight link masks at 148 of the header.
+    emulation.linksInModel = [](CDevice& device) {
+        const std::array<std::uint8_t, 8> masks = dynamic_cast<CX9Device&>(device).GetCurrentHeader().linkMasks;
+        return std::vector<std::uint8_t>(masks.begin(), masks.end());
+    };
+    emulation.linksInDevice = [x9] {
+        const CEmuX9Settings settings = x9->Settings(0);
+        return std::vector<std::uint8_t>(settings.header.begin() + 148, settings.header.begin() + 156);
+    };
+    return emulation;
 }
 
 } // namespace

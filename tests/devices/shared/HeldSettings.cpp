@@ -182,9 +182,9 @@ Image X9Form(int block, Image image, bool inputBands)
 // ---- Linked outputs that differ ----
 
 // Outputs 0 and 1 (channels 4 and 5): twelve link-mask bytes at 228, one a channel.
-void LinkR7A(const CEmulator& emulator, const CEmulatedDevice& emulated, int preset)
+void LinkR7A(IEmuPlayedDevice& played, int preset)
 {
-    CEmuR7ADevice& r7a = PlayedOf<CEmuR7ADevice>(emulator, emulated);
+    CEmuR7ADevice& r7a = PlayedOf<CEmuR7ADevice>(played);
     std::vector<std::uint8_t> header = r7a.Header(preset);
     header[CEmuR7ADevice::kHeaderLinks + 4] = 0x3;
     header[CEmuR7ADevice::kHeaderLinks + 5] = 0x3;
@@ -192,9 +192,9 @@ void LinkR7A(const CEmulator& emulator, const CEmulatedDevice& emulated, int pre
 }
 
 // Outputs 0 and 1 (channels 4 and 5): the same twelve bytes at 228 as the R7A's.
-void LinkQ5M(const CEmulator& emulator, const CEmulatedDevice& emulated, int preset)
+void LinkQ5M(IEmuPlayedDevice& played, int preset)
 {
-    CEmuQ5M& q5m = PlayedOf<CEmuQ5M>(emulator, emulated);
+    CEmuQ5M& q5m = PlayedOf<CEmuQ5M>(played);
     CEmuQ5MSettings settings = q5m.Settings(preset);
     settings.header[228 + 4] = 0x3;
     settings.header[228 + 5] = 0x3;
@@ -202,9 +202,9 @@ void LinkQ5M(const CEmulator& emulator, const CEmulatedDevice& emulated, int pre
 }
 
 // Outputs 0 and 1 (channels 8 and 9): the first of the header's three link-mask arrays, one byte a channel.
-void LinkR7B(const CEmulator& emulator, const CEmulatedDevice& emulated, int preset)
+void LinkR7B(IEmuPlayedDevice& played, int preset)
 {
-    CEmuR7BDevice& r7b = PlayedOf<CEmuR7BDevice>(emulator, emulated);
+    CEmuR7BDevice& r7b = PlayedOf<CEmuR7BDevice>(played);
     std::vector<std::uint8_t> header = r7b.Header(preset);
     header[276 + 8] = 0x3;
     header[276 + 9] = 0x3;
@@ -212,9 +212,9 @@ void LinkR7B(const CEmulator& emulator, const CEmulatedDevice& emulated, int pre
 }
 
 // Outputs 1 and 2: the first set of sixteen int32 link masks at 276.
-void LinkZKN52(const CEmulator& emulator, const CEmulatedDevice& emulated, int preset)
+void LinkZKN52(IEmuPlayedDevice& played, int preset)
 {
-    CEmuZKN52& zkn52 = PlayedOf<CEmuZKN52>(emulator, emulated);
+    CEmuZKN52& zkn52 = PlayedOf<CEmuZKN52>(played);
     std::array<std::uint8_t, 512> header = zkn52.Preset(preset).header;
     const std::uint8_t mask[4] = {0x6, 0, 0, 0};
     std::memcpy(header.data() + 276 + 4 * 1, mask, 4);
@@ -223,20 +223,27 @@ void LinkZKN52(const CEmulator& emulator, const CEmulatedDevice& emulated, int p
 }
 
 // Outputs 0 and 1: the output masks follow the four input masks at 148.
-void LinkX9(const CEmulator& emulator, const CEmulatedDevice& emulated, int preset)
+void LinkX9(IEmuPlayedDevice& played, int preset)
 {
-    CEmuX9& x9 = PlayedOf<CEmuX9>(emulator, emulated);
+    CEmuX9& x9 = PlayedOf<CEmuX9>(played);
     CEmuX9Settings settings = x9.Settings(preset);
     settings.header[148 + 4] = 0x3;
     settings.header[148 + 5] = 0x3;
     x9.SetSettings(preset, settings);
 }
 
+// Preset number `preset` of the emulated device linked as `link` links a played device.
+template <void (*link)(IEmuPlayedDevice&, int)>
+void LinkPreset(const CEmulator& emulator, const CEmulatedDevice& emulated, int preset)
+{
+    link(PlayedOf<IEmuPlayedDevice>(emulator, emulated), preset);
+}
+
 // The current settings' outputs linked, as linkDiffering links them.
-template <void (*link)(const CEmulator&, const CEmulatedDevice&, int)>
+template <void (*link)(IEmuPlayedDevice&, int)>
 void LinkCurrent(const CEmulator& emulator, const CEmulatedDevice& emulated)
 {
-    link(emulator, emulated, 0);
+    link(PlayedOf<IEmuPlayedDevice>(emulator, emulated), 0);
 }
 
 } // namespace
@@ -268,7 +275,7 @@ const std::vector<HeldFamily>& HeldFamilies()
          nullptr,
          LinkCurrent<LinkR7A>,
          {0, 1},
-         LinkR7A},
+         LinkPreset<LinkR7A>},
         {"Q5M",
          201,
          {1, 2, 3},
@@ -293,7 +300,7 @@ const std::vector<HeldFamily>& HeldFamilies()
          nullptr,
          LinkCurrent<LinkQ5M>,
          {0, 1},
-         LinkQ5M},
+         LinkPreset<LinkQ5M>},
         {"X9",
          203,
          {1, 2},
@@ -314,7 +321,7 @@ const std::vector<HeldFamily>& HeldFamilies()
          [](int b, const Image& image) { return X9Form(b, image, false); },
          LinkCurrent<LinkX9>,
          {0, 1},
-         LinkX9},
+         LinkPreset<LinkX9>},
         {"R7B",
          501,
          {1, 3},
@@ -334,7 +341,7 @@ const std::vector<HeldFamily>& HeldFamilies()
          nullptr,
          LinkCurrent<LinkR7B>,
          {0, 1},
-         LinkR7B},
+         LinkPreset<LinkR7B>},
         {"ZKN52",
          502,
          {1, 4, 41},
@@ -363,7 +370,7 @@ const std::vector<HeldFamily>& HeldFamilies()
          nullptr,
          LinkCurrent<LinkZKN52>,
          {1, 2},
-         LinkZKN52,
+         LinkPreset<LinkZKN52>,
          [](CDevice& d) { return As<CZKN52Device>(d).GetInfo().currentPreset; },
          [](const IEmuPlayedDevice& played) {
              return PlayedOf<CEmuZKN52>(played).InfoRecord()[CEmuZKN52::kCurrentPresetAt];
@@ -397,6 +404,21 @@ void HoldPlayed(const HeldFamily& family, IEmuPlayedDevice& played)
         HoldR7B(played);
     else if (name == "R7C")
         HoldR7C(played);
+}
+
+void LinkPlayed(const HeldFamily& family, IEmuPlayedDevice& played, int preset)
+{
+    const std::string name = family.name;
+    if (name == "R7A")
+        LinkR7A(played, preset);
+    else if (name == "Q5M")
+        LinkQ5M(played, preset);
+    else if (name == "X9")
+        LinkX9(played, preset);
+    else if (name == "R7B")
+        LinkR7B(played, preset);
+    else if (name == "ZKN52")
+        LinkZKN52(played, preset);
 }
 
 const HeldFamily& HeldFamilyNamed(const std::string& name)

@@ -69,6 +69,9 @@ std::vector<HeldFamily> LinkingHeldFamilies();
 // Gives the family's device, played where no connection reaches it (the sequence fuzz targets), its held settings
 // as `hold` gives an emulated device.
 void HoldPlayed(const HeldFamily& family, IEmuPlayedDevice& played);
+// Links outputs `linkedOutputs` of the played device's preset number `preset` (0 the current settings) as
+// linkPreset links them; nothing for a family without linkDiffering.
+void LinkPlayed(const HeldFamily& family, IEmuPlayedDevice& played, int preset);
 
 // The first emulated device of the family's model (not at factory settings).
 CEmuDeviceConfig HeldDeviceConfig(const HeldFamily& family);

@@ -843,10 +843,10 @@ std::optional<CEmuFrame> CEmuQ5M::ApplyLinkedObjectSet(const CEmuFrame& request)
     return answer;
 }
 
-bool CEmuQ5M::ChangeAtPanel(int channel, int objectType, int param, int32_t value)
+std::optional<CEmuFrame> CEmuQ5M::PanelSet(int channel, int objectType, int param, int32_t value)
 {
-    if (m_device == nullptr || channel < 0 || channel >= m_inputs + OutputCount(m_model))
-        return false;
+    if (channel < 0 || channel >= m_inputs + OutputCount(m_model))
+        return std::nullopt;
     const bool input = channel < m_inputs;
     CEmuFrame set{channel, objectType, param, {}};
     {
@@ -917,13 +917,28 @@ bool CEmuQ5M::ChangeAtPanel(int channel, int objectType, int param, int32_t valu
             set.payload.push_back(d.spare1);
             set.payload.push_back(d.spare2);
         } else {
-            return false;
+            return std::nullopt;
         }
     }
+    return set;
+}
+
+bool CEmuQ5M::TellsPanelChangeAsSettingsChanged(int objectType) const
+{
+    return objectType == kTypeDynamic;
+}
+
+bool CEmuQ5M::ChangeAtPanel(int channel, int objectType, int param, int32_t value)
+{
+    if (m_device == nullptr)
+        return false;
+    const std::optional<CEmuFrame> set = PanelSet(channel, objectType, param, value);
+    if (!set)
+        return false;
     // The Q5M makes a change at its panel as it makes the set, and tells of it with the object's report it answers
     // the set with; of a dynamic-EQ band, whose frames the program does not read, with its notice that its settings
     // changed, upon which the program reads every channel again.
-    m_device->ActByItself(set, objectType == kTypeDynamic);
+    m_device->ActByItself(*set, TellsPanelChangeAsSettingsChanged(objectType));
     return true;
 }
 

@@ -6,6 +6,7 @@
 // of the wire layouts, never from the program's classes. Install it on a CEmulatedDevice with Attach; safe from
 // any thread.
 
+#include "tests/emulator/CEmuFrame.h"
 #include "tests/emulator/CEmulatedDevice.h"
 #include "tests/emulator/IEmuFamily.h"
 
@@ -107,6 +108,8 @@ public:
     void Attach(CEmulatedDevice& device);
     // IEmuPlayedDevice
     bool ChangeAtPanel(int channel, int objectType, int param, int32_t value) override;
+    std::optional<CEmuFrame> PanelSet(int channel, int objectType, int param, int32_t value) override;
+    bool TellsPanelChangeAsSettingsChanged(int objectType) const override;
     // The answers, for a test that chains them with others; this object must outlive the device's network work.
     CEmulatedDevice::RequestHandler Handler();
 

@@ -142,16 +142,18 @@ std::vector<uint8_t> CEmuR7ADevice::FactoryHeader(const std::string& name)
     return header;
 }
 
+std::optional<CEmuFrame> CEmuR7ADevice::PanelSet(int channel, int objectType, int param, int32_t value)
+{
+    std::lock_guard guard(m_state->lock);
+    EmuDspObjectsOf<CEmuR7ASettings> objects(m_state->settings[0]);
+    return EmuPanelSet(objects, channel, objectType, param, value);
+}
+
 bool CEmuR7ADevice::ChangeAtPanel(int channel, int objectType, int param, int32_t value)
 {
     if (m_device == nullptr)
         return false;
-    std::optional<CEmuFrame> set;
-    {
-        std::lock_guard guard(m_state->lock);
-        EmuDspObjectsOf<CEmuR7ASettings> objects(m_state->settings[0]);
-        set = EmuPanelSet(objects, channel, objectType, param, value);
-    }
+    const std::optional<CEmuFrame> set = PanelSet(channel, objectType, param, value);
     if (!set)
         return false;
     // The R7A makes a change at its panel as it makes the set, and tells of it with the object's report it answers

@@ -11,6 +11,7 @@
 // those of CEmulatedDevice. Safe from any thread.
 
 #include "tests/emulator/r7a/CEmuR7ASettings.h"
+#include "tests/emulator/CEmuFrame.h"
 #include "tests/emulator/CEmulatedDevice.h"
 #include "tests/emulator/IEmuFamily.h"
 
@@ -18,6 +19,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -78,6 +80,7 @@ public:
     CEmulatedDevice::RequestHandler Handler() const;
     // IEmuPlayedDevice
     bool ChangeAtPanel(int channel, int objectType, int param, int32_t value) override;
+    std::optional<CEmuFrame> PanelSet(int channel, int objectType, int param, int32_t value) override;
 
     // --- State. Preset number 0 is the current settings, 1-100 the stored slots 0-99.
     int32_t ModelCode() const;

@@ -75,17 +75,19 @@ CEmuR7BDevice::CEmuR7BDevice(std::vector<uint8_t> infoAnswer) : m_state(std::mak
     }
 }
 
+std::optional<CEmuFrame> CEmuR7BDevice::PanelSet(int channel, int objectType, int param, int32_t value)
+{
+    std::lock_guard guard(m_state->lock);
+    CEmuR7BSettings current = m_state->Decode(0);
+    EmuDspObjectsOf<CEmuR7BSettings> objects(current);
+    return EmuPanelSet(objects, channel, objectType, param, value);
+}
+
 bool CEmuR7BDevice::ChangeAtPanel(int channel, int objectType, int param, int32_t value)
 {
     if (m_device == nullptr)
         return false;
-    std::optional<CEmuFrame> set;
-    {
-        std::lock_guard guard(m_state->lock);
-        CEmuR7BSettings current = m_state->Decode(0);
-        EmuDspObjectsOf<CEmuR7BSettings> objects(current);
-        set = EmuPanelSet(objects, channel, objectType, param, value);
-    }
+    const std::optional<CEmuFrame> set = PanelSet(channel, objectType, param, value);
     if (!set)
         return false;
     // The R7B makes a change at its panel as it makes the set, and tells of it with the object's report it answers

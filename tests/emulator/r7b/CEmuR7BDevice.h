@@ -9,6 +9,7 @@
 // actions). The device's own faults stay those of CEmulatedDevice. Safe from any thread.
 
 #include "tests/emulator/CEmuFirmwareTransfer.h"
+#include "tests/emulator/CEmuFrame.h"
 #include "tests/emulator/CEmulatedDevice.h"
 #include "tests/emulator/IEmuFamily.h"
 #include "tests/emulator/r7b/CEmuR7BSettings.h"
@@ -18,6 +19,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -40,6 +42,7 @@ public:
     CEmulatedDevice::RequestHandler Handler() const;
     // IEmuPlayedDevice
     bool ChangeAtPanel(int channel, int objectType, int param, int32_t value) override;
+    std::optional<CEmuFrame> PanelSet(int channel, int objectType, int param, int32_t value) override;
     CEmuRemoteStorage& Storage() { return m_storage; }
     CEmuFirmwareTransfer& Firmware() { return m_firmware; }
 

@@ -6,6 +6,7 @@
 // classes. Install it on a CEmulatedDevice with Attach; safe from any thread.
 
 #include "tests/emulator/CEmuDspObjects.h"
+#include "tests/emulator/CEmuFrame.h"
 #include "tests/emulator/CEmulatedDevice.h"
 #include "tests/emulator/IEmuFamily.h"
 
@@ -77,6 +78,7 @@ public:
     CEmulatedDevice::RequestHandler Handler();
     // IEmuPlayedDevice: the X9 reports the change with the whole channel, as its channel answer lays it out.
     bool ChangeAtPanel(int channel, int objectType, int param, int32_t value) override;
+    std::optional<CEmuFrame> PanelSet(int channel, int objectType, int param, int32_t value) override;
     // How the X9 tells of a change made at it with the single-object `sets`: each channel they name in a frame of
     // its channel answer's layout, as the channel holds it now.
     std::vector<CEmuFrame> ChangeReport(const std::vector<CEmuFrame>& sets) const;

@@ -238,16 +238,20 @@ CEmulatedDevice::RequestHandler CEmuZKN52::Handler()
     return [this](const CEmuFrame& request) { return Answer(request); };
 }
 
+std::optional<CEmuFrame> CEmuZKN52::PanelSet(int channel, int objectType, int param, int32_t value)
+{
+    if (channel < 0 || channel >= ZKN52Output::kOutputs)
+        return std::nullopt;
+    std::lock_guard guard(m_lock);
+    ZKN52Output output(m_presets[0].blocks, channel);
+    return EmuPanelSet(output, channel, objectType, param, value);
+}
+
 bool CEmuZKN52::ChangeAtPanel(int channel, int objectType, int param, int32_t value)
 {
-    if (m_device == nullptr || channel < 0 || channel >= ZKN52Output::kOutputs)
+    if (m_device == nullptr)
         return false;
-    std::optional<CEmuFrame> set;
-    {
-        std::lock_guard guard(m_lock);
-        ZKN52Output output(m_presets[0].blocks, channel);
-        set = EmuPanelSet(output, channel, objectType, param, value);
-    }
+    const std::optional<CEmuFrame> set = PanelSet(channel, objectType, param, value);
     if (!set)
         return false;
     // The ZKN52 makes a change at its panel as it makes the set, and tells of it with the output's report it

@@ -8,6 +8,7 @@
 // information record as those and the changes of its settings leave it. Its bytes come from its own reading
 // of the wire layouts, never from the program's classes. Install it with Attach; safe from any thread.
 
+#include "tests/emulator/CEmuFrame.h"
 #include "tests/emulator/CEmulatedDevice.h"
 #include "tests/emulator/IEmuFamily.h"
 
@@ -53,6 +54,7 @@ public:
     CEmulatedDevice::RequestHandler Handler();
     // IEmuPlayedDevice
     bool ChangeAtPanel(int channel, int objectType, int param, int32_t value) override;
+    std::optional<CEmuFrame> PanelSet(int channel, int objectType, int param, int32_t value) override;
 
     // --- State (copies; `preset` 0 = current settings, p = slot p - 1)
     CEmuZKN52Preset Preset(int preset) const;
