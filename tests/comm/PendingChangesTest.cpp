@@ -353,7 +353,7 @@ public:
         const CParamValue v = Value(channel, 0, value);
         const std::uint64_t before = NewestSerial();
         SetValue(v, true, true);
-        RecordSentValue(before, v, true);
+        RecordSentValue(before, v);
         m_insertAt.reset();
     }
     void QueueReads(int count)
