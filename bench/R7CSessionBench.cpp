@@ -200,8 +200,7 @@ void ReadPresetsBack(CAnsweredR7C& device, int presets)
         CR7CPresetHeader header;
         header.SetName("Preset " + std::to_string(slot + 1));
         header.WriteTo(info.data() + 8);
-        CDeviceMessage answer(DEVICE_OBJECT_INDEX, 0, DEVCMD_GET_PRESET_HEADER, std::int32_t(info.size()),
-                              info.data());
+        CDeviceMessage answer(DEVICE_OBJECT_INDEX, 0, DEVCMD_GET_PRESET_HEADER, std::int32_t(info.size()), info.data());
         answer.SetAnswers(head->GetSerial());
         device.TakeFrame(answer);
     }
@@ -216,8 +215,7 @@ void BM_R7CEditDuringBulkRead(benchmark::State& state)
     const std::uint8_t idleMac[6] = {0x02, 0x52, 0x37, 0x43, 0x00, 0x05};
     auto* device = static_cast<CAnsweredR7C*>(core.AddDevice(
         std::make_unique<CAnsweredR7C>(&core, CR7CDevice::kModel, 8, "Bench", CMACAddress(mac)), 0, false));
-    core.AddDevice(std::make_unique<CR7CDevice>(&core, CR7CDevice::kModel, 9, "Idle", CMACAddress(idleMac)), 0,
-                   false);
+    core.AddDevice(std::make_unique<CR7CDevice>(&core, CR7CDevice::kModel, 9, "Idle", CMACAddress(idleMac)), 0, false);
     ReadPresetsBack(*device, presets);
     CGainDrag drag(core, 8);
     CGainDrag idleDrag(core, 9);

@@ -201,8 +201,7 @@ void PrintTo(const StoreElsewhere& store, std::ostream* out)
     *out << store.what;
 }
 
-class EveryFamilyStoreElsewhereOnlineTest
-    : public ::testing::TestWithParam<std::tuple<HeldFamily, StoreElsewhere>> {
+class EveryFamilyStoreElsewhereOnlineTest : public ::testing::TestWithParam<std::tuple<HeldFamily, StoreElsewhere>> {
 protected:
     static const HeldFamily& Family() { return std::get<0>(GetParam()); }
     static const StoreElsewhere& Case() { return std::get<1>(GetParam()); }
