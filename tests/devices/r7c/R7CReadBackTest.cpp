@@ -292,7 +292,7 @@ TEST_F(R7CReadBackTest, ThresholdWordsAtEitherEndOfAWordAreLimitedToTheNearestTh
     for (const auto& [word, threshold] :
          {std::pair{INT_MAX, 2200}, std::pair{INT_MAX - 2199, 2200}, std::pair{INT_MIN, -3000}}) {
         SCOPED_TRACE(word);
-        Receive(179, Patched(Patched(R7CInputState(2, {}), 240, word), 260 + 44 * 2 + 20, word));
+        Receive(179, Patched(Patched(R7CInputState(2, {}), 236, word), 260 + 44 * 2 + 20, word));
         EXPECT_EQ(Input(2).compressor.threshold, threshold);
         EXPECT_EQ(Input(2).dynamicBands[2].threshold, threshold);
         Receive(179, Patched(Patched(R7COutputState(9, {}), 440, word), 460, word));
