@@ -195,13 +195,14 @@ private:
             }
             CheckRecords();
             // Everything answered and nothing on its way: what the device holds is what the model must hold now,
-            // not only once the sequence is over.
+            // not only once the sequence is over. Every slot's settings are compared at the end alone, which a
+            // family of a hundred slots could not afford after each step; the slots the steps act on, each time.
             if (IsQuiet())
-                CheckModelHoldsDevice("after step " + std::to_string(step + 1));
+                CheckModelHoldsDevice("after step " + std::to_string(step + 1), kSlots);
         }
         Settle();
         CheckRecords();
-        CheckModelHoldsDevice("at the end");
+        CheckModelHoldsDevice("at the end", SlotsCompared());
         // A reproducer run with SONDERA_SEQUENCE_TRACE set shows what it played.
         if (std::getenv("SONDERA_SEQUENCE_TRACE") != nullptr)
             std::fprintf(stderr, "%s sequence held:\n%s", m_family.name, m_trace.c_str());
@@ -227,7 +228,7 @@ private:
             std::filesystem::remove(file, ignored);
         Connect();
         Settle();
-        CheckModelHoldsDevice("once read");
+        CheckModelHoldsDevice("once read", SlotsCompared());
     }
 
     void Connect()
@@ -270,10 +271,15 @@ private:
             Note("write the head");
             Write(m_connection->WriteHead());
             break;
-        case SequenceStep::WaitOver:
+        case SequenceStep::WaitOver: {
             Note("the reply wait runs out");
-            Write(m_connection->ReplyWaitOver());
+            const bool inFlight = m_connection->HasInFlight();
+            std::optional<std::vector<std::uint8_t>> written = m_connection->ReplyWaitOver();
+            if (inFlight && !written && m_connection->IsActive() && !m_connection->HasInFlight())
+                Note("the message in flight is given up");
+            Write(std::move(written));
             break;
+        }
         case SequenceStep::DeviceTakes:
             Note("the device answers");
             DeviceTakes();
@@ -568,7 +574,9 @@ private:
         return slots;
     }
 
-    void CheckModelHoldsDevice(const std::string& when)
+    // The model holds what the device holds: the current settings, link masks and current-preset byte, every slot's
+    // name, and the settings of the first `slots` slots.
+    void CheckModelHoldsDevice(const std::string& when, int slots)
     {
         using namespace held_settings;
         const IEmuPlayedDevice& played = *m_emulation.played;
@@ -593,7 +601,7 @@ private:
             if (inModel != inDevice)
                 Fail(when + ", slot " + std::to_string(slot) + " is \"" + inModel + "\" in the model, \"" + inDevice +
                      "\" in the device");
-            if (inDevice.empty())
+            if (inDevice.empty() || slot >= slots)
                 continue;
             if (const std::string differ =
                     Difference(PresetInModel(m_family, m_device, slot + 1), PresetInDevice(m_family, played, slot + 1));

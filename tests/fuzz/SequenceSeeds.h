@@ -176,6 +176,21 @@ inline FuzzInput MuteAnsweredAgainAcrossRecall(bool firstAnswerFirst)
                           {Receive}});
 }
 
+// A preset file saved, a gain set, and the file opened while the set waits: the set's answer, which comes after the
+// model took the file, must not put the set's value back over the file's, which the device takes next.
+inline FuzzInput PresetFileOpenedBehindSet()
+{
+    using enum SequenceStep;
+    return SequenceInput({{File, 0}, {Edit, 0, sequence_rows::kGain, 9}, {File, 1}});
+}
+
+// A matrix gain set and a store queued behind it, neither written yet: the device stores what the set left.
+inline FuzzInput MatrixSetBehindStore()
+{
+    using enum SequenceStep;
+    return SequenceInput({{Edit, 2, sequence_rows::kMatrixGain, 0}, {Store, 0}});
+}
+
 // Two outputs linked in the program, alone.
 inline FuzzInput OutputsLinkedInProgram()
 {
@@ -469,8 +484,11 @@ inline std::vector<FuzzInput> SequenceSeeds()
                {DeviceTakes},
                {Receive},
                {Receive}}),
+        OutputsLinkedInProgram(),
         CompressorSetWaitingOverAnswer(),
         SetWhileReadBackWaits(),
+        PresetFileOpenedBehindSet(),
+        MatrixSetBehindStore(),
         // A store, a delete and a rename the device never takes, each written again until it is given up, the device
         // talking meanwhile (a change at its panel: every family's device tells of one).
         input({{Store, 1},
@@ -525,13 +543,16 @@ inline std::vector<FuzzInput> SequenceSeeds()
 // build and a fuzzing run's start stay green.
 inline std::vector<FuzzInput> SequenceSeedsAwaitingFix(const std::string& family)
 {
-    using enum SequenceStep;
-    using namespace sequence_rows;
-    std::vector<FuzzInput> seeds = {
-        // A preset file opened while a set of the settings it replaces waits: the set's answer, which comes after the
-        // model took the file, must not put the set's value back over the file's, which the device takes next.
-        SequenceInput({{File, 0}, {Edit, 0, kGain, 9}, {File, 1}}),
-    };
+    std::vector<FuzzInput> seeds;
+    if (family != "R7C") {
+        // The answer to a set waiting when a preset file was opened puts the set's value back over the file's.
+        seeds.push_back(PresetFileOpenedBehindSet());
+    }
+    if (family == "X9" || family == "R7C") {
+        // X9: a store queued behind a matrix gain set: the model's copy of the slot holds the set's gain, the
+        // device's slot does not. R7C: the matrix gain set alone leaves the device's current settings apart.
+        seeds.push_back(MatrixSetBehindStore());
+    }
     if (family == "ZKN52") {
         // A mute the device did again marks the current preset modified in the model, not on the device.
         seeds.push_back(MuteAnsweredAgainAcrossRecall(false));
