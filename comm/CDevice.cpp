@@ -361,8 +361,9 @@ CDevice::SlotReadBack CDevice::RetirePendingUpTo(std::uint64_t serial, bool give
     UnindexPending(*answered);
     PendingChange done = answered->change ? std::move(*answered->change) : PendingChange{};
     m_lastAnswered = {
-        answered->serial,    answered->read,      answered->index, answered->command,
-        answered->firstWord, std::move(done.slotChange.undo), std::move(done.block),
+        answered->serial,      answered->read,      answered->index,
+        answered->command,     answered->firstWord, std::move(done.slotChange.undo),
+        std::move(done.block),
     };
     ErasePending(answered);
     ReleaseRecordsIfNone();

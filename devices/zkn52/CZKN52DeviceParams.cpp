@@ -453,8 +453,8 @@ SetResult CZKN52Device::SetObjectValue(const CParamValue& value, bool sendToDevi
         return SetResult::Refused;
     }
     // A change the permissions refused marks nothing: the preset holds what it held.
-    const bool marks = !refused && !(type == kOutputGain && param == kMuteParam) && type != kLevelMeter &&
-                       type != kLimiterMeter;
+    const bool marks =
+        !refused && !(type == kOutputGain && param == kMuteParam) && type != kLevelMeter && type != kLimiterMeter;
     if (marks && !m_applyingDeviceBlock)
         SetPresetModified(true);
     if (message && sendToDevice && m_core && m_core->IsOnline()) {

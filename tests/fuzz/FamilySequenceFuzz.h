@@ -352,8 +352,9 @@ private:
         const SequenceField& field = SequenceFields()[b % SequenceFields().size()];
         const int channel = ChannelOf(a);
         const CParamAddress address(m_device.GetKey(), channel, field.kind, field.param, BandOf(field, c), 0);
-        const std::string what = std::string(field.what) + (field.banded ? " " + std::to_string(BandOf(field, c)) : "") +
-                                 " of channel " + std::to_string(channel);
+        const std::string what = std::string(field.what) +
+                                 (field.banded ? " " + std::to_string(BandOf(field, c)) : "") + " of channel " +
+                                 std::to_string(channel);
         const CParamValue held = ParamRouting::GetParamValue(address);
         if (held.GetType() == PVT_NONE || held.GetType() == PVT_STRING) {
             Note("no " + what);
@@ -409,7 +410,10 @@ private:
     {
         return m_folder / (std::string("sequence.") + m_list.presetFileExtension);
     }
-    std::filesystem::path LibraryFile() const { return m_folder / "sequence.library"; }
+    std::filesystem::path LibraryFile() const
+    {
+        return m_folder / "sequence.library";
+    }
 
     // A preset file or a library file saved from the model, or opened again (an input that saved none opens none).
     void File(std::uint8_t a)
@@ -714,8 +718,7 @@ CSequenceFuzz& StartSequenceFuzz(int* argc, char*** argv, const char* familyName
     // Unless told, libFuzzer keeps its length limit at the longest seed, far short of the steps an input may play:
     // the limit is the step limit's, where the command line names none.
     static std::vector<char*> args;
-    static std::string maxLen =
-        "-max_len=" + std::to_string(CSequenceFuzz::kMaxSteps * CSequenceFuzz::kStepBytes);
+    static std::string maxLen = "-max_len=" + std::to_string(CSequenceFuzz::kMaxSteps * CSequenceFuzz::kStepBytes);
     if (std::none_of(*argv, *argv + *argc, [](const char* arg) { return std::strncmp(arg, "-max_len=", 9) == 0; })) {
         args.assign(*argv, *argv + *argc);
         args.push_back(maxLen.data());
@@ -727,8 +730,8 @@ CSequenceFuzz& StartSequenceFuzz(int* argc, char*** argv, const char* familyName
     const held_settings::HeldFamily& family = held_settings::HeldFamilyNamed(familyName);
     Device& device = AddFuzzDevice<Device>(core, family.modelCode);
     const std::vector<std::uint8_t> info = held_settings::HeldDeviceConfig(family).infoRecord;
-    return *new CSequenceFuzz(core, device, family, [play = std::move(play), info] { return play(info); },
-                              FamilySequenceSeeds(familyName));
+    return *new CSequenceFuzz(
+        core, device, family, [play = std::move(play), info] { return play(info); }, FamilySequenceSeeds(familyName));
 }
 
 // Defines a family's sequence target's seeds and entry points, inside the namespace of its file (see

@@ -26,9 +26,9 @@ enum class SequenceStep : std::uint8_t {
     DeviceChanges, // the device makes by itself a set the program wrote before, and tells of it
     TimePasses,    // the clock moves on: a further answer may come late
     Drop,          // the connection drops; the device is connected again and read
-    PanelChange,   // a field of a channel's block changed at the device's own panel (PanelFields), its links carrying it
-    Link,          // the user links two channels of a side in the program, or unlinks one
-    File,          // the user saves or opens a preset file or a library file
+    PanelChange, // a field of a channel's block changed at the device's own panel (PanelFields), its links carrying it
+    Link,        // the user links two channels of a side in the program, or unlinks one
+    File,        // the user saves or opens a preset file or a library file
     Count
 };
 
@@ -145,8 +145,8 @@ inline FuzzInput SequenceInput(std::initializer_list<SequenceSeedStep> steps)
 
 // The rows of SequenceFields and PanelFields the seeds name.
 namespace sequence_rows {
-constexpr std::uint8_t kGain = 0, kMute = 1, kPolarity = 2, kDelay = 3, kMatrixGain = 4, kFilterGain = 5,
-                       kFilterQ = 7, kLimiterThreshold = 10, kLimiterAttack = 11, kLimiterClip = 13, kLimiterAuto = 15,
+constexpr std::uint8_t kGain = 0, kMute = 1, kPolarity = 2, kDelay = 3, kMatrixGain = 4, kFilterGain = 5, kFilterQ = 7,
+                       kLimiterThreshold = 10, kLimiterAttack = 11, kLimiterClip = 13, kLimiterAuto = 15,
                        kCompressorRatio = 19, kCompressorRelease = 21, kCompressorKnee = 22, kDeqGain = 23;
 constexpr std::uint8_t kPanelGain = 0, kPanelDelay = 3, kPanelFilterGain = 4, kPanelLimiterThreshold = 8,
                        kPanelLimiterAttack = 9, kPanelLimiterClip = 11, kPanelCompressorKnee = 18, kPanelDeqGain = 19;
@@ -374,14 +374,8 @@ inline std::vector<FuzzInput> SequenceSeeds()
         // The device recalls a slot by itself before it takes the program's store, so the slot is read back; the
         // user renames the slot while that read waits, and the read's header, taken first, brings the name from
         // before the rename, which the rename still waiting writes over.
-        input({{Store, 0},
-               {WriteHead},
-               {DeviceRecalls, 2},
-               {DeviceTakes},
-               {Receive},
-               {Receive},
-               {Receive},
-               {Rename, 0}}),
+        input(
+            {{Store, 0}, {WriteHead}, {DeviceRecalls, 2}, {DeviceTakes}, {Receive}, {Receive}, {Receive}, {Rename, 0}}),
         // A store written again for want of its answer and a recall of its slot queued behind it, the device recalling
         // another slot by itself before it takes the second write: it stores again what that recall left, so the
         // program's recall, applied from the model's copy of the slot, recalls what the model does not hold.

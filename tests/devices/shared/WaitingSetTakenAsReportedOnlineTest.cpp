@@ -208,8 +208,9 @@ TEST_P(WaitingMuteOnlineTest, AWaitingMuteTakenAgainMarksNoPresetChanged)
     Send(CParamValue(mute, 1 - Number(mute), PVT_BOOL));
     ASSERT_TRUE(online.Settle());
     EXPECT_EQ(PresetByte::Of(*device), slot + 1);
-    if (family.currentPresetInDevice != nullptr)
+    if (family.currentPresetInDevice != nullptr) {
         EXPECT_EQ(int(family.currentPresetInDevice(*played)), slot + 1) << "the device marked its preset changed";
+    }
     ExpectModelHoldsDevice(family, *device, online.emulator, *emulated, Compared::Current);
 }
 
