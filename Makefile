@@ -5,6 +5,7 @@
 # make tsan   build the core, comm and device-family test programs with ThreadSanitizer and run them (build-tsan/)
 # make bench  build and run the benchmarks
 # make fuzz   build the libFuzzer targets alone with clang, AddressSanitizer and UndefinedBehaviorSanitizer (build-fuzz/)
+# make stress  run the test programs that go online STRESS_RUNS times on two cores loaded beside them (build/)
 # Each first installs the Debian 12 packages that are missing (apt-get, as root or through sudo), and runs as many
 # jobs at once as the machine has cores unless JOBS says how many (make test JOBS=2).
 
@@ -20,7 +21,7 @@ export CCACHE_BASEDIR ?= $(CURDIR)
 # UndefinedBehaviorSanitizer also checks float-to-integer conversions. The program itself (make run) stays with GCC.
 TEST_CXX   ?= /usr/bin/clang++
 
-.PHONY: deps run-deps configure build run emulator test tsan bench fuzz clean
+.PHONY: deps run-deps configure build run emulator test tsan bench fuzz stress clean
 .PHONY: help
 
 # The first rule, so plain `make` runs it: it prints the comment at the top of this file, which names the targets,
@@ -73,6 +74,15 @@ tsan: deps
 	cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSONDERA_TSAN=ON $(CMAKE_ARGS)
 	cmake --build build-tsan -j $(JOBS) --target $(TSAN_TARGETS)
 	ctest --test-dir build-tsan --output-on-failure -j $(JOBS) --timeout 600 -R '^tests_(core|comm|devices_[a-z0-9]+)\.'
+
+# The programs that go online, run whole, again and again on the cores STRESS_CPUS names with as many busy loops
+# beside them: an online test that holds only on an idle machine fails here, as it would on a small, shared one.
+STRESS_RUNS     ?= 20
+STRESS_CPUS     ?= 0,1
+STRESS_PROGRAMS := tests_comm $(patsubst tests/devices/%/,tests_devices_%,$(wildcard tests/devices/*/))
+stress: configure
+	cmake --build $(BUILD) -j $(JOBS) --target $(STRESS_PROGRAMS)
+	tools/StressOnline.sh $(BUILD) $(STRESS_RUNS) $(STRESS_CPUS) $(STRESS_PROGRAMS)
 
 bench: deps
 	cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DSONDERA_BENCH=ON

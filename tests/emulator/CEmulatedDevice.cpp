@@ -263,14 +263,10 @@ void CEmulatedDevice::TakeRequest(const std::shared_ptr<Session>& session, const
         for (const CEmuFrame& reply : heldAnswers)
             Send(session, reply);
         between();
-        // What the device does by itself reaches this thread's queue through at most two posts (ActByItself's act,
-        // then the frames it tells, SendFrame), and nothing posted since overtakes it: the write again is taken
-        // behind a third.
-        asio::post(m_io, [this, session, frame] {
-            asio::post(m_io, [this, session, frame] {
-                asio::post(m_io, [this, session, frame] { TakeRequest(session, frame); });
-            });
-        });
+        // What the device does by itself reaches this thread's queue through one post (ActByItself's act or
+        // ChangeByItself's change, each told in its own turn), and nothing posted since overtakes it: the write
+        // again is taken behind it.
+        asio::post(m_io, [this, session, frame] { TakeRequest(session, frame); });
         return;
     }
 
@@ -355,15 +351,18 @@ void CEmulatedDevice::SendBytes(const std::shared_ptr<Session>& session, std::ve
 
 void CEmulatedDevice::SendToAll(std::vector<uint8_t> bytes, std::optional<CEmuFrame> frame)
 {
-    asio::post(m_io, [this, bytes = std::move(bytes), frame = std::move(frame)]() mutable {
-        std::vector<std::shared_ptr<Session>> sessions;
-        {
-            std::lock_guard guard(m_lock);
-            sessions = m_sessions;
-        }
-        for (auto& session : sessions)
-            SendBytes(session, bytes, std::chrono::milliseconds(0), frame);
-    });
+    asio::post(m_io, [this, bytes = std::move(bytes), frame = std::move(frame)] { SendToOpenSessions(bytes, frame); });
+}
+
+void CEmulatedDevice::SendToOpenSessions(const std::vector<uint8_t>& bytes, const std::optional<CEmuFrame>& frame)
+{
+    std::vector<std::shared_ptr<Session>> sessions;
+    {
+        std::lock_guard guard(m_lock);
+        sessions = m_sessions;
+    }
+    for (auto& session : sessions)
+        SendBytes(session, bytes, std::chrono::milliseconds(0), frame);
 }
 
 void CEmulatedDevice::SetLevelReport(LevelReport report)
@@ -501,7 +500,10 @@ void CEmulatedDevice::AnswerNextOnlyWhenRepeated(std::function<bool(const CEmuFr
 
 void CEmulatedDevice::ActByItself(const CEmuFrame& request, bool toldAsSettingsChanged)
 {
-    // On the emulator's thread, where the family's answers run for every request.
+    // On the emulator's thread, where the family's answers run for every request. The act is told in the same
+    // turn, not posted once more, so that a frame the caller has the device send after this call (a status report
+    // that marks the end of what the device did) goes out behind it, however far ahead of the emulator's thread
+    // the caller runs.
     asio::post(m_io, [this, request, toldAsSettingsChanged] {
         RequestHandler handler;
         {
@@ -509,11 +511,13 @@ void CEmulatedDevice::ActByItself(const CEmuFrame& request, bool toldAsSettingsC
             handler = m_handler;
         }
         const auto answers = handler ? handler(request) : std::nullopt;
-        if (toldAsSettingsChanged)
-            SendSettingsChanged();
-        else if (answers)
+        if (toldAsSettingsChanged) {
+            const CEmuFrame changed = CEmuFrame::WithValue(kDeviceIndex, 0, kSettingsChanged, 0);
+            SendToOpenSessions(changed.Encode(), changed);
+        } else if (answers) {
             for (const CEmuFrame& answer : *answers)
-                SendFrame(answer);
+                SendToOpenSessions(answer.Encode(), answer);
+        }
         {
             std::lock_guard guard(m_lock);
             ++m_actsTold;

@@ -96,7 +96,8 @@ public:
     // The device does by itself what `request` asks, as its own panel or a wall controller would ask it (a recall
     // made at the device), and tells every open connection with the answers it would give the request, or, with
     // `toldAsSettingsChanged`, with its notice that its settings changed (132) in their place: how a device tells of
-    // a change to an object whose own frames the program does not read.
+    // a change to an object whose own frames the program does not read. What the caller has the device send after
+    // this call (SendFrame, SendStatusReport) goes out behind what it tells.
     void ActByItself(const CEmuFrame& request, bool toldAsSettingsChanged = false);
     // How many acts of ActByItself the device has told of: their answers handed to every open connection. Unlike a
     // count of the frames sent, the answers to the program's own requests never stand in for them.
@@ -164,7 +165,11 @@ private:
     void Send(const std::shared_ptr<Session>& session, const CEmuFrame& frame, std::chrono::milliseconds delay = {});
     void SendBytes(const std::shared_ptr<Session>& session, std::vector<uint8_t> bytes, std::chrono::milliseconds delay,
                    std::optional<CEmuFrame> frame);
+    // Posts the frame to every open connection: it goes out behind whatever the emulator's thread has been asked
+    // to do before.
     void SendToAll(std::vector<uint8_t> bytes, std::optional<CEmuFrame> frame);
+    // Emulator thread: hands the frame to every open connection now.
+    void SendToOpenSessions(const std::vector<uint8_t>& bytes, const std::optional<CEmuFrame>& frame);
     // Emulator thread: waits one period, sends the report to every open connection and waits again, while on.
     void ScheduleLevelReport();
     void Notify() const;
