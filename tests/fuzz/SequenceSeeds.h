@@ -191,6 +191,15 @@ inline FuzzInput MatrixSetBehindStore()
     return SequenceInput({{Edit, 2, sequence_rows::kMatrixGain, 0}, {Store, 0}});
 }
 
+// A recall of the slot whose preset links the outputs, a gain set of input 1 and inputs 0 and 1 (the ZKN52: outputs)
+// linked in the program, all waiting: the link's copy of input 0 onto input 1 and the blocks it writes are made from the model as it was
+// before the recall, which the device takes first.
+inline FuzzInput InputsLinkedBehindRecall()
+{
+    using enum SequenceStep;
+    return SequenceInput({{Recall, 2}, {Edit, 1, sequence_rows::kGain, 1}, {Link, 3, 0, 1}});
+}
+
 // Two outputs linked in the program, alone.
 inline FuzzInput OutputsLinkedInProgram()
 {
@@ -483,6 +492,7 @@ inline std::vector<FuzzInput> SequenceSeeds()
         SetWhileReadBackWaits(),
         PresetFileOpenedBehindSet(),
         MatrixSetBehindStore(),
+        InputsLinkedBehindRecall(),
         // A store, a delete and a rename the device never takes, each written again until it is given up, the device
         // talking meanwhile (a change at its panel: every family's device tells of one).
         input({{Store, 1},
@@ -541,6 +551,11 @@ inline std::vector<FuzzInput> SequenceSeedsAwaitingFix(const std::string& family
     if (family != "R7C") {
         // The answer to a set waiting when a preset file was opened puts the set's value back over the file's.
         seeds.push_back(PresetFileOpenedBehindSet());
+    }
+    if (family != "R7C") {
+        // Channels linked in the program behind a waiting recall: the device ends with the link's blocks, the model
+        // with the recalled preset (the gain block of the channel the link copied onto apart).
+        seeds.push_back(InputsLinkedBehindRecall());
     }
     if (family == "X9" || family == "R7C") {
         // X9: a store queued behind a matrix gain set: the model's copy of the slot holds the set's gain, the
