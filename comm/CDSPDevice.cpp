@@ -330,6 +330,12 @@ std::uint8_t* CDSPDevice::CurrentPresetByte()
     return nullptr;
 }
 
+bool CDSPDevice::IsPresetMarkedModified()
+{
+    const std::uint8_t* const current = CurrentPresetByte();
+    return current != nullptr && (*current & std::uint8_t(~kPresetNumberBits)) != 0;
+}
+
 void CDSPDevice::QueueSlotChange(std::unique_ptr<CDeviceMessage> message, PendingAction before)
 {
     std::lock_guard lock(GetMutex());

@@ -172,6 +172,7 @@ protected:
     // The family's current-preset byte (bits 0-6 the preset number, 0 none; bit 7 changed since), which a store
     // sets and a delete of the current preset clears; null for a family that keeps none.
     virtual std::uint8_t* CurrentPresetByte();
+    bool IsPresetMarkedModified() override;
     // Queues the program's own store or delete of a slot the family has just changed in its records, with the step
     // that puts the slot back as it stood before the change (taken before it: SlotImage without the settings, which
     // a delete leaves alone, or SlotBeforeStore). Takes the device mutex; UI thread.

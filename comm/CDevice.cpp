@@ -128,6 +128,7 @@ void CDevice::AddPendingRecord(std::size_t queuePosition, const CDeviceMessage& 
         PendingChange& change = record.Change();
         for (SentField& field : older.change->block)
             change.block.push_back(std::move(field));
+        change.marksPreset = change.marksPreset || older.change->marksPreset;
         for (PendingAction& action : older.change->actions)
             change.actions.push_back(std::move(action));
     }
@@ -263,6 +264,8 @@ void CDevice::RecordSentValue(std::uint64_t after, const CParamValue& value)
     std::lock_guard lock(m_mutex);
     // The message sends the block whole: the device takes every field of it as the model holds it now.
     const std::vector<SentField> sent = SentAlongWith(value);
+    // Read once the set was taken: a set the device marks the preset changed for leaves the model's mark set.
+    const bool marks = IsPresetMarkedModified();
     for (std::uint64_t serial = after + 1; serial <= m_nextSerial; ++serial) {
         const auto record = FindPending(serial);
         // A value the message queued for a nested change (a link's) took is that change's.
@@ -288,6 +291,7 @@ void CDevice::RecordSentValue(std::uint64_t after, const CParamValue& value)
             });
             change.block.push_back(std::move(newest));
         }
+        change.marksPreset = marks;
         IndexPending(record);
     }
 }
@@ -363,7 +367,7 @@ CDevice::SlotReadBack CDevice::RetirePendingUpTo(std::uint64_t serial, bool give
     m_lastAnswered = {
         answered->serial,      answered->read,      answered->index,
         answered->command,     answered->firstWord, std::move(done.slotChange.undo),
-        std::move(done.block),
+        std::move(done.block), done.marksPreset,
     };
     ErasePending(answered);
     ReleaseRecordsIfNone();
@@ -555,6 +559,7 @@ void CDevice::ApplyRecordsAgain(bool afterReport, std::vector<PendingChange> don
                 PendingChange& copy = records.emplace_back();
                 copy.serial = record->serial;
                 copy.block = record->change->block;
+                copy.marksPreset = record->change->marksPreset;
                 copy.actions = record->change->actions;
                 copy.slotChange.apply = record->change->slotChange.apply;
             }
@@ -607,6 +612,8 @@ void CDevice::ApplyRecordsAgain(bool afterReport, std::vector<PendingChange> don
         }
         if (!altered.empty())
             NoteAltered(record.serial, altered);
+        if (record.marksPreset)
+            SetPresetModified(true);
     }
 }
 
@@ -1051,6 +1058,7 @@ std::optional<CDevice::PendingChange> CDevice::SetDoneAgain(const CDeviceMessage
         return std::nullopt;
     PendingChange set;
     set.block = m_lastAnswered.block;
+    set.marksPreset = m_lastAnswered.marksPreset;
     return set;
 }
 
@@ -1202,3 +1210,8 @@ void CDevice::ReadBackIfRecalledSlotUnknown(int slot)
 void CDevice::OnConnectionLost() {}
 void CDevice::OnSessionStart(int) {}
 void CDevice::SetPresetModified(bool) {}
+
+bool CDevice::IsPresetMarkedModified()
+{
+    return false;
+}

@@ -380,6 +380,9 @@ public:
     // before it returns.
     virtual void OnSessionStart(int connectMode);
     virtual void SetPresetModified(bool modified);
+    // Whether the current preset is marked changed since it was recalled or stored; false for a device that keeps
+    // no such mark.
+    virtual bool IsPresetMarkedModified();
 
 protected:
     // Queues, through `read`, a read of the device's current settings that is owed until it is answered: a store
@@ -511,6 +514,9 @@ private:
         SlotChange slotChange;
         // How many of `actions` it was handed over (the rest is its own, which a value's record drops).
         std::size_t handedActions = 0;
+        // The set left the current preset marked changed, as the device marks it when it takes the set: a store or
+        // recall answered meanwhile clears the mark, which the set applied again puts back.
+        bool marksPreset = false;
 
         bool ChangesModel() const { return !block.empty() || !actions.empty() || static_cast<bool>(slotChange.apply); }
     };
@@ -649,6 +655,7 @@ private:
         PendingAction undo;
         // The block a set's frame carried: the device may take it again (SetDoneAgain).
         std::vector<SentField> block;
+        bool marksPreset = false;
     };
     AnsweredRequest m_lastAnswered;
     std::uint64_t m_nextSerial = 0;
