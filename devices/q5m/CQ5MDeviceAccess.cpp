@@ -739,15 +739,12 @@ std::vector<SentField> CQ5MDevice::SentAlongWith(const CParamValue& value)
 std::vector<int> CQ5MDevice::LinkedChannelsOf(const CParamValue& value)
 {
     const CParamAddress& a = value.GetAddress();
-    const int type = a.GetObjectType();
     const int channel = a.GetChannel();
-    // The blocks the channel links join, but mute and polarity, which belong to each channel alone; a limiter's
-    // link joins outputs only.
-    const bool joined = type == 0 || type == 2 || type == 3 || type == 4 || type == 5 || type == 6;
-    if (!joined || (type == 0 && (a.GetParamId() == 1 || a.GetParamId() == 2)))
+    if (!link_group::FourInputLinkJoins(a))
         return {};
+    // A limiter's link joins outputs only.
     return link_group::LinkedBySet({.channel = channel,
-                                    .first = type == 4 ? kMaxInputs : 0,
+                                    .first = a.GetObjectType() == 4 ? kMaxInputs : 0,
                                     .last = CQ5MSettings::kChannels,
                                     .linked = [&](int c) { return AreChannelsLinked(channel, c); },
                                     .find = [this](const CParamAddress& on) { return FindBlock(on); }},

@@ -101,6 +101,13 @@ std::vector<int> LinkedBySet(const Change& change, const CParamValue& value)
     return reached;
 }
 
+bool FourInputLinkJoins(const CParamAddress& address)
+{
+    const int type = address.GetObjectType();
+    const bool joined = type == 0 || type == 2 || type == 3 || type == 4 || type == 5 || type == 6;
+    return joined && !(type == 0 && (address.GetParamId() == 1 || address.GetParamId() == 2));
+}
+
 const CParamValue* MadeAtDevice(const CDevice& device, const CParamValue& value, bool sendToDevice)
 {
     return !sendToDevice && t_reportingDevice == &device ? &value : nullptr;

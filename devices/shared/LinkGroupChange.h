@@ -81,6 +81,11 @@ bool AnswersSetCarriedByLink(const CDevice& device, const CDeviceMessage& frame,
 // neither locks the parameter nor cannot hold the value. Asks `linked` and `find` only.
 std::vector<int> LinkedBySet(const Change& change, const CParamValue& value);
 
+// Whether the channel link of a family of the four-input shape (Q5M, X9) joins the block `address` names: gain,
+// delay, filters and crossovers, compressor and dynamic EQ, but not the gain block's mute and polarity, which belong
+// to each channel alone.
+bool FourInputLinkJoins(const CParamAddress& address);
+
 // `value` when a change of the device not sent to it is a value of a change made at the device (DeviceReport);
 // null otherwise.
 const CParamValue* MadeAtDevice(const CDevice& device, const CParamValue& value, bool sendToDevice);

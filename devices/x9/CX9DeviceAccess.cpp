@@ -313,12 +313,8 @@ std::vector<SentField> CX9Device::SentAlongWith(const CParamValue& value)
 
 std::vector<int> CX9Device::LinkedChannelsOf(const CParamValue& value)
 {
-    const CParamAddress& a = value.GetAddress();
-    const int type = a.GetObjectType();
-    const int channel = a.GetChannel();
-    // The blocks the channel links join, but mute and phase, which belong to each channel alone.
-    const bool joined = type == 0 || type == 2 || type == 3 || type == 4 || type == 5 || type == 6;
-    if (!joined || (type == 0 && (a.GetParamId() == 1 || a.GetParamId() == 2)))
+    const int channel = value.GetAddress().GetChannel();
+    if (!link_group::FourInputLinkJoins(value.GetAddress()))
         return {};
     return link_group::LinkedBySet({.channel = channel,
                                     .first = 0,
