@@ -1091,6 +1091,11 @@ bool CDevice::TakeFrame(CDeviceMessage& frame)
         slotsToRead = RetirePendingUpTo(frame.GetAnsweredSerial(), false).slots;
         std::lock_guard lock(m_mutex);
         report = m_lastAnswered.serial == frame.GetAnsweredSerial() && m_lastAnswered.read;
+        // An answer to a set tells what the device holds of the object it names, as the device held it before it
+        // takes what waits behind the set: a message waiting there that the program cannot apply again over the
+        // answer (a block, a paste) may have changed that object, so the device is read once that is answered.
+        if (!report && m_opaqueWaiting > 0 && frame.GetIndex() >= 0)
+            m_readAgainDue = true;
     }
     if (report)
         NoteReportWhilePending(frame);

@@ -458,7 +458,10 @@ void CZKN52Device::ApplyLinks(const std::array<std::int32_t, kOutputs>& masks)
                 CopyOutputSettings(leader, member);
     }
     {
+        // The copies reach the output delays too, which travel in block 0 apart from the four output blocks: the
+        // device takes a link without copying anything, so each block a copy changed is sent.
         std::lock_guard guard(GetMutex());
+        QueueMessage(BuildBlockMessage(0, 0));
         for (int block = 6; block < kBlocks; ++block)
             QueueMessage(BuildBlockMessage(0, block));
     }

@@ -567,12 +567,6 @@ inline std::vector<FuzzInput> SequenceSeedsAwaitingFix(const std::string& family
         seeds.push_back(MuteAnsweredAgainAcrossRecall(false));
         seeds.push_back(MuteAnsweredAgainAcrossRecall(true));
     }
-    if (family == "Q5M" || family == "R7B" || family == "ZKN52") {
-        // Links made in the program leave the device's blocks or link masks apart from the model's.
-        seeds.push_back(OutputsLinkedInProgram());
-        seeds.push_back(CompressorSetWaitingOverAnswer());
-        seeds.push_back(SetWhileReadBackWaits());
-    }
     return seeds;
 }
 

@@ -8,8 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstdlib>
 #include <filesystem>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -130,14 +132,16 @@ TEST_F(ZKN52Test, LinkingSendsChangedMasksAndGivesEachGroupItsLowestOutputsSetti
         if (!c.sent) {
             EXPECT_TRUE(sent.empty());
         } else {
-            ASSERT_EQ(sent.size(), 5u);
+            // The links, then the delays' block and the four output blocks, which the copies may have changed.
+            ASSERT_EQ(sent.size(), 6u);
             EXPECT_EQ(sent[0].command, DEVCMD_SET_LINKS);
             ASSERT_EQ(sent[0].payload.size(), 64u);
             for (int o = 0; o < 16; ++o)
                 EXPECT_EQ(sent[0].Word(std::size_t(4 * o)), c.masks[std::size_t(o)]) << o;
-            for (int b = 0; b < 4; ++b) {
-                EXPECT_EQ(sent[std::size_t(1 + b)].command, DEVCMD_SET_BLOCK);
-                EXPECT_EQ(sent[std::size_t(1 + b)].Word(4), 6 + b);
+            const int blocks[] = {0, 6, 7, 8, 9};
+            for (std::size_t b = 0; b < std::size(blocks); ++b) {
+                EXPECT_EQ(sent[1 + b].command, DEVCMD_SET_BLOCK);
+                EXPECT_EQ(sent[1 + b].Word(4), blocks[b]);
             }
         }
         EXPECT_EQ(s.outputGains[12].gain == -222, c.twelveCopied);

@@ -25,6 +25,7 @@ constexpr int32_t kPresetList = 118;
 constexpr int32_t kGetHeader = 119;
 constexpr int32_t kGetBlock = 120;
 constexpr int32_t kSetRouting = 122;
+constexpr int32_t kSetLinks = 127;
 constexpr int32_t kSystemFlag = 123;
 constexpr int32_t kSetHeader = 125;
 constexpr int32_t kSetBlock = 126;
@@ -36,6 +37,7 @@ constexpr int32_t kOutputNames = 154;
 constexpr size_t kRecordAt = 8;
 constexpr size_t kNameSize = 64;
 constexpr size_t kHeaderLinks = 276; // the first of the three link-mask arrays, a byte a channel
+constexpr size_t kLinkMasksSize = 16;
 
 // The header's sixteen channel names of 12 bytes, inputs first, and its routing mode.
 constexpr size_t kHeaderChannelNames = 64;
@@ -259,6 +261,12 @@ std::optional<std::vector<CEmuFrame>> CEmuR7BDevice::Answer(State& s, const CEmu
             std::copy_n(p.begin() + 4, kChannelNamesSize, s.headers[0].begin() + kHeaderChannelNames);
             s.headers[0][kHeaderRoutingMode] = p[4 + kChannelNamesSize];
         }
+        return std::nullopt;
+    case kSetLinks:
+        // The first link-mask array, a byte a channel: the current header takes it, and the links it makes carry
+        // every set that follows.
+        if (p.size() >= kLinkMasksSize)
+            std::copy_n(p.begin(), kLinkMasksSize, s.headers[0].begin() + kHeaderLinks);
         return std::nullopt;
     case kSetBlock:
         if (p.size() >= 12 && IsPreset(word(0)) && IsBlock(word(4)) &&

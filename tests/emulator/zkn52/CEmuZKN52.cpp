@@ -29,6 +29,7 @@ constexpr int32_t kPresetData = 120;
 constexpr int32_t kSettingsSent = 124;
 constexpr int32_t kSetHeader = 125;
 constexpr int32_t kSetBlock = 126;
+constexpr int32_t kSetLinks = 127;
 constexpr int32_t kSettingsBlock = 140;
 constexpr int32_t kGpio = 141;
 constexpr int32_t kInputNames = 153;
@@ -535,6 +536,15 @@ std::optional<std::vector<CEmuFrame>> CEmuZKN52::Answer(const CEmuFrame& request
         m_presets[size_t(preset)].blocks[size_t(block)].assign(p.begin() + 12, p.begin() + 12 + n);
         if (preset > 0)
             m_stored[size_t(preset - 1)] = 1;
+        EmuPutInt32(reply.payload, 0);
+        break;
+    }
+    case kSetLinks: {
+        // The sixteen int32 link masks, output 0 first: the current header's first link-mask set, which groups the
+        // outputs every later set is made on. Taking them copies no output's settings.
+        if (p.size() < 64)
+            return std::nullopt;
+        std::copy_n(p.begin(), 64, m_presets[0].header.begin() + 276);
         EmuPutInt32(reply.payload, 0);
         break;
     }

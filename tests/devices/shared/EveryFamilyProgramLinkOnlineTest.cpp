@@ -1,0 +1,186 @@
+// Channels linked in the program: the program gives each new group its first channel's settings and sends the links
+// and every block those copies changed, and the device takes the links without copying anything itself. For each
+// family that links channels in the program, a device holding settings unlike the factory's (each channel its own)
+// has outputs 1 and 2 linked, then inputs 1 and 2 where the family links inputs; once everything is answered the
+// model holds what the emulated device holds, link masks included. The routing wizard mutes the outputs before it
+// links them, and those mutes' answers come back after the copies were made: they tell what the device held before
+// it takes the blocks queued behind them.
+
+#include "comm/CDevice.h"
+#include "core/CCore.h"
+#include "core/CRoutingWizardData.h"
+#include "core/IRoutingWizardTarget.h"
+#include "devices/x9/CX9Device.h"
+#include "devices/zkn52/CZKN52Device.h"
+#include "tests/devices/shared/FamilyOnline.h"
+#include "tests/devices/shared/HeldSettings.h"
+#include "tests/emulator/CEmulator.h"
+#include "tests/emulator/q5m/CEmuQ5M.h"
+#include "tests/emulator/r7a/CEmuR7ADevice.h"
+#include "tests/emulator/r7b/CEmuR7BDevice.h"
+#include "tests/emulator/x9/CEmuX9.h"
+#include "tests/emulator/zkn52/CEmuZKN52.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace every_family_program_link {
+
+using namespace held_settings;
+using Bytes = std::vector<std::uint8_t>;
+
+// Channels `first` and `second` of a side (counted from 0 on that side) joined into one group in the masks of
+// `count` channels, each mask byte or word holding bit k for channel k of the side.
+template <class Mask>
+void Join(Mask* masks, int count, int first, int second)
+{
+    std::uint32_t group = std::uint32_t(masks[first]) | std::uint32_t(masks[second]) | 1u << first | 1u << second;
+    for (int k = 0; k < count; ++k)
+        if ((group >> k & 1u) != 0)
+            masks[k] = Mask(group);
+}
+
+// A family's links made in the program, and its current link masks as the model and the emulated device hold them
+// in the layout of the device's header.
+struct ProgramLinks {
+    const char* family;
+    bool linksInputs;
+    std::function<void(CDevice& device, bool inputs)> link;
+    std::function<Bytes(CDevice& device)> inModel;
+    std::function<Bytes(const CEmulator& emulator, const CEmulatedDevice& emulated)> inDevice;
+};
+
+// Channels 0 and 1 of a side linked through the routing wizard's linking page, its routing mode kept.
+void LinkThroughWizard(CDevice& device, bool inputs)
+{
+    auto& wizard = dynamic_cast<IRoutingWizardTarget&>(device);
+    RoutingLinkBytes links = wizard.GetWizardLinks();
+    Join(links.data() + (inputs ? 0 : kRoutingLinkOutputs), inputs ? 4 : 8, 0, 1);
+    wizard.ApplyWizardResult(wizard.GetRoutingMode(), links, CRoutingWizardData(), false, false);
+}
+
+Bytes Slice(const std::uint8_t* at, std::size_t size)
+{
+    return Bytes(at, at + size);
+}
+
+const std::vector<ProgramLinks>& Families()
+{
+    static const std::vector<ProgramLinks> families = {
+        {"R7A", true, LinkThroughWizard,
+         [](CDevice& d) {
+             const RoutingLinkMasks masks = dynamic_cast<IRoutingWizardTarget&>(d).GetLinkMasks();
+             return Bytes(masks.begin(), masks.end());
+         },
+         [](const CEmulator& emulator, const CEmulatedDevice& emulated) {
+             return Slice(emulator.PlayedAs<CEmuR7ADevice>(emulated)->Header(0).data() + CEmuR7ADevice::kHeaderLinks,
+                          12);
+         }},
+        {"Q5M", true, LinkThroughWizard,
+         [](CDevice& d) {
+             const RoutingLinkMasks masks = dynamic_cast<IRoutingWizardTarget&>(d).GetLinkMasks();
+             return Bytes(masks.begin(), masks.end());
+         },
+         [](const CEmulator& emulator, const CEmulatedDevice& emulated) {
+             // Twelve mask bytes at 228 of the header.
+             return Slice(emulator.PlayedAs<CEmuQ5M>(emulated)->Settings(0).header.data() + 228, 12);
+         }},
+        {"R7B", true, LinkThroughWizard,
+         [](CDevice& d) {
+             const RoutingLinkBytes links = dynamic_cast<IRoutingWizardTarget&>(d).GetWizardLinks();
+             return Bytes(links.begin(), links.end());
+         },
+         [](const CEmulator& emulator, const CEmulatedDevice& emulated) {
+             // The first of the header's three 16-byte link arrays, at 276.
+             return Slice(emulator.PlayedAs<CEmuR7BDevice>(emulated)->Header(0).data() + 276, 16);
+         }},
+        {"ZKN52", false,
+         [](CDevice& d, bool) {
+             auto& zkn52 = dynamic_cast<CZKN52Device&>(d);
+             std::array<std::int32_t, CZKN52Device::kOutputs> masks = zkn52.GetCurrentHeader().linkMasks;
+             Join(masks.data(), CZKN52Device::kOutputs, 0, 1);
+             zkn52.ApplyLinks(masks);
+         },
+         [](CDevice& d) {
+             Bytes bytes;
+             for (const std::int32_t mask : dynamic_cast<CZKN52Device&>(d).GetCurrentHeader().linkMasks)
+                 for (int i = 0; i < 4; ++i)
+                     bytes.push_back(std::uint8_t(std::uint32_t(mask) >> (8 * i)));
+             return bytes;
+         },
+         [](const CEmulator& emulator, const CEmulatedDevice& emulated) {
+             // Sixteen int32 masks at 276 of the header.
+             return Slice(emulator.PlayedAs<CEmuZKN52>(emulated)->Preset(0).header.data() + 276,
+                          4 * CZKN52Device::kOutputs);
+         }},
+        {"X9", true,
+         [](CDevice& d, bool inputs) {
+             auto& x9 = dynamic_cast<CX9Device&>(d);
+             std::array<std::uint8_t, 8> masks = x9.GetCurrentHeader().linkMasks;
+             Join(masks.data() + (inputs ? 0 : 4), inputs ? x9.GetInputCount() : x9.GetOutputCount(), 0, 1);
+             x9.SetLinkMasks(masks);
+         },
+         [](CDevice& d) {
+             const std::array<std::uint8_t, 8> masks = dynamic_cast<CX9Device&>(d).GetCurrentHeader().linkMasks;
+             return Bytes(masks.begin(), masks.end());
+         },
+         [](const CEmulator& emulator, const CEmulatedDevice& emulated) {
+             // Eight mask bytes at 148 of the header.
+             return Slice(emulator.PlayedAs<CEmuX9>(emulated)->Settings(0).header.data() + 148, 8);
+         }},
+    };
+    return families;
+}
+
+void PrintTo(const ProgramLinks& links, std::ostream* out)
+{
+    *out << links.family;
+}
+
+class EveryFamilyProgramLinkOnlineTest : public ::testing::TestWithParam<ProgramLinks> {
+protected:
+    EveryFamilyProgramLinkOnlineTest()
+    {
+        emulated = &online.emulator.AddFamilyDevice(HeldDeviceConfig(Family()));
+        Family().hold(online.emulator, *emulated);
+        online.FindThroughDiscovery();
+    }
+    ~EveryFamilyProgramLinkOnlineTest() override { online.GoOffline(core); }
+
+    static const HeldFamily& Family() { return HeldFamilyNamed(GetParam().family); }
+
+    FamilyOnline online;
+    CEmulatedDevice* emulated = nullptr;
+    CCore core;
+};
+
+TEST_P(EveryFamilyProgramLinkOnlineTest, TheDeviceEndsWithTheLinksAndTheCopiesTheModelMade)
+{
+    const ProgramLinks& links = GetParam();
+    CDevice* device = online.GoOnline(core, HeldDeviceMac(*emulated));
+    ASSERT_NE(device, nullptr) << "the device was never found and read";
+    for (const bool inputs : {false, true}) {
+        if (inputs && !links.linksInputs)
+            continue;
+        SCOPED_TRACE(inputs ? "inputs 1 and 2 linked" : "outputs 1 and 2 linked");
+        const Bytes before = links.inModel(*device);
+        links.link(*device, inputs);
+        ASSERT_NE(links.inModel(*device), before) << "the link changed no mask";
+        ASSERT_TRUE(online.Settle());
+        ExpectModelHoldsDevice(Family(), *device, online.emulator, *emulated, Compared::Current);
+        EXPECT_EQ(links.inModel(*device), links.inDevice(online.emulator, *emulated));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Families, EveryFamilyProgramLinkOnlineTest, ::testing::ValuesIn(Families()),
+                         [](const ::testing::TestParamInfo<ProgramLinks>& info) {
+                             return std::string(info.param.family);
+                         });
+
+} // namespace every_family_program_link
