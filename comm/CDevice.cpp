@@ -1089,13 +1089,23 @@ bool CDevice::TakeFrame(CDeviceMessage& frame)
     std::vector<int> slotsToRead;
     if (frame.AnswersOwnRequest()) {
         slotsToRead = RetirePendingUpTo(frame.GetAnsweredSerial(), false).slots;
-        std::lock_guard lock(m_mutex);
-        report = m_lastAnswered.serial == frame.GetAnsweredSerial() && m_lastAnswered.read;
-        // An answer to a set tells what the device holds of the object it names, as the device held it before it
-        // takes what waits behind the set: a message waiting there that the program cannot apply again over the
-        // answer (a block, a paste) may have changed that object, so the device is read once that is answered.
-        if (!report && m_opaqueWaiting > 0 && frame.GetIndex() >= 0)
+        std::vector<SentField> answeredSet;
+        {
+            std::lock_guard lock(m_mutex);
+            report = m_lastAnswered.serial == frame.GetAnsweredSerial() && m_lastAnswered.read;
+            if (!report && m_opaqueWaiting > 0)
+                answeredSet = m_lastAnswered.block;
+        }
+        // An answer to a set tells what the device held of the set's object before it takes what waits behind
+        // the set. Where the model no longer holds what the set sent, a change made since covered it; one the
+        // program cannot apply again over the answer (a block, a paste) is lost under it, so the device is read
+        // once that is answered.
+        if (std::any_of(answeredSet.begin(), answeredSet.end(), [this](const SentField& field) {
+                return !(GetValue(field.value.GetAddress()) == field.value);
+            })) {
+            std::lock_guard lock(m_mutex);
             m_readAgainDue = true;
+        }
     }
     if (report)
         NoteReportWhilePending(frame);
