@@ -1037,18 +1037,15 @@ bool CDevice::OnObjectMessage(CDeviceMessage*)
 {
     return false;
 }
-namespace {
+CDevice::HandledFrameScope::HandledFrameScope(CDevice& device, HandledFrame& frame)
+    : m_device(device), m_alive(device.m_alive), m_outer(std::exchange(device.m_handledFrame, &frame))
+{}
 
-// The device whose handler runs for a frame TakeFrame handed over, and whether the frame answers its request. Kept
-// outside the device, which the handler may delete, so that it can be put back after the handler.
-struct HandledFrame {
-    const CDevice* device = nullptr;
-    bool answersOwnRequest = false;
-    std::uint64_t answered = 0;
-};
-thread_local HandledFrame t_handledFrame;
-
-} // namespace
+CDevice::HandledFrameScope::~HandledFrameScope()
+{
+    if (*m_alive)
+        m_device.m_handledFrame = m_outer;
+}
 
 std::optional<CDevice::PendingChange> CDevice::SetDoneAgain(const CDeviceMessage& frame)
 {
@@ -1105,13 +1102,15 @@ bool CDevice::TakeFrame(CDeviceMessage& frame)
         slotsToRead.push_back(*slot);
     const std::uint64_t answered = doneAgain ? frame.GetRepeatedSerial() : frame.GetAnsweredSerial();
     const std::shared_ptr<bool> alive = m_alive;
-    const HandledFrame outer = std::exchange(t_handledFrame, {this, answered != 0, answered});
     bool counts = false;
-    if (frame.GetIndex() == DEVICE_OBJECT_INDEX)
-        OnDeviceMessage(frame.GetCommand(), frame.GetLength(), frame.GetPayload());
-    else
-        counts = OnObjectMessage(&frame);
-    t_handledFrame = outer;
+    {
+        HandledFrame handled{.answersOwnRequest = answered != 0, .answered = answered};
+        const HandledFrameScope scope(*this, handled);
+        if (frame.GetIndex() == DEVICE_OBJECT_INDEX)
+            OnDeviceMessage(frame.GetCommand(), frame.GetLength(), frame.GetPayload());
+        else
+            counts = OnObjectMessage(&frame);
+    }
     if (!*alive)
         return counts;
     if (!(frame.GetIndex() == DEVICE_OBJECT_INDEX && frame.GetCommand() == DEVCMD_POLL)) {
@@ -1163,7 +1162,7 @@ void CDevice::QueueReadBack(const std::function<void()>& read)
 
 bool CDevice::IsAnswerToOwnRequest() const
 {
-    return t_handledFrame.device == this && t_handledFrame.answersOwnRequest;
+    return m_handledFrame != nullptr && m_handledFrame->answersOwnRequest;
 }
 
 bool CDevice::IsAnswerAsAsked(std::int32_t command, std::int32_t firstWord) const
@@ -1174,7 +1173,7 @@ bool CDevice::IsAnswerAsAsked(std::int32_t command, std::int32_t firstWord) cons
 
 std::optional<std::int32_t> CDevice::AskedFirstWord(std::int32_t command) const
 {
-    if (!IsAnswerToOwnRequest() || t_handledFrame.answered != m_lastAnswered.serial ||
+    if (!IsAnswerToOwnRequest() || m_handledFrame->answered != m_lastAnswered.serial ||
         m_lastAnswered.index != DEVICE_OBJECT_INDEX || m_lastAnswered.command != command)
         return std::nullopt;
     return m_lastAnswered.firstWord;
@@ -1185,7 +1184,7 @@ void CDevice::UndoAnsweredSlotChange()
     PendingAction undo;
     {
         std::lock_guard lock(m_mutex);
-        if (IsAnswerToOwnRequest() && t_handledFrame.answered == m_lastAnswered.serial)
+        if (IsAnswerToOwnRequest() && m_handledFrame->answered == m_lastAnswered.serial)
             undo = m_lastAnswered.undo;
     }
     if (undo)

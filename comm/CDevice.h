@@ -346,11 +346,35 @@ public:
     // user-interface thread without the device mutex.
     virtual bool OnObjectMessage(CDeviceMessage* message);
     // Hands a received frame to OnDeviceMessage (index -1) or OnObjectMessage; true when an object frame counts
-    // as reception. While the handler runs, IsAnswerToOwnRequest tells what the frame is. The handler may delete
-    // the device. UI thread, without the device mutex.
+    // as reception. While the handler runs, the frame's context (HandledFrame) tells what the frame is. The handler
+    // may delete the device. UI thread, without the device mutex.
     virtual bool TakeFrame(CDeviceMessage& frame);
+    // What the frame a handler runs for is: whether it answers a request this program sent and which one (a
+    // further answer to a set names the set it repeats), and, while a family's handler applies its values, whether
+    // they tell of a change made at the device (link_group::DeviceReport). TakeFrame owns it for the handler's time.
+    struct HandledFrame {
+        bool answersOwnRequest = false;
+        std::uint64_t answered = 0;
+        bool madeAtDevice = false;
+    };
+    // The context of the frame whose handler runs now; null outside a handler. UI thread.
+    HandledFrame* GetHandledFrame() const { return m_handledFrame; }
+    // Gives the device `frame` as the context of the handler that runs for the scope's time, and puts back the one
+    // before, unless the handler deleted the device. UI thread.
+    class HandledFrameScope {
+    public:
+        HandledFrameScope(CDevice& device, HandledFrame& frame);
+        ~HandledFrameScope();
+        HandledFrameScope(const HandledFrameScope&) = delete;
+        HandledFrameScope& operator=(const HandledFrameScope&) = delete;
+
+    private:
+        CDevice& m_device;
+        std::shared_ptr<bool> m_alive;
+        HandledFrame* m_outer;
+    };
     // While a handler runs for a frame TakeFrame handed over: the frame answers a request this program sent,
-    // rather than telling of something the device did by itself. False outside such a handler.
+    // rather than telling of something the device did by itself (HandledFrame). False outside such a handler.
     bool IsAnswerToOwnRequest() const;
     // While such a handler runs: the frame answers the program's own device-level request of `command` whose first
     // payload word was `firstWord` (the slot of a recall or delete), so the device did what the program asked and
@@ -687,6 +711,8 @@ private:
     std::vector<std::pair<int, std::uint64_t>> m_slotsReadBack;
     // The thread running ReapplyPendingChanges, none otherwise; its queueing is dropped.
     std::atomic<std::thread::id> m_reapplyingThread{};
+    // The context of the frame whose handler runs now (HandledFrameScope); null outside a handler.
+    HandledFrame* m_handledFrame = nullptr;
     // Cleared when the device is deleted, so that code that outlives a handler can tell.
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 
