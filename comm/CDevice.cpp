@@ -13,7 +13,6 @@
 #include <memory>
 #include <mutex>
 #include <optional>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -85,8 +84,6 @@ void CDevice::ClearQueue()
 
 void CDevice::RemoveReplacedMessages(const CDeviceMessage& message)
 {
-    if (IsReapplyingHere())
-        return;
     // The replaced message's record goes to the one that replaces it: the newer frame carries what the older one
     // set too (a whole block), so the older values stay applied under the newer ones.
     std::vector<PendingRecord> handedOver;
@@ -103,10 +100,6 @@ void CDevice::RemoveReplacedMessages(const CDeviceMessage& message)
 
 void CDevice::InsertMessage(std::size_t position, std::unique_ptr<CDeviceMessage> message)
 {
-    if (IsReapplyingHere()) {
-        m_handedOver.clear();
-        return; // the change is applied again, not sent again
-    }
     message->SetSerial(++m_nextSerial);
     position = std::min(position, m_queue.size());
     AddPendingRecord(position, *message);
@@ -512,11 +505,6 @@ std::vector<std::uint64_t> CDevice::PendingSerials()
     return serials;
 }
 
-bool CDevice::IsReapplyingHere() const
-{
-    return m_reapplyingThread.load() == std::this_thread::get_id();
-}
-
 std::vector<const CDevice::PendingRecord*> CDevice::RecordsToApplyAgain(bool afterReport)
 {
     std::vector<const PendingRecord*> records;
@@ -547,10 +535,8 @@ void CDevice::ReapplyPendingChanges(bool afterReport)
 
 void CDevice::ApplyRecordsAgain(bool afterReport, std::vector<PendingChange> doneAgain)
 {
-    if (IsReapplyingHere())
-        return;
-    // Copies: the steps may reach code that queues (dropped now) or looks at the records, and the network thread
-    // may retire a record meanwhile. Only the records that change the model are copied; a slot's image is shared.
+    // Copies: the steps may reach code that looks at the records, and the network thread may retire a record
+    // meanwhile. Only the records that change the model are copied; a slot's image is shared.
     std::vector<PendingChange> records = std::move(doneAgain);
     {
         std::lock_guard lock(m_mutex);
@@ -566,19 +552,9 @@ void CDevice::ApplyRecordsAgain(bool afterReport, std::vector<PendingChange> don
     }
     if (records.empty())
         return;
+    // Nothing here queues: a value goes through the door of what the device holds, which sends nothing, and a
+    // recall or a slot's image changes the model only.
     const std::shared_ptr<bool> alive = m_alive;
-    // Cleared however the steps end, an exception included, so that what is queued afterwards is sent; never on a
-    // device a step deleted.
-    struct Reapplying {
-        CDevice& device;
-        std::shared_ptr<bool> alive;
-        ~Reapplying()
-        {
-            if (*alive)
-                device.m_reapplyingThread = std::thread::id();
-        }
-    } const reapplying{*this, alive};
-    m_reapplyingThread = std::this_thread::get_id();
     for (const PendingChange& record : records) {
         if (record.slotChange.apply)
             record.slotChange.apply();

@@ -24,7 +24,6 @@
 #include <mutex>
 #include <optional>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -212,7 +211,7 @@ public:
     bool IsOwnRecallWaiting();
     // Applies the records still waiting for the device's answer, in queue order, over the model; those before a
     // change that cannot be applied again are left, and after a report of the device's settings (`afterReport`)
-    // the device is then read back once that change is answered. Nothing is queued or sent meanwhile. UI thread,
+    // the device is then read back once that change is answered. Nothing it applies queues a message. UI thread,
     // without the device mutex.
     void ReapplyPendingChanges(bool afterReport = true);
     // Whether messages of the program's own that change the model wait for the device's answer. UI thread.
@@ -420,7 +419,7 @@ protected:
     // length, not keep-unmerged). The queue rules of all families start here.
     void RemoveReplacedMessages(const CDeviceMessage& message);
     // Inserts at `position`, clamped to the queue's end, numbers the message and records what it does to the
-    // model. While the pending changes are applied again on this thread, the message is dropped instead.
+    // model.
     void InsertMessage(std::size_t position, std::unique_ptr<CDeviceMessage> message);
     // The queue rule of the DSP families: appended, except that while a bulk
     // read runs, any message but a device-level preset-data request goes
@@ -479,8 +478,6 @@ protected:
     // current header, a recall): what makes a change the program cannot apply again read back once answered. The
     // base takes every object frame and the device-level recall, header and settings-changed frames.
     virtual bool IsSettingsReport(const CDeviceMessage& frame) const;
-    // While ReapplyPendingChanges runs on this thread: what is queued is dropped.
-    bool IsReapplyingHere() const;
     // Logs "<family> <name>: frame <command> ignored, <why>" through the owner; nothing without an owner. Every
     // family's receive handling reports a frame it drops this way, so one log reads alike for all of them.
     void LogIgnoredFrame(const char* family, std::int32_t command, const std::string& why) const;
@@ -709,8 +706,6 @@ private:
     std::uint64_t m_readBackUpTo = 0;
     // The stored slots read back (ReadSlotBack), each with the newest serial when it was asked. Mutex held.
     std::vector<std::pair<int, std::uint64_t>> m_slotsReadBack;
-    // The thread running ReapplyPendingChanges, none otherwise; its queueing is dropped.
-    std::atomic<std::thread::id> m_reapplyingThread{};
     // The context of the frame whose handler runs now (HandledFrameScope); null outside a handler.
     HandledFrame* m_handledFrame = nullptr;
     // Cleared when the device is deleted, so that code that outlives a handler can tell.
