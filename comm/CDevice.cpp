@@ -131,7 +131,7 @@ void CDevice::AddPendingRecord(std::size_t queuePosition, const CDeviceMessage& 
         record.change->handedActions = record.change->actions.size();
     record.readSlotBack = record.IsStore() && IsReadBackOwed();
     if (record.IsRecall() && !record.read)
-        ReadBackRecallOf(record.firstWord, false);
+        DecideReadBack({.cause = ReadBackCause::Recall, .slot = record.firstWord});
     if (!record.read) {
         bool opaque = false;
         for (PendingAction& action : PendingActionsOf(message, opaque))
@@ -367,10 +367,8 @@ CDevice::SlotReadBack CDevice::RetirePendingUpTo(std::uint64_t serial, bool give
     // A given-up change of the current settings leaves them unknown: they are read, and so is every slot a store
     // behind it fills with what the device holds then. (A recall waiting of a slot read back reads them too, as
     // ReadSlotBack says.)
-    if (givenUp && changedModel) {
-        m_readAgainDue = true;
-        MarkWaitingStoresToReadBack();
-    }
+    if (givenUp && changedModel)
+        DecideReadBack({.cause = ReadBackCause::GivenUpChange});
     return readBack;
 }
 
@@ -396,9 +394,58 @@ bool CDevice::IsReadBackOwed() const
     return false;
 }
 
-void CDevice::ReadBackRecallOf(int slot, bool madeAtDevice)
+void CDevice::DecideReadBack(const ReadBackEvent& event)
 {
-    if (IsSlotReadBackOwed(slot) || (madeAtDevice && IsSlotChangeWaiting(slot)))
+    bool due = false;
+    // The device's settings changed otherwise than the program applied them.
+    bool settingsChangedOtherwise = false;
+    switch (event.cause) {
+    case ReadBackCause::GivenUpChange:
+        due = true;
+        settingsChangedOtherwise = true;
+        break;
+    case ReadBackCause::Report: {
+        if (!IsSettingsReport(*event.frame))
+            return;
+        // A change the device made by itself before it takes a store goes into the slot too.
+        settingsChangedOtherwise = !event.frame->AnswersOwnRequest();
+        // A change the device made while it had the program's message: whether the report holds what that message
+        // does, or the message will be taken over the report, only the device can tell. While a message the
+        // program cannot apply again waits, the report may hold what it did.
+        const std::uint64_t crossedSerial = event.frame->GetCrossedSerial();
+        const auto crossed = crossedSerial != 0 ? FindPending(crossedSerial) : m_pending.end();
+        due = m_opaqueWaiting > 0 || (crossed != m_pending.end() && crossed->ChangesSettings());
+        break;
+    }
+    case ReadBackCause::Covered:
+        // Changes a message that cannot be applied again covers are not applied again: the device is read back
+        // when they may have been covered, after a report of the device's settings, or when they hold a recall,
+        // which any answer may cover.
+        due = (event.afterReport && event.coveredBlock) || event.coveredRecall;
+        break;
+    case ReadBackCause::Recall:
+        // The device recalls the slot as it holds it; the model's copy is not known to hold that while a read of
+        // the slot back is owed, and, for a recall the device made unasked, while a message writing the slot
+        // waits, which the model shows and the device has not taken. A recall answering the program's own of
+        // another slot leaves the model holding the asked slot where the device holds the recalled one.
+        settingsChangedOtherwise = event.answeredOtherwise;
+        due = IsSlotReadBackOwed(event.slot) || (event.madeAtDevice && IsSlotChangeWaiting(event.slot));
+        due = due || event.answeredOtherwise;
+        break;
+    case ReadBackCause::SlotReadBack:
+        // A recall of the slot waiting was applied from the model's copy of it, which is read back for not being
+        // known to hold what the device does: the device recalls what it holds, so the current settings are read
+        // too, behind that recall.
+        due = m_recallsWaiting > 0 && std::any_of(m_applied.begin(), m_applied.end(), [&](const auto& waiting) {
+                  return waiting->IsRecall() && waiting->firstWord == event.slot;
+              });
+        break;
+    }
+    // Every store still waiting fills its slot with settings the program does not know, and a recall of such a
+    // slot waiting behind its store makes the current settings unknown too.
+    if (settingsChangedOtherwise && MarkWaitingStoresToReadBack())
+        due = true;
+    if (due)
         m_readAgainDue = true;
 }
 
@@ -430,13 +477,7 @@ void CDevice::ReadSlotBack(int slot, bool wholeDirectory)
         std::erase_if(m_slotsReadBack,
                       [slot](const std::pair<int, std::uint64_t>& readBack) { return readBack.first == slot; });
         m_slotsReadBack.emplace_back(slot, m_nextSerial);
-        // A recall of the slot waiting was applied from the model's copy of it, which is read back for not being
-        // known to hold what the device does: the device recalls what it holds, so the current settings are read
-        // too, behind that recall.
-        if (m_recallsWaiting > 0 && std::any_of(m_applied.begin(), m_applied.end(), [slot](const auto& waiting) {
-                return waiting->IsRecall() && waiting->firstWord == slot;
-            }))
-            m_readAgainDue = true;
+        DecideReadBack({.cause = ReadBackCause::SlotReadBack, .slot = slot});
     }
     if (wholeDirectory)
         ReadSlotDirectoryAgain();
@@ -444,12 +485,12 @@ void CDevice::ReadSlotBack(int slot, bool wholeDirectory)
         ReadStoredSlotAgain(slot);
 }
 
-void CDevice::MarkWaitingStoresToReadBack()
+bool CDevice::MarkWaitingStoresToReadBack()
 {
     if (m_storesWaiting == 0)
-        return;
-    // A recall waiting behind such a store recalls what the program does not know (ReadBackRecallOf).
+        return false;
     const bool recallsWaiting = m_recallsWaiting > 0;
+    bool recallOfMarked = false;
     std::vector<int> marked;
     for (const PendingRecords::iterator& waiting : m_applied) {
         if (waiting->IsStore()) {
@@ -458,9 +499,10 @@ void CDevice::MarkWaitingStoresToReadBack()
                 marked.push_back(waiting->firstWord);
         } else if (recallsWaiting && waiting->IsRecall() &&
                    std::find(marked.begin(), marked.end(), waiting->firstWord) != marked.end()) {
-            m_readAgainDue = true;
+            recallOfMarked = true;
         }
     }
+    return recallOfMarked;
 }
 
 bool CDevice::IsSettingsReport(const CDeviceMessage& frame) const
@@ -471,22 +513,6 @@ bool CDevice::IsSettingsReport(const CDeviceMessage& frame) const
     return frame.GetIndex() == DEVICE_OBJECT_INDEX &&
            (frame.GetCommand() == DEVCMD_RECALL_PRESET || frame.GetCommand() == DEVCMD_GET_PRESET_HEADER ||
             frame.GetCommand() == DEVCMD_SETTINGS_CHANGED);
-}
-
-void CDevice::NoteReportWhilePending(const CDeviceMessage& frame)
-{
-    if (!IsSettingsReport(frame))
-        return;
-    std::lock_guard lock(m_mutex);
-    // A change the device made by itself before it takes a store goes into the slot too.
-    if (!frame.AnswersOwnRequest())
-        MarkWaitingStoresToReadBack();
-    // A change the device made while it had the program's message: whether the report holds what that message
-    // does, or the message will be taken over the report, only the device can tell, so it is read back.
-    const auto crossed = frame.GetCrossedSerial() != 0 ? FindPending(frame.GetCrossedSerial()) : m_pending.end();
-    const bool crossedChange = crossed != m_pending.end() && crossed->ChangesSettings();
-    if (m_opaqueWaiting > 0 || crossedChange)
-        m_readAgainDue = true;
 }
 
 bool CDevice::HasPendingChanges()
@@ -511,12 +537,13 @@ std::vector<const CDevice::PendingRecord*> CDevice::RecordsToApplyAgain(bool aft
     for (const PendingRecords::iterator& record : m_applied) {
         if (record->opaque) {
             // A change that cannot be applied again: what waits before it, applied again, would cover it. What
-            // changed the current settings is not applied again; the device is read back once it is answered when
-            // that may have been covered: after a report of the device's settings, or when it holds a recall, which
-            // any answer may cover. What only wrote a slot stays applied: the change does not write the slot.
+            // changed the current settings is not applied again, and may call for a read-back. What only wrote a
+            // slot stays applied: the change does not write the slot.
             for (const PendingRecord* before : records)
-                if ((afterReport && !before->change->block.empty()) || !before->change->actions.empty())
-                    m_readAgainDue = true;
+                DecideReadBack({.cause = ReadBackCause::Covered,
+                                .afterReport = afterReport,
+                                .coveredBlock = !before->change->block.empty(),
+                                .coveredRecall = !before->change->actions.empty()});
             std::erase_if(records, [](const PendingRecord* before) {
                 return before->ChangesSettings() || !before->WritesSlot();
             });
@@ -1065,8 +1092,10 @@ bool CDevice::TakeFrame(CDeviceMessage& frame)
         std::lock_guard lock(m_mutex);
         report = m_lastAnswered.serial == frame.GetAnsweredSerial() && m_lastAnswered.read;
     }
-    if (report)
-        NoteReportWhilePending(frame);
+    if (report) {
+        std::lock_guard lock(m_mutex);
+        DecideReadBack({.cause = ReadBackCause::Report, .frame = &frame});
+    }
     // A further answer to a set tells that the device took the set again, whatever it did meanwhile: the frame
     // says what the set left on its channel, as its first answer did, and the set is applied again in the device's
     // order, reaching the linked channels as the device's link carries a set, not as it carries a change made at
@@ -1167,19 +1196,12 @@ void CDevice::UndoAnsweredSlotChange()
         undo();
 }
 
-void CDevice::ReadBackAnsweredOtherwise()
+void CDevice::ReadBackIfRecallUnknown(int slot)
 {
-    if (!IsAnswerToOwnRequest())
-        return;
+    const bool answeredOtherwise = IsAnswerToOwnRequest();
     std::lock_guard lock(m_mutex);
-    m_readAgainDue = true;
-    MarkWaitingStoresToReadBack();
-}
-
-void CDevice::ReadBackIfRecalledSlotUnknown(int slot)
-{
-    std::lock_guard lock(m_mutex);
-    ReadBackRecallOf(slot, true);
+    DecideReadBack(
+        {.cause = ReadBackCause::Recall, .slot = slot, .madeAtDevice = true, .answeredOtherwise = answeredOtherwise});
 }
 
 void CDevice::OnConnectionLost() {}

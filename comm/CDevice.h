@@ -379,13 +379,10 @@ public:
     // payload word was `firstWord` (the slot of a recall or delete), so the device did what the program asked and
     // already applied. False outside such a handler.
     bool IsAnswerAsAsked(std::int32_t command, std::int32_t firstWord) const;
-    // While such a handler runs for an answer to the program's own request: the device did otherwise than the
-    // program applied when it queued the request (a recall answered with another slot), so what the model holds
-    // under the answer is not known; the device's current settings are read once nothing the program cannot
-    // apply again waits. UI thread.
-    void ReadBackAnsweredOtherwise();
-    // The device made a recall of stored `slot` by itself: see ReadBackRecallOf. UI thread.
-    void ReadBackIfRecalledSlotUnknown(int slot);
+    // The device recalled stored `slot` unasked: by itself, or, while a handler runs for the answer to the
+    // program's own recall, another slot than asked. The read-back this may call for is DecideReadBack's. UI
+    // thread.
+    void ReadBackIfRecallUnknown(int slot);
     // While such a handler runs: the first payload word (the slot) of the program's own device-level request of
     // `command` the frame answers; none for any other frame.
     std::optional<std::int32_t> AskedFirstWord(std::int32_t command) const;
@@ -595,13 +592,39 @@ private:
     // A record and its two list links fill one cache line.
     static_assert(sizeof(PendingRecord) + 2 * sizeof(void*) <= 64);
     using PendingRecords = std::pmr::list<PendingRecord>;
-    // The one rule of what a read-back must cover and when it is made, over the records applied again in queue
-    // order (ReapplyPendingChanges): a record that cannot be applied again covers what waits before it, which is not
-    // applied again; a read of the current settings is due once it is answered when what it covers changed the
-    // current settings and a report may have shown them otherwise (`afterReport`), or held a recall, which any
-    // answer may cover. A slot it does not write stays as the records before it left it. Answers the records to
-    // apply again, in order. Mutex held.
+    // The records applied again, in queue order (ReapplyPendingChanges): a record that cannot be applied again
+    // covers what waits before it, which is not applied again (ReadBackCause::Covered); a slot it does not write
+    // stays as the records before it left it. Mutex held.
     std::vector<const PendingRecord*> RecordsToApplyAgain(bool afterReport);
+    // What may leave the model's copy of the device's current settings other than the device's.
+    enum class ReadBackCause : std::uint8_t {
+        // A message that changed the model was given up unanswered.
+        GivenUpChange,
+        // A frame that may tell of settings came while records wait (`frame`).
+        Report,
+        // Records that changed the current settings (`coveredBlock`, `coveredRecall`) are covered by a message that
+        // cannot be applied again, over a report (`afterReport`) or not.
+        Covered,
+        // A recall of `slot`: the program's own when it is queued, or one the device made unasked (`madeAtDevice`),
+        // which may answer the program's own recall of another slot (`answeredOtherwise`).
+        Recall,
+        // Stored `slot` is read back.
+        SlotReadBack,
+    };
+    struct ReadBackEvent {
+        ReadBackCause cause = ReadBackCause::Report;
+        const CDeviceMessage* frame = nullptr;
+        int slot = -1;
+        bool madeAtDevice = false;
+        bool answeredOtherwise = false;
+        bool afterReport = false;
+        bool coveredBlock = false;
+        bool coveredRecall = false;
+    };
+    // The one function that decides, for each cause, whether the device's current settings are read back
+    // (m_readAgainDue) and whether the stores still waiting read their slot back (MarkWaitingStoresToReadBack);
+    // FinishPendingRound queues the read once nothing the program cannot apply again waits. Mutex held.
+    void DecideReadBack(const ReadBackEvent& event);
     // What an answer or a given-up message asks to be read back once it is taken: stored slots, and the directory
     // (every slot's stored flag, and each stored slot).
     struct SlotReadBack {
@@ -614,16 +637,8 @@ private:
     // stores waiting behind it to be read back. Answers what to read back. UI thread.
     SlotReadBack RetirePendingUpTo(std::uint64_t serial, bool givenUp);
     // The device's settings changed otherwise than the program applied: every store still waiting fills its slot
-    // with settings the program does not know, and a recall of such a slot waiting behind its store makes the
-    // current settings unknown too, so they are read. Mutex held.
-    void MarkWaitingStoresToReadBack();
-    // The one rule of a recall's read-back: the device recalls `slot` as it holds it, and where the model's copy
-    // of the slot is not known to hold that, the device's current settings are read once nothing the program cannot
-    // apply again waits. Not known: while a read of the slot back is owed (IsSlotReadBackOwed), and, for a recall
-    // made at the device, while a message writing the slot waits, which the model shows and the device has not
-    // taken. The program's own recall is looked at when it is queued, since it applies the slot as it stands then.
-    // Mutex held.
-    void ReadBackRecallOf(int slot, bool madeAtDevice);
+    // with settings the program does not know. True when a recall of such a slot waits behind its store. Mutex held.
+    bool MarkWaitingStoresToReadBack();
     // A store waiting fills stored `slot` with settings the program does not know (`readSlotBack`), or a read of
     // the slot back was asked (ReadSlotBack) and a read queued since waits: what its answers ask for in turn (a
     // slot's blocks) is queued behind them, so until then some of the slot may not have been read. Mutex held.
@@ -642,11 +657,8 @@ private:
     // With no record left, the pool's memory goes back to the heap: a device that waits for nothing holds none,
     // however long its last session was. Mutex held.
     void ReleaseRecordsIfNone();
-    // The device told something while records wait: a message the program cannot apply again asks for a read
-    // once answered, and so does a change the device reported while it had a message that changes the model
-    // written and unanswered. UI thread.
-    void NoteReportWhilePending(const CDeviceMessage& frame);
-    // After a frame: the read a report asked for, once no message the program cannot apply again waits. UI thread.
+    // After a frame: the read DecideReadBack made due, once no message the program cannot apply again waits. UI
+    // thread.
     void FinishPendingRound();
     // The records of messages a newer one just replaced, handed to its record. Mutex held.
     std::vector<PendingRecord> m_handedOver;
