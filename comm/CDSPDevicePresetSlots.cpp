@@ -141,8 +141,7 @@ void CDSPDevice::OnSlotRecalled(const PresetSlotTable& table, std::int32_t lengt
         IsAnswerAsAsked(DEVCMD_RECALL_PRESET, PresetSlotWord(payload)))
         return;
     ApplyRecalledSlot(PresetSlotWord(payload));
-    ReadBackAnsweredOtherwise();
-    ReadBackIfRecalledSlotUnknown(PresetSlotWord(payload));
+    ReadBackIfRecallUnknown(PresetSlotWord(payload));
     ShowCurrentPageAgain();
 }
 

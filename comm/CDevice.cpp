@@ -13,7 +13,6 @@
 #include <memory>
 #include <mutex>
 #include <optional>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -85,8 +84,6 @@ void CDevice::ClearQueue()
 
 void CDevice::RemoveReplacedMessages(const CDeviceMessage& message)
 {
-    if (IsReapplyingHere())
-        return;
     // The replaced message's record goes to the one that replaces it: the newer frame carries what the older one
     // set too (a whole block), so the older values stay applied under the newer ones.
     std::vector<PendingRecord> handedOver;
@@ -103,10 +100,6 @@ void CDevice::RemoveReplacedMessages(const CDeviceMessage& message)
 
 void CDevice::InsertMessage(std::size_t position, std::unique_ptr<CDeviceMessage> message)
 {
-    if (IsReapplyingHere()) {
-        m_handedOver.clear();
-        return; // the change is applied again, not sent again
-    }
     message->SetSerial(++m_nextSerial);
     position = std::min(position, m_queue.size());
     AddPendingRecord(position, *message);
@@ -138,7 +131,7 @@ void CDevice::AddPendingRecord(std::size_t queuePosition, const CDeviceMessage& 
         record.change->handedActions = record.change->actions.size();
     record.readSlotBack = record.IsStore() && IsReadBackOwed();
     if (record.IsRecall() && !record.read)
-        ReadBackRecallOf(record.firstWord, false);
+        DecideReadBack({.cause = ReadBackCause::Recall, .slot = record.firstWord});
     if (!record.read) {
         bool opaque = false;
         for (PendingAction& action : PendingActionsOf(message, opaque))
@@ -374,10 +367,8 @@ CDevice::SlotReadBack CDevice::RetirePendingUpTo(std::uint64_t serial, bool give
     // A given-up change of the current settings leaves them unknown: they are read, and so is every slot a store
     // behind it fills with what the device holds then. (A recall waiting of a slot read back reads them too, as
     // ReadSlotBack says.)
-    if (givenUp && changedModel) {
-        m_readAgainDue = true;
-        MarkWaitingStoresToReadBack();
-    }
+    if (givenUp && changedModel)
+        DecideReadBack({.cause = ReadBackCause::GivenUpChange});
     return readBack;
 }
 
@@ -403,9 +394,58 @@ bool CDevice::IsReadBackOwed() const
     return false;
 }
 
-void CDevice::ReadBackRecallOf(int slot, bool madeAtDevice)
+void CDevice::DecideReadBack(const ReadBackEvent& event)
 {
-    if (IsSlotReadBackOwed(slot) || (madeAtDevice && IsSlotChangeWaiting(slot)))
+    bool due = false;
+    // The device's settings changed otherwise than the program applied them.
+    bool settingsChangedOtherwise = false;
+    switch (event.cause) {
+    case ReadBackCause::GivenUpChange:
+        due = true;
+        settingsChangedOtherwise = true;
+        break;
+    case ReadBackCause::Report: {
+        if (!IsSettingsReport(*event.frame))
+            return;
+        // A change the device made by itself before it takes a store goes into the slot too.
+        settingsChangedOtherwise = !event.frame->AnswersOwnRequest();
+        // A change the device made while it had the program's message: whether the report holds what that message
+        // does, or the message will be taken over the report, only the device can tell. While a message the
+        // program cannot apply again waits, the report may hold what it did.
+        const std::uint64_t crossedSerial = event.frame->GetCrossedSerial();
+        const auto crossed = crossedSerial != 0 ? FindPending(crossedSerial) : m_pending.end();
+        due = m_opaqueWaiting > 0 || (crossed != m_pending.end() && crossed->ChangesSettings());
+        break;
+    }
+    case ReadBackCause::Covered:
+        // Changes a message that cannot be applied again covers are not applied again: the device is read back
+        // when they may have been covered, after a report of the device's settings, or when they hold a recall,
+        // which any answer may cover.
+        due = (event.afterReport && event.coveredBlock) || event.coveredRecall;
+        break;
+    case ReadBackCause::Recall:
+        // The device recalls the slot as it holds it; the model's copy is not known to hold that while a read of
+        // the slot back is owed, and, for a recall the device made unasked, while a message writing the slot
+        // waits, which the model shows and the device has not taken. A recall answering the program's own of
+        // another slot leaves the model holding the asked slot where the device holds the recalled one.
+        settingsChangedOtherwise = event.answeredOtherwise;
+        due = IsSlotReadBackOwed(event.slot) || (event.madeAtDevice && IsSlotChangeWaiting(event.slot));
+        due = due || event.answeredOtherwise;
+        break;
+    case ReadBackCause::SlotReadBack:
+        // A recall of the slot waiting was applied from the model's copy of it, which is read back for not being
+        // known to hold what the device does: the device recalls what it holds, so the current settings are read
+        // too, behind that recall.
+        due = m_recallsWaiting > 0 && std::any_of(m_applied.begin(), m_applied.end(), [&](const auto& waiting) {
+                  return waiting->IsRecall() && waiting->firstWord == event.slot;
+              });
+        break;
+    }
+    // Every store still waiting fills its slot with settings the program does not know, and a recall of such a
+    // slot waiting behind its store makes the current settings unknown too.
+    if (settingsChangedOtherwise && MarkWaitingStoresToReadBack())
+        due = true;
+    if (due)
         m_readAgainDue = true;
 }
 
@@ -437,13 +477,7 @@ void CDevice::ReadSlotBack(int slot, bool wholeDirectory)
         std::erase_if(m_slotsReadBack,
                       [slot](const std::pair<int, std::uint64_t>& readBack) { return readBack.first == slot; });
         m_slotsReadBack.emplace_back(slot, m_nextSerial);
-        // A recall of the slot waiting was applied from the model's copy of it, which is read back for not being
-        // known to hold what the device does: the device recalls what it holds, so the current settings are read
-        // too, behind that recall.
-        if (m_recallsWaiting > 0 && std::any_of(m_applied.begin(), m_applied.end(), [slot](const auto& waiting) {
-                return waiting->IsRecall() && waiting->firstWord == slot;
-            }))
-            m_readAgainDue = true;
+        DecideReadBack({.cause = ReadBackCause::SlotReadBack, .slot = slot});
     }
     if (wholeDirectory)
         ReadSlotDirectoryAgain();
@@ -451,12 +485,12 @@ void CDevice::ReadSlotBack(int slot, bool wholeDirectory)
         ReadStoredSlotAgain(slot);
 }
 
-void CDevice::MarkWaitingStoresToReadBack()
+bool CDevice::MarkWaitingStoresToReadBack()
 {
     if (m_storesWaiting == 0)
-        return;
-    // A recall waiting behind such a store recalls what the program does not know (ReadBackRecallOf).
+        return false;
     const bool recallsWaiting = m_recallsWaiting > 0;
+    bool recallOfMarked = false;
     std::vector<int> marked;
     for (const PendingRecords::iterator& waiting : m_applied) {
         if (waiting->IsStore()) {
@@ -465,9 +499,10 @@ void CDevice::MarkWaitingStoresToReadBack()
                 marked.push_back(waiting->firstWord);
         } else if (recallsWaiting && waiting->IsRecall() &&
                    std::find(marked.begin(), marked.end(), waiting->firstWord) != marked.end()) {
-            m_readAgainDue = true;
+            recallOfMarked = true;
         }
     }
+    return recallOfMarked;
 }
 
 bool CDevice::IsSettingsReport(const CDeviceMessage& frame) const
@@ -478,22 +513,6 @@ bool CDevice::IsSettingsReport(const CDeviceMessage& frame) const
     return frame.GetIndex() == DEVICE_OBJECT_INDEX &&
            (frame.GetCommand() == DEVCMD_RECALL_PRESET || frame.GetCommand() == DEVCMD_GET_PRESET_HEADER ||
             frame.GetCommand() == DEVCMD_SETTINGS_CHANGED);
-}
-
-void CDevice::NoteReportWhilePending(const CDeviceMessage& frame)
-{
-    if (!IsSettingsReport(frame))
-        return;
-    std::lock_guard lock(m_mutex);
-    // A change the device made by itself before it takes a store goes into the slot too.
-    if (!frame.AnswersOwnRequest())
-        MarkWaitingStoresToReadBack();
-    // A change the device made while it had the program's message: whether the report holds what that message
-    // does, or the message will be taken over the report, only the device can tell, so it is read back.
-    const auto crossed = frame.GetCrossedSerial() != 0 ? FindPending(frame.GetCrossedSerial()) : m_pending.end();
-    const bool crossedChange = crossed != m_pending.end() && crossed->ChangesSettings();
-    if (m_opaqueWaiting > 0 || crossedChange)
-        m_readAgainDue = true;
 }
 
 bool CDevice::HasPendingChanges()
@@ -512,23 +531,19 @@ std::vector<std::uint64_t> CDevice::PendingSerials()
     return serials;
 }
 
-bool CDevice::IsReapplyingHere() const
-{
-    return m_reapplyingThread.load() == std::this_thread::get_id();
-}
-
 std::vector<const CDevice::PendingRecord*> CDevice::RecordsToApplyAgain(bool afterReport)
 {
     std::vector<const PendingRecord*> records;
     for (const PendingRecords::iterator& record : m_applied) {
         if (record->opaque) {
             // A change that cannot be applied again: what waits before it, applied again, would cover it. What
-            // changed the current settings is not applied again; the device is read back once it is answered when
-            // that may have been covered: after a report of the device's settings, or when it holds a recall, which
-            // any answer may cover. What only wrote a slot stays applied: the change does not write the slot.
+            // changed the current settings is not applied again, and may call for a read-back. What only wrote a
+            // slot stays applied: the change does not write the slot.
             for (const PendingRecord* before : records)
-                if ((afterReport && !before->change->block.empty()) || !before->change->actions.empty())
-                    m_readAgainDue = true;
+                DecideReadBack({.cause = ReadBackCause::Covered,
+                                .afterReport = afterReport,
+                                .coveredBlock = !before->change->block.empty(),
+                                .coveredRecall = !before->change->actions.empty()});
             std::erase_if(records, [](const PendingRecord* before) {
                 return before->ChangesSettings() || !before->WritesSlot();
             });
@@ -547,10 +562,8 @@ void CDevice::ReapplyPendingChanges(bool afterReport)
 
 void CDevice::ApplyRecordsAgain(bool afterReport, std::vector<PendingChange> doneAgain)
 {
-    if (IsReapplyingHere())
-        return;
-    // Copies: the steps may reach code that queues (dropped now) or looks at the records, and the network thread
-    // may retire a record meanwhile. Only the records that change the model are copied; a slot's image is shared.
+    // Copies: the steps may reach code that looks at the records, and the network thread may retire a record
+    // meanwhile. Only the records that change the model are copied; a slot's image is shared.
     std::vector<PendingChange> records = std::move(doneAgain);
     {
         std::lock_guard lock(m_mutex);
@@ -566,19 +579,9 @@ void CDevice::ApplyRecordsAgain(bool afterReport, std::vector<PendingChange> don
     }
     if (records.empty())
         return;
+    // Nothing here queues: a value goes through the door of what the device holds, which sends nothing, and a
+    // recall or a slot's image changes the model only.
     const std::shared_ptr<bool> alive = m_alive;
-    // Cleared however the steps end, an exception included, so that what is queued afterwards is sent; never on a
-    // device a step deleted.
-    struct Reapplying {
-        CDevice& device;
-        std::shared_ptr<bool> alive;
-        ~Reapplying()
-        {
-            if (*alive)
-                device.m_reapplyingThread = std::thread::id();
-        }
-    } const reapplying{*this, alive};
-    m_reapplyingThread = std::this_thread::get_id();
     for (const PendingChange& record : records) {
         if (record.slotChange.apply)
             record.slotChange.apply();
@@ -1037,18 +1040,15 @@ bool CDevice::OnObjectMessage(CDeviceMessage*)
 {
     return false;
 }
-namespace {
+CDevice::HandledFrameScope::HandledFrameScope(CDevice& device, HandledFrame& frame)
+    : m_device(device), m_alive(device.m_alive), m_outer(std::exchange(device.m_handledFrame, &frame))
+{}
 
-// The device whose handler runs for a frame TakeFrame handed over, and whether the frame answers its request. Kept
-// outside the device, which the handler may delete, so that it can be put back after the handler.
-struct HandledFrame {
-    const CDevice* device = nullptr;
-    bool answersOwnRequest = false;
-    std::uint64_t answered = 0;
-};
-thread_local HandledFrame t_handledFrame;
-
-} // namespace
+CDevice::HandledFrameScope::~HandledFrameScope()
+{
+    if (*m_alive)
+        m_device.m_handledFrame = m_outer;
+}
 
 std::optional<CDevice::PendingChange> CDevice::SetDoneAgain(const CDeviceMessage& frame)
 {
@@ -1107,8 +1107,10 @@ bool CDevice::TakeFrame(CDeviceMessage& frame)
             m_readAgainDue = true;
         }
     }
-    if (report)
-        NoteReportWhilePending(frame);
+    if (report) {
+        std::lock_guard lock(m_mutex);
+        DecideReadBack({.cause = ReadBackCause::Report, .frame = &frame});
+    }
     // A further answer to a set tells that the device took the set again, whatever it did meanwhile: the frame
     // says what the set left on its channel, as its first answer did, and the set is applied again in the device's
     // order, reaching the linked channels as the device's link carries a set, not as it carries a change made at
@@ -1120,13 +1122,15 @@ bool CDevice::TakeFrame(CDeviceMessage& frame)
         slotsToRead.push_back(*slot);
     const std::uint64_t answered = doneAgain ? frame.GetRepeatedSerial() : frame.GetAnsweredSerial();
     const std::shared_ptr<bool> alive = m_alive;
-    const HandledFrame outer = std::exchange(t_handledFrame, {this, answered != 0, answered});
     bool counts = false;
-    if (frame.GetIndex() == DEVICE_OBJECT_INDEX)
-        OnDeviceMessage(frame.GetCommand(), frame.GetLength(), frame.GetPayload());
-    else
-        counts = OnObjectMessage(&frame);
-    t_handledFrame = outer;
+    {
+        HandledFrame handled{.answersOwnRequest = answered != 0, .answered = answered};
+        const HandledFrameScope scope(*this, handled);
+        if (frame.GetIndex() == DEVICE_OBJECT_INDEX)
+            OnDeviceMessage(frame.GetCommand(), frame.GetLength(), frame.GetPayload());
+        else
+            counts = OnObjectMessage(&frame);
+    }
     if (!*alive)
         return counts;
     if (!(frame.GetIndex() == DEVICE_OBJECT_INDEX && frame.GetCommand() == DEVCMD_POLL)) {
@@ -1178,7 +1182,7 @@ void CDevice::QueueReadBack(const std::function<void()>& read)
 
 bool CDevice::IsAnswerToOwnRequest() const
 {
-    return t_handledFrame.device == this && t_handledFrame.answersOwnRequest;
+    return m_handledFrame != nullptr && m_handledFrame->answersOwnRequest;
 }
 
 bool CDevice::IsAnswerAsAsked(std::int32_t command, std::int32_t firstWord) const
@@ -1189,7 +1193,7 @@ bool CDevice::IsAnswerAsAsked(std::int32_t command, std::int32_t firstWord) cons
 
 std::optional<std::int32_t> CDevice::AskedFirstWord(std::int32_t command) const
 {
-    if (!IsAnswerToOwnRequest() || t_handledFrame.answered != m_lastAnswered.serial ||
+    if (!IsAnswerToOwnRequest() || m_handledFrame->answered != m_lastAnswered.serial ||
         m_lastAnswered.index != DEVICE_OBJECT_INDEX || m_lastAnswered.command != command)
         return std::nullopt;
     return m_lastAnswered.firstWord;
@@ -1200,26 +1204,19 @@ void CDevice::UndoAnsweredSlotChange()
     PendingAction undo;
     {
         std::lock_guard lock(m_mutex);
-        if (IsAnswerToOwnRequest() && t_handledFrame.answered == m_lastAnswered.serial)
+        if (IsAnswerToOwnRequest() && m_handledFrame->answered == m_lastAnswered.serial)
             undo = m_lastAnswered.undo;
     }
     if (undo)
         undo();
 }
 
-void CDevice::ReadBackAnsweredOtherwise()
+void CDevice::ReadBackIfRecallUnknown(int slot)
 {
-    if (!IsAnswerToOwnRequest())
-        return;
+    const bool answeredOtherwise = IsAnswerToOwnRequest();
     std::lock_guard lock(m_mutex);
-    m_readAgainDue = true;
-    MarkWaitingStoresToReadBack();
-}
-
-void CDevice::ReadBackIfRecalledSlotUnknown(int slot)
-{
-    std::lock_guard lock(m_mutex);
-    ReadBackRecallOf(slot, true);
+    DecideReadBack(
+        {.cause = ReadBackCause::Recall, .slot = slot, .madeAtDevice = true, .answeredOtherwise = answeredOtherwise});
 }
 
 void CDevice::OnConnectionLost() {}

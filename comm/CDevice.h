@@ -24,7 +24,6 @@
 #include <mutex>
 #include <optional>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -212,7 +211,7 @@ public:
     bool IsOwnRecallWaiting();
     // Applies the records still waiting for the device's answer, in queue order, over the model; those before a
     // change that cannot be applied again are left, and after a report of the device's settings (`afterReport`)
-    // the device is then read back once that change is answered. Nothing is queued or sent meanwhile. UI thread,
+    // the device is then read back once that change is answered. Nothing it applies queues a message. UI thread,
     // without the device mutex.
     void ReapplyPendingChanges(bool afterReport = true);
     // Whether messages of the program's own that change the model wait for the device's answer. UI thread.
@@ -346,23 +345,44 @@ public:
     // user-interface thread without the device mutex.
     virtual bool OnObjectMessage(CDeviceMessage* message);
     // Hands a received frame to OnDeviceMessage (index -1) or OnObjectMessage; true when an object frame counts
-    // as reception. While the handler runs, IsAnswerToOwnRequest tells what the frame is. The handler may delete
-    // the device. UI thread, without the device mutex.
+    // as reception. While the handler runs, the frame's context (HandledFrame) tells what the frame is. The handler
+    // may delete the device. UI thread, without the device mutex.
     virtual bool TakeFrame(CDeviceMessage& frame);
+    // What the frame a handler runs for is: whether it answers a request this program sent and which one (a
+    // further answer to a set names the set it repeats), and, while a family's handler applies its values, whether
+    // they tell of a change made at the device (link_group::DeviceReport). TakeFrame owns it for the handler's time.
+    struct HandledFrame {
+        bool answersOwnRequest = false;
+        std::uint64_t answered = 0;
+        bool madeAtDevice = false;
+    };
+    // The context of the frame whose handler runs now; null outside a handler. UI thread.
+    HandledFrame* GetHandledFrame() const { return m_handledFrame; }
+    // Gives the device `frame` as the context of the handler that runs for the scope's time, and puts back the one
+    // before, unless the handler deleted the device. UI thread.
+    class HandledFrameScope {
+    public:
+        HandledFrameScope(CDevice& device, HandledFrame& frame);
+        ~HandledFrameScope();
+        HandledFrameScope(const HandledFrameScope&) = delete;
+        HandledFrameScope& operator=(const HandledFrameScope&) = delete;
+
+    private:
+        CDevice& m_device;
+        std::shared_ptr<bool> m_alive;
+        HandledFrame* m_outer;
+    };
     // While a handler runs for a frame TakeFrame handed over: the frame answers a request this program sent,
-    // rather than telling of something the device did by itself. False outside such a handler.
+    // rather than telling of something the device did by itself (HandledFrame). False outside such a handler.
     bool IsAnswerToOwnRequest() const;
     // While such a handler runs: the frame answers the program's own device-level request of `command` whose first
     // payload word was `firstWord` (the slot of a recall or delete), so the device did what the program asked and
     // already applied. False outside such a handler.
     bool IsAnswerAsAsked(std::int32_t command, std::int32_t firstWord) const;
-    // While such a handler runs for an answer to the program's own request: the device did otherwise than the
-    // program applied when it queued the request (a recall answered with another slot), so what the model holds
-    // under the answer is not known; the device's current settings are read once nothing the program cannot
-    // apply again waits. UI thread.
-    void ReadBackAnsweredOtherwise();
-    // The device made a recall of stored `slot` by itself: see ReadBackRecallOf. UI thread.
-    void ReadBackIfRecalledSlotUnknown(int slot);
+    // The device recalled stored `slot` unasked: by itself, or, while a handler runs for the answer to the
+    // program's own recall, another slot than asked. The read-back this may call for is DecideReadBack's. UI
+    // thread.
+    void ReadBackIfRecallUnknown(int slot);
     // While such a handler runs: the first payload word (the slot) of the program's own device-level request of
     // `command` the frame answers; none for any other frame.
     std::optional<std::int32_t> AskedFirstWord(std::int32_t command) const;
@@ -396,7 +416,7 @@ protected:
     // length, not keep-unmerged). The queue rules of all families start here.
     void RemoveReplacedMessages(const CDeviceMessage& message);
     // Inserts at `position`, clamped to the queue's end, numbers the message and records what it does to the
-    // model. While the pending changes are applied again on this thread, the message is dropped instead.
+    // model.
     void InsertMessage(std::size_t position, std::unique_ptr<CDeviceMessage> message);
     // The queue rule of the DSP families: appended, except that while a bulk
     // read runs, any message but a device-level preset-data request goes
@@ -455,8 +475,6 @@ protected:
     // current header, a recall): what makes a change the program cannot apply again read back once answered. The
     // base takes every object frame and the device-level recall, header and settings-changed frames.
     virtual bool IsSettingsReport(const CDeviceMessage& frame) const;
-    // While ReapplyPendingChanges runs on this thread: what is queued is dropped.
-    bool IsReapplyingHere() const;
     // Logs "<family> <name>: frame <command> ignored, <why>" through the owner; nothing without an owner. Every
     // family's receive handling reports a frame it drops this way, so one log reads alike for all of them.
     void LogIgnoredFrame(const char* family, std::int32_t command, const std::string& why) const;
@@ -574,13 +592,39 @@ private:
     // A record and its two list links fill one cache line.
     static_assert(sizeof(PendingRecord) + 2 * sizeof(void*) <= 64);
     using PendingRecords = std::pmr::list<PendingRecord>;
-    // The one rule of what a read-back must cover and when it is made, over the records applied again in queue
-    // order (ReapplyPendingChanges): a record that cannot be applied again covers what waits before it, which is not
-    // applied again; a read of the current settings is due once it is answered when what it covers changed the
-    // current settings and a report may have shown them otherwise (`afterReport`), or held a recall, which any
-    // answer may cover. A slot it does not write stays as the records before it left it. Answers the records to
-    // apply again, in order. Mutex held.
+    // The records applied again, in queue order (ReapplyPendingChanges): a record that cannot be applied again
+    // covers what waits before it, which is not applied again (ReadBackCause::Covered); a slot it does not write
+    // stays as the records before it left it. Mutex held.
     std::vector<const PendingRecord*> RecordsToApplyAgain(bool afterReport);
+    // What may leave the model's copy of the device's current settings other than the device's.
+    enum class ReadBackCause : std::uint8_t {
+        // A message that changed the model was given up unanswered.
+        GivenUpChange,
+        // A frame that may tell of settings came while records wait (`frame`).
+        Report,
+        // Records that changed the current settings (`coveredBlock`, `coveredRecall`) are covered by a message that
+        // cannot be applied again, over a report (`afterReport`) or not.
+        Covered,
+        // A recall of `slot`: the program's own when it is queued, or one the device made unasked (`madeAtDevice`),
+        // which may answer the program's own recall of another slot (`answeredOtherwise`).
+        Recall,
+        // Stored `slot` is read back.
+        SlotReadBack,
+    };
+    struct ReadBackEvent {
+        ReadBackCause cause = ReadBackCause::Report;
+        const CDeviceMessage* frame = nullptr;
+        int slot = -1;
+        bool madeAtDevice = false;
+        bool answeredOtherwise = false;
+        bool afterReport = false;
+        bool coveredBlock = false;
+        bool coveredRecall = false;
+    };
+    // The one function that decides, for each cause, whether the device's current settings are read back
+    // (m_readAgainDue) and whether the stores still waiting read their slot back (MarkWaitingStoresToReadBack);
+    // FinishPendingRound queues the read once nothing the program cannot apply again waits. Mutex held.
+    void DecideReadBack(const ReadBackEvent& event);
     // What an answer or a given-up message asks to be read back once it is taken: stored slots, and the directory
     // (every slot's stored flag, and each stored slot).
     struct SlotReadBack {
@@ -593,16 +637,8 @@ private:
     // stores waiting behind it to be read back. Answers what to read back. UI thread.
     SlotReadBack RetirePendingUpTo(std::uint64_t serial, bool givenUp);
     // The device's settings changed otherwise than the program applied: every store still waiting fills its slot
-    // with settings the program does not know, and a recall of such a slot waiting behind its store makes the
-    // current settings unknown too, so they are read. Mutex held.
-    void MarkWaitingStoresToReadBack();
-    // The one rule of a recall's read-back: the device recalls `slot` as it holds it, and where the model's copy
-    // of the slot is not known to hold that, the device's current settings are read once nothing the program cannot
-    // apply again waits. Not known: while a read of the slot back is owed (IsSlotReadBackOwed), and, for a recall
-    // made at the device, while a message writing the slot waits, which the model shows and the device has not
-    // taken. The program's own recall is looked at when it is queued, since it applies the slot as it stands then.
-    // Mutex held.
-    void ReadBackRecallOf(int slot, bool madeAtDevice);
+    // with settings the program does not know. True when a recall of such a slot waits behind its store. Mutex held.
+    bool MarkWaitingStoresToReadBack();
     // A store waiting fills stored `slot` with settings the program does not know (`readSlotBack`), or a read of
     // the slot back was asked (ReadSlotBack) and a read queued since waits: what its answers ask for in turn (a
     // slot's blocks) is queued behind them, so until then some of the slot may not have been read. Mutex held.
@@ -621,11 +657,8 @@ private:
     // With no record left, the pool's memory goes back to the heap: a device that waits for nothing holds none,
     // however long its last session was. Mutex held.
     void ReleaseRecordsIfNone();
-    // The device told something while records wait: a message the program cannot apply again asks for a read
-    // once answered, and so does a change the device reported while it had a message that changes the model
-    // written and unanswered. UI thread.
-    void NoteReportWhilePending(const CDeviceMessage& frame);
-    // After a frame: the read a report asked for, once no message the program cannot apply again waits. UI thread.
+    // After a frame: the read DecideReadBack made due, once no message the program cannot apply again waits. UI
+    // thread.
     void FinishPendingRound();
     // The records of messages a newer one just replaced, handed to its record. Mutex held.
     std::vector<PendingRecord> m_handedOver;
@@ -685,8 +718,8 @@ private:
     std::uint64_t m_readBackUpTo = 0;
     // The stored slots read back (ReadSlotBack), each with the newest serial when it was asked. Mutex held.
     std::vector<std::pair<int, std::uint64_t>> m_slotsReadBack;
-    // The thread running ReapplyPendingChanges, none otherwise; its queueing is dropped.
-    std::atomic<std::thread::id> m_reapplyingThread{};
+    // The context of the frame whose handler runs now (HandledFrameScope); null outside a handler.
+    HandledFrame* m_handledFrame = nullptr;
     // Cleared when the device is deleted, so that code that outlives a handler can tell.
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 

@@ -11,9 +11,6 @@ namespace link_group {
 
 namespace {
 
-// The device whose handler applies a change made at the device; null outside such a handler.
-thread_local const CDevice* t_reportingDevice = nullptr;
-
 CParamAddress OnChannel(const CParamAddress& address, int channel)
 {
     return CParamAddress(address.GetDeviceKey(), channel, address.GetObjectType(), address.GetParamId(),
@@ -69,16 +66,21 @@ bool IsValueRefusedOn(const CParamValue& value, int channel, const FindBlock& fi
     return block != nullptr && block->Refuses(onChannel);
 }
 
-DeviceReport::DeviceReport(const CDevice& device) : DeviceReport(device, false) {}
+DeviceReport::DeviceReport(CDevice& device) : DeviceReport(device, false) {}
 
-DeviceReport::DeviceReport(const CDevice& device, bool carriedByLink) : m_outer(t_reportingDevice)
+DeviceReport::DeviceReport(CDevice& device, bool carriedByLink) : m_frame(device.GetHandledFrame())
 {
-    t_reportingDevice = carriedByLink || !device.IsAnswerToOwnRequest() ? &device : nullptr;
+    if (m_frame == nullptr) {
+        m_scope.emplace(device, m_own);
+        m_frame = &m_own;
+    }
+    m_outer = m_frame->madeAtDevice;
+    m_frame->madeAtDevice = carriedByLink || !m_frame->answersOwnRequest;
 }
 
 DeviceReport::~DeviceReport()
 {
-    t_reportingDevice = m_outer;
+    m_frame->madeAtDevice = m_outer;
 }
 
 bool AnswersSetCarriedByLink(const CDevice& device, const CDeviceMessage& frame, const FindBlock& find)
@@ -110,7 +112,8 @@ bool FourInputLinkJoins(const CParamAddress& address)
 
 const CParamValue* MadeAtDevice(const CDevice& device, const CParamValue& value, bool sendToDevice)
 {
-    return !sendToDevice && t_reportingDevice == &device ? &value : nullptr;
+    const CDevice::HandledFrame* frame = device.GetHandledFrame();
+    return !sendToDevice && frame != nullptr && frame->madeAtDevice ? &value : nullptr;
 }
 
 } // namespace link_group

@@ -10,10 +10,12 @@
 // refuses a user's change the addressed channel refuses (a permission or a lock) before asking, so that a link group
 // is never left half changed; a linked channel that refuses it keeps its value. UI thread.
 
+#include "comm/CDevice.h"
+
 #include <functional>
+#include <optional>
 #include <vector>
 
-class CDevice;
 class CDeviceMessage;
 class CParamAddress;
 class CParamValue;
@@ -54,20 +56,24 @@ bool IsLockedOn(const CParamAddress& address, int channel, const FindBlock& find
 
 // While a family's handler applies the values of a frame the device sent about its channels: when the frame answers
 // no request of the program's, it tells of a change made at the device, and a value of it that is not sent back
-// is such a change (MadeAtDevice). One per handler; UI thread.
+// is such a change (MadeAtDevice). It says so in the frame's context (CDevice::HandledFrame), or in one of its own
+// for a handler called without one. One per handler; UI thread.
 class DeviceReport {
 public:
-    explicit DeviceReport(const CDevice& device);
+    explicit DeviceReport(CDevice& device);
     // `carriedByLink`: the values applied meanwhile are what the device took from a set of the program's, whose
     // fields the device's link carried as it carries a change made at the device: its answer to the set, or the
     // set's block applied again over a report before the device answers it. Otherwise as above.
-    DeviceReport(const CDevice& device, bool carriedByLink);
+    DeviceReport(CDevice& device, bool carriedByLink);
     ~DeviceReport();
     DeviceReport(const DeviceReport&) = delete;
     DeviceReport& operator=(const DeviceReport&) = delete;
 
 private:
-    const CDevice* m_outer;
+    CDevice::HandledFrame m_own;
+    std::optional<CDevice::HandledFrameScope> m_scope;
+    CDevice::HandledFrame* m_frame;
+    bool m_outer;
 };
 
 // Whether `frame`, an object frame a family's handler takes, answers the program's own set of a block whose frame
