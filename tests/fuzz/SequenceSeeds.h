@@ -562,11 +562,6 @@ inline std::vector<FuzzInput> SequenceSeedsAwaitingFix(const std::string& family
         // device's slot does not. R7C: the matrix gain set alone leaves the device's current settings apart.
         seeds.push_back(MatrixSetBehindStore());
     }
-    if (family == "ZKN52") {
-        // A mute the device did again marks the current preset modified in the model, not on the device.
-        seeds.push_back(MuteAnsweredAgainAcrossRecall(false));
-        seeds.push_back(MuteAnsweredAgainAcrossRecall(true));
-    }
     if (family == "Q5M" || family == "R7B" || family == "ZKN52") {
         // Links made in the program leave the device's blocks or link masks apart from the model's.
         seeds.push_back(OutputsLinkedInProgram());

@@ -214,6 +214,37 @@ TEST_P(WaitingMuteOnlineTest, AWaitingMuteTakenAgainMarksNoPresetChanged)
     ExpectModelHoldsDevice(family, *device, online.emulator, *emulated, Compared::Current);
 }
 
+// The current preset marked changed by an edit, then a mute set behind a request; meanwhile the device recalls a
+// stored slot by itself, which clears its mark. It takes the mute after that recall, and a mute marks nothing: the
+// mute taken again over the recall's report leaves the model's mark cleared too, whatever mark the preset had when
+// the user made it.
+TEST_P(WaitingMuteOnlineTest, AWaitingMuteTakenAgainOverADeviceRecallPutsBackNoMark)
+{
+    CDevice* device = GoOnline(false);
+    ASSERT_NE(device, nullptr);
+    if (PresetByte::Of(*device) < 0)
+        GTEST_SKIP() << family.name << " keeps no current-preset byte";
+    const preset_list_steps::PresetList& list = preset_list_steps::PresetListOf(family.name);
+    const int slot = family.stored.front() - 1;
+    preset_list_steps::Recall(core, list, *device, slot);
+    ASSERT_TRUE(online.Settle());
+    const CParamAddress gain(device->GetKey(), 0, 0, 0, 0, 0);
+    Send(CParamValue(gain, Number(gain) == -600 ? -700 : -600));
+    ASSERT_TRUE(online.Settle());
+    ASSERT_EQ(PresetByte::Of(*device), (slot + 1) | 0x80) << "the edit left the current preset unmarked";
+
+    const CParamAddress mute(device->GetKey(), 0, 0, 1, 0, 0);
+    ASSERT_TRUE(HoldAnAnswer(*device));
+    Send(CParamValue(mute, 1 - Number(mute), PVT_BOOL));
+    emulated->ActByItself(CEmuFrame::WithValue(DEVICE_OBJECT_INDEX, 0, DEVCMD_RECALL_PRESET, slot));
+    ASSERT_TRUE(online.Settle());
+    EXPECT_EQ(PresetByte::Of(*device), slot + 1);
+    if (family.currentPresetInDevice != nullptr) {
+        EXPECT_EQ(int(family.currentPresetInDevice(*played)), slot + 1) << "the device marked its preset changed";
+    }
+    ExpectModelHoldsDevice(family, *device, online.emulator, *emulated, Compared::Current);
+}
+
 // R7A inputs 0 and 1 linked. The device's panel changes input 0's compressor knee, which its link copies to input
 // 1; the program does not read such a frame of the device's own. The program reads the device back, and the user
 // sets input 0's ratio while those reads wait. The set's frame carries input 0's knee as the model held it when the user made the set, and
