@@ -356,7 +356,8 @@ private:
         // word, the input in the extra word; its frame carries both.
         const bool crosspoint = field.kind == ObjectType::kMatrix;
         const CParamAddress address(m_device.GetKey(), channel, field.kind, field.param,
-                                    crosspoint ? m_device.GetKey() : BandOf(field, c), crosspoint ? BandOf(field, c) : 0);
+                                    crosspoint ? m_device.GetKey() : BandOf(field, c),
+                                    crosspoint ? BandOf(field, c) : 0);
         const std::string what = std::string(field.what) +
                                  (field.banded ? " " + std::to_string(BandOf(field, c)) : "") + " of channel " +
                                  std::to_string(channel);

@@ -33,9 +33,9 @@ enum class SequenceStep : std::uint8_t {
 };
 
 // A field the user edits: the address's object type and parameter, and the values the step takes, `levels` of them
-// `step` apart from `lowest`. A field of a block that has bands (or, in the matrix, inputs) takes the band (the input) from the
-// value byte's high bits. The program holds every value to its block's ranges, so a value past them is sent as the
-// program holds it.
+// `step` apart from `lowest`. A field of a block that has bands (or, in the matrix, inputs) takes the band (the
+// input) from the value byte's high bits. The program holds every value to its block's ranges, so a value past them
+// is sent as the program holds it.
 struct SequenceField {
     const char* what;
     std::int32_t kind;

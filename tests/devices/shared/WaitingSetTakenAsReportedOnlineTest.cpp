@@ -263,11 +263,11 @@ TEST_P(WaitingMuteOnlineTest, AWaitingMuteTakenAgainOverADeviceRecallPutsBackNoM
 struct ReadBackRow {
     const char* name;
     const char* family;
-    bool outputs;       // the family's linked outputs, else inputs 0 and 1
-    int kind;           // the block's object type
-    int changedParam;   // the field the device changes, with one of two values (device units)
+    bool outputs;     // the family's linked outputs, else inputs 0 and 1
+    int kind;         // the block's object type
+    int changedParam; // the field the device changes, with one of two values (device units)
     std::int32_t changedValues[2];
-    int setParam;       // the field the user sets, with one of two values
+    int setParam; // the field the user sets, with one of two values
     std::int32_t setValues[2];
 };
 
@@ -350,7 +350,9 @@ INSTANTIATE_TEST_SUITE_P(Families, LimiterCrossedOnPartnerOnlineTest, ::testing:
                          NameOf);
 INSTANTIATE_TEST_SUITE_P(Families, CompressorReleaseOnlineTest, ::testing::ValuesIn(LinkingHeldFamilies()), NameOf);
 INSTANTIATE_TEST_SUITE_P(Blocks, SetBehindReadBackOnlineTest, ::testing::ValuesIn(kReadBackRows),
-                         [](const ::testing::TestParamInfo<ReadBackRow>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<ReadBackRow>& info) {
+                             return std::string(info.param.name);
+                         });
 INSTANTIATE_TEST_SUITE_P(Families, WaitingMuteOnlineTest, ::testing::ValuesIn(HeldFamilies()), NameOf);
 
 } // namespace waiting_set_taken_as_reported
