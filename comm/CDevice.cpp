@@ -2,8 +2,10 @@
 
 #include "comm/CDeviceConnection.h"
 #include "comm/ModelGroups.h"
+#include "foundation/CParamAddress.h"
 #include "foundation/CSnapshotEntry.h"
 #include "foundation/Messages.h"
+#include "foundation/ObjectType.h"
 #include "foundation/archive/CXPArchive.h"
 
 #include <algorithm>
@@ -257,8 +259,10 @@ void CDevice::RecordSentValue(std::uint64_t after, const CParamValue& value)
     std::lock_guard lock(m_mutex);
     // The message sends the block whole: the device takes every field of it as the model holds it now.
     const std::vector<SentField> sent = SentAlongWith(value);
-    // Read once the set was taken: a set the device marks the preset changed for leaves the model's mark set.
-    const bool marks = IsPresetMarkedModified();
+    // The device marks its current preset changed for every set it takes but a mute, whatever mark the preset had
+    // when the user made the set, and whether or not it named a preset then (a recall may come first).
+    const CParamAddress& address = value.GetAddress();
+    const bool marks = !(address.GetObjectType() == ObjectType::kGain && address.GetParamId() == 1);
     for (std::uint64_t serial = after + 1; serial <= m_nextSerial; ++serial) {
         const auto record = FindPending(serial);
         // A value the message queued for a nested change (a link's) took is that change's.
@@ -595,6 +599,9 @@ void CDevice::ApplyRecordsAgain(bool afterReport, std::vector<PendingChange> don
         // the device's link gives it. A field the door changed on the set's channel was seen otherwise on the device
         // (a report came meanwhile): the frame alters it, whatever the channel shows once it was applied again.
         std::vector<CParamAddress> altered;
+        // The device marks its preset for the set it takes, not for each field of the set's frame: a field the door
+        // changes (a mute's frame carrying a gain a recall meanwhile put back) leaves the mark as the set leaves it.
+        const bool markedBefore = IsPresetMarkedModified();
         for (const SentField& field : record.block) {
             const CParamAddress& a = field.value.GetAddress();
             const CParamValue before = GetValue(a);
@@ -617,6 +624,8 @@ void CDevice::ApplyRecordsAgain(bool afterReport, std::vector<PendingChange> don
             NoteAltered(record.serial, altered);
         if (record.marksPreset)
             SetPresetModified(true);
+        else if (!markedBefore && IsPresetMarkedModified())
+            SetPresetModified(false);
     }
 }
 
@@ -1122,6 +1131,7 @@ bool CDevice::TakeFrame(CDeviceMessage& frame)
         slotsToRead.push_back(*slot);
     const std::uint64_t answered = doneAgain ? frame.GetRepeatedSerial() : frame.GetAnsweredSerial();
     const std::shared_ptr<bool> alive = m_alive;
+    const bool markedBefore = IsPresetMarkedModified();
     bool counts = false;
     {
         HandledFrame handled{.answersOwnRequest = answered != 0, .answered = answered};
@@ -1133,6 +1143,10 @@ bool CDevice::TakeFrame(CDeviceMessage& frame)
     }
     if (!*alive)
         return counts;
+    // The set done again marks the preset as the device marked it for the set, not for each field its answer tells
+    // (a mute's answer telling a gain that a recall meanwhile put back marks nothing).
+    if (doneAgain && !doneAgain->marksPreset && !markedBefore && IsPresetMarkedModified())
+        SetPresetModified(false);
     if (!(frame.GetIndex() == DEVICE_OBJECT_INDEX && frame.GetCommand() == DEVCMD_POLL)) {
         std::vector<PendingChange> again;
         if (doneAgain)

@@ -33,6 +33,7 @@
 #include "core/ParamRouting.h"
 #include "foundation/CParamAddress.h"
 #include "foundation/CParamValue.h"
+#include "foundation/ObjectType.h"
 #include "platform/CPlatformApp.h"
 #include "tests/core/CoreTestAccess.h"
 #include "tests/devices/shared/HeldSettings.h"
@@ -351,7 +352,12 @@ private:
     {
         const SequenceField& field = SequenceFields()[b % SequenceFields().size()];
         const int channel = ChannelOf(a);
-        const CParamAddress address(m_device.GetKey(), channel, field.kind, field.param, BandOf(field, c), 0);
+        // A crosspoint is addressed as the program's own controls address it: the device's key in the sub-index
+        // word, the input in the extra word; its frame carries both.
+        const bool crosspoint = field.kind == ObjectType::kMatrix;
+        const CParamAddress address(m_device.GetKey(), channel, field.kind, field.param,
+                                    crosspoint ? m_device.GetKey() : BandOf(field, c),
+                                    crosspoint ? BandOf(field, c) : 0);
         const std::string what = std::string(field.what) +
                                  (field.banded ? " " + std::to_string(BandOf(field, c)) : "") + " of channel " +
                                  std::to_string(channel);

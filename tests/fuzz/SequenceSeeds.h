@@ -33,9 +33,9 @@ enum class SequenceStep : std::uint8_t {
 };
 
 // A field the user edits: the address's object type and parameter, and the values the step takes, `levels` of them
-// `step` apart from `lowest`. A field of a block that has bands (or, in the matrix, inputs) takes the band from the
-// value byte's high bits. The program holds every value to its block's ranges, so a value past them is sent as the
-// program holds it.
+// `step` apart from `lowest`. A field of a block that has bands (or, in the matrix, inputs) takes the band (the
+// input) from the value byte's high bits. The program holds every value to its block's ranges, so a value past them
+// is sent as the program holds it.
 struct SequenceField {
     const char* what;
     std::int32_t kind;
@@ -556,16 +556,6 @@ inline std::vector<FuzzInput> SequenceSeedsAwaitingFix(const std::string& family
         // Channels linked in the program behind a waiting recall: the device ends with the link's blocks, the model
         // with the recalled preset (the gain block of the channel the link copied onto apart).
         seeds.push_back(InputsLinkedBehindRecall());
-    }
-    if (family == "X9" || family == "R7C") {
-        // X9: a store queued behind a matrix gain set: the model's copy of the slot holds the set's gain, the
-        // device's slot does not. R7C: the matrix gain set alone leaves the device's current settings apart.
-        seeds.push_back(MatrixSetBehindStore());
-    }
-    if (family == "ZKN52") {
-        // A mute the device did again marks the current preset modified in the model, not on the device.
-        seeds.push_back(MuteAnsweredAgainAcrossRecall(false));
-        seeds.push_back(MuteAnsweredAgainAcrossRecall(true));
     }
     return seeds;
 }

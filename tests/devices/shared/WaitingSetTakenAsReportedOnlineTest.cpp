@@ -20,12 +20,15 @@
 #include "tests/emulator/CEmuFrame.h"
 #include "tests/emulator/CEmulatedDevice.h"
 #include "tests/emulator/IEmuFamily.h"
+#include "tests/emulator/q5m/CEmuQ5M.h"
 #include "tests/emulator/r7a/CEmuR7ADevice.h"
 
 #include <gtest/gtest.h>
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -36,9 +39,9 @@ using namespace held_settings;
 constexpr int kLimiter = 4;
 constexpr int kCompressor = 5;
 
-class WaitingSetTakenAsReportedOnlineTest : public ::testing::TestWithParam<HeldFamily> {
+class WaitingSetTakenAsReportedOnlineTestBase : public ::testing::Test {
 protected:
-    WaitingSetTakenAsReportedOnlineTest() : family(GetParam())
+    explicit WaitingSetTakenAsReportedOnlineTestBase(const HeldFamily& heldFamily) : family(heldFamily)
     {
         // A request the device does not answer is written again late enough for its reports to come meanwhile.
         CConnectionTimings timings = m_timings;
@@ -51,7 +54,7 @@ protected:
         core.SetMainWindow(&window);
         core.NewSystem(false);
     }
-    ~WaitingSetTakenAsReportedOnlineTest() override
+    ~WaitingSetTakenAsReportedOnlineTestBase() override
     {
         online.GoOffline(core);
         window.Take();
@@ -115,6 +118,12 @@ protected:
 
 private:
     const CConnectionTimings m_timings = CConnectionTimings::Get();
+};
+
+class WaitingSetTakenAsReportedOnlineTest : public WaitingSetTakenAsReportedOnlineTestBase,
+                                            public ::testing::WithParamInterface<HeldFamily> {
+protected:
+    WaitingSetTakenAsReportedOnlineTest() : WaitingSetTakenAsReportedOnlineTestBase(GetParam()) {}
 };
 
 // Both linked outputs' limiters in automatic mode. The program sets the first output's threshold while an answer
@@ -214,44 +223,121 @@ TEST_P(WaitingMuteOnlineTest, AWaitingMuteTakenAgainMarksNoPresetChanged)
     ExpectModelHoldsDevice(family, *device, online.emulator, *emulated, Compared::Current);
 }
 
-// R7A inputs 0 and 1 linked. The device's panel changes input 0's compressor knee, which its link copies to input
-// 1; the program does not read such a frame of the device's own. The program reads the device back, and the user
-// sets input 0's ratio while those reads wait. The set's frame carries input 0's knee as the model held it when the user made the set, and
-// the device's link copies it to input 1 as well, after the program read input 1: the model ends with the knee
-// the set sends on both inputs, as the device does.
-class SetBehindReadBackOnlineTest : public WaitingSetTakenAsReportedOnlineTest {};
-
-TEST_P(SetBehindReadBackOnlineTest, TheBlockTheSetSendsReachesTheLinkedInputReadMeanwhile)
+// The current preset marked changed by an edit, then a mute set behind a request; meanwhile the device recalls a
+// stored slot by itself, which clears its mark. It takes the mute after that recall, and a mute marks nothing: the
+// mute taken again over the recall's report leaves the model's mark cleared too, whatever mark the preset had when
+// the user made it.
+TEST_P(WaitingMuteOnlineTest, AWaitingMuteTakenAgainOverADeviceRecallPutsBackNoMark)
 {
-    auto& r7a = *online.emulator.PlayedAs<CEmuR7ADevice>(*emulated);
-    std::vector<std::uint8_t> header = r7a.Header(0);
-    header[CEmuR7ADevice::kHeaderLinks + 0] = 0x3;
-    header[CEmuR7ADevice::kHeaderLinks + 1] = 0x3;
-    r7a.SetHeader(0, header);
     CDevice* device = GoOnline(false);
     ASSERT_NE(device, nullptr);
-    const std::int32_t key = device->GetKey();
-    const auto compressor = [&](int channel, int param) {
-        return CParamAddress(key, channel, kCompressor, param, 0, 0);
-    };
-    const std::int32_t knee = Number(compressor(0, 4));
-    const std::int32_t linkedKnee = Number(compressor(1, 4));
-    const std::int32_t panelKnee = knee == 300 || linkedKnee == 300 ? 500 : 300;
-    ASSERT_TRUE(played->ChangeAtPanel(0, kCompressor, 4, panelKnee));
-    ASSERT_TRUE(AfterTheReports(key)) << "the device's reports were never taken";
-    ASSERT_EQ(Number(compressor(0, 4)), knee) << "the program read the panel's compressor frame";
-    ASSERT_EQ(Number(compressor(1, 4)), linkedKnee) << "the program read the panel's compressor frame";
-
-    // The device tells that its settings changed, so the program reads them back; the first read is answered only
-    // once it is written again, and the user sets input 0's ratio meanwhile.
-    const std::size_t headers = emulated->CountCommand(DEVCMD_GET_PRESET_HEADER);
-    emulated->AnswerNextOnlyWhenRepeated(DEVCMD_GET_PRESET_HEADER);
-    emulated->SendSettingsChanged();
-    ASSERT_TRUE(FamilyOnline::RunUntil([&] { return emulated->CountCommand(DEVCMD_GET_PRESET_HEADER) > headers; }))
-        << "the program never read the device back";
-    Send(CParamValue(compressor(0, 1), Number(compressor(0, 1)) == 4 ? 3 : 4, PVT_INTEGER));
+    if (PresetByte::Of(*device) < 0)
+        GTEST_SKIP() << family.name << " keeps no current-preset byte";
+    const preset_list_steps::PresetList& list = preset_list_steps::PresetListOf(family.name);
+    const int slot = family.stored.front() - 1;
+    preset_list_steps::Recall(core, list, *device, slot);
     ASSERT_TRUE(online.Settle());
-    EXPECT_EQ(Number(compressor(1, 4)), knee) << "the device's link copies the knee the set sends";
+    const CParamAddress gain(device->GetKey(), 0, 0, 0, 0, 0);
+    Send(CParamValue(gain, Number(gain) == -600 ? -700 : -600));
+    ASSERT_TRUE(online.Settle());
+    ASSERT_EQ(PresetByte::Of(*device), (slot + 1) | 0x80) << "the edit left the current preset unmarked";
+
+    const CParamAddress mute(device->GetKey(), 0, 0, 1, 0, 0);
+    ASSERT_TRUE(HoldAnAnswer(*device));
+    Send(CParamValue(mute, 1 - Number(mute), PVT_BOOL));
+    emulated->ActByItself(CEmuFrame::WithValue(DEVICE_OBJECT_INDEX, 0, DEVCMD_RECALL_PRESET, slot));
+    ASSERT_TRUE(online.Settle());
+    EXPECT_EQ(PresetByte::Of(*device), slot + 1);
+    if (family.currentPresetInDevice != nullptr) {
+        EXPECT_EQ(int(family.currentPresetInDevice(*played)), slot + 1) << "the device marked its preset changed";
+    }
+    ExpectModelHoldsDevice(family, *device, online.emulator, *emulated, Compared::Current);
+}
+
+// Two channels linked on the device. The device changes a field of the first channel's block by itself (its link
+// copies it to the second) and tells only that its settings changed, so the program reads it back; the first read
+// is answered only once it is written again, and the user sets another field of the same block meanwhile. The
+// set's frame carries the block as the model held it when the user made the set, and the device's link carries
+// what it alters to the second channel, after the program read that channel: the model ends with both channels
+// as the device holds them.
+struct ReadBackRow {
+    const char* name;
+    const char* family;
+    bool outputs;     // the family's linked outputs, else inputs 0 and 1
+    int kind;         // the block's object type
+    int changedParam; // the field the device changes, with one of two values (device units)
+    std::int32_t changedValues[2];
+    int setParam; // the field the user sets, with one of two values
+    std::int32_t setValues[2];
+};
+
+void PrintTo(const ReadBackRow& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
+const ReadBackRow kReadBackRows[] = {
+    {"R7ACompressor", "R7A", false, kCompressor, 4, {300, 500}, 1, {3, 4}},
+    {"R7ADynamicEQ", "R7A", false, 6, 5, {-2000, -2600}, 3, {110, 170}},
+    {"Q5MCompressor", "Q5M", false, kCompressor, 4, {300, 500}, 1, {3, 4}},
+    {"Q5MLimiter", "Q5M", true, kLimiter, 0, {-1000, -1300}, 1, {6100, 12100}},
+};
+
+class SetBehindReadBackOnlineTest : public WaitingSetTakenAsReportedOnlineTestBase,
+                                    public ::testing::WithParamInterface<ReadBackRow> {
+protected:
+    SetBehindReadBackOnlineTest() : WaitingSetTakenAsReportedOnlineTestBase(HeldFamilyNamed(GetParam().family)) {}
+};
+
+// Inputs 0 and 1 of a device whose header keeps one link-mask byte a channel from byte 228 on.
+void LinkFirstInputs(const HeldFamily& family, IEmuPlayedDevice& played)
+{
+    constexpr std::size_t kLinks = 228;
+    if (std::string(family.name) == "R7A") {
+        auto& r7a = dynamic_cast<CEmuR7ADevice&>(played);
+        std::vector<std::uint8_t> header = r7a.Header(0);
+        header[kLinks + 0] = header[kLinks + 1] = 0x3;
+        r7a.SetHeader(0, header);
+    } else {
+        auto& q5m = dynamic_cast<CEmuQ5M&>(played);
+        CEmuQ5MSettings settings = q5m.Settings(0);
+        settings.header[kLinks + 0] = settings.header[kLinks + 1] = 0x3;
+        q5m.SetSettings(0, settings);
+    }
+}
+
+TEST_P(SetBehindReadBackOnlineTest, TheBlockTheSetSendsReachesTheLinkedChannelReadMeanwhile)
+{
+    const ReadBackRow& row = GetParam();
+    if (!row.outputs)
+        LinkFirstInputs(family, *played);
+    CDevice* device = GoOnline(row.outputs);
+    ASSERT_NE(device, nullptr);
+    const int first = row.outputs ? set : 0;
+    const int second = row.outputs ? partner : 1;
+    const std::int32_t key = device->GetKey();
+    const auto field = [&](int channel, int param) { return CParamAddress(key, channel, row.kind, param, 0, 0); };
+
+    // The device's change, of which it tells only that its settings changed; the first read back is answered only
+    // once it is written again, and the user sets the other field meanwhile.
+    const std::int32_t held = Number(field(first, row.changedParam));
+    const std::int32_t linkedHeld = Number(field(second, row.changedParam));
+    const bool firstTaken = held == row.changedValues[0] || linkedHeld == row.changedValues[0];
+    const std::optional<CEmuFrame> change =
+        played->PanelSet(first, row.kind, row.changedParam, row.changedValues[firstTaken ? 1 : 0]);
+    ASSERT_TRUE(change.has_value());
+    const auto any = [](const CEmuFrame&) { return true; };
+    const std::size_t requests = emulated->CountReceived(any);
+    emulated->AnswerNextOnlyWhenRepeated(any, {});
+    emulated->ChangeByItself({*change});
+    ASSERT_TRUE(FamilyOnline::RunUntil([&] { return emulated->CountReceived(any) > requests; }))
+        << "the program never read the device back";
+    const CParamAddress setField = field(first, row.setParam);
+    Send(CParamValue(setField, Number(setField) == row.setValues[1] ? row.setValues[0] : row.setValues[1],
+                     ParamRouting::GetParamValue(setField).GetType()));
+    ASSERT_TRUE(online.Settle());
+    EXPECT_EQ(Number(field(first, row.changedParam)), held) << "the set sends the block the user saw";
+    // The linked channel as the device's link left it, whatever the program read of it meanwhile.
     ExpectModelHoldsDevice(family, *device, online.emulator, *emulated, Compared::Current);
 }
 
@@ -263,7 +349,10 @@ std::string NameOf(const ::testing::TestParamInfo<HeldFamily>& info)
 INSTANTIATE_TEST_SUITE_P(Families, LimiterCrossedOnPartnerOnlineTest, ::testing::ValuesIn(LinkingHeldFamilies()),
                          NameOf);
 INSTANTIATE_TEST_SUITE_P(Families, CompressorReleaseOnlineTest, ::testing::ValuesIn(LinkingHeldFamilies()), NameOf);
-INSTANTIATE_TEST_SUITE_P(Families, SetBehindReadBackOnlineTest, ::testing::Values(HeldFamilyNamed("R7A")), NameOf);
+INSTANTIATE_TEST_SUITE_P(Blocks, SetBehindReadBackOnlineTest, ::testing::ValuesIn(kReadBackRows),
+                         [](const ::testing::TestParamInfo<ReadBackRow>& info) {
+                             return std::string(info.param.name);
+                         });
 INSTANTIATE_TEST_SUITE_P(Families, WaitingMuteOnlineTest, ::testing::ValuesIn(HeldFamilies()), NameOf);
 
 } // namespace waiting_set_taken_as_reported

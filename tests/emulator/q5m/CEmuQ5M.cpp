@@ -902,6 +902,16 @@ std::optional<CEmuFrame> CEmuQ5M::PanelSet(int channel, int objectType, int para
             for (int32_t word : fields)
                 EmuPutInt32(set.payload, word);
             set.payload.push_back(out.limLock);
+        } else if (objectType == kTypeCompressor && input && param >= 0 && param <= 4) {
+            // An input's compressor, whose set names no parameter: threshold, ratio, attack, release and knee, the
+            // address's parameters 0-4 in that order.
+            const CEmuQ5MInput& in = s.inputs[size_t(channel)];
+            int32_t fields[] = {in.compThresholdRelative, in.compRatio, in.compAttack, in.compRelease, in.compKnee};
+            fields[param] = value;
+            set.command = 0;
+            for (int32_t word : fields)
+                EmuPutInt32(set.payload, word);
+            set.payload.push_back(uint8_t(in.compSpare));
         } else if (objectType == kTypeDynamic && param >= 1 && param <= 8 && param != 4) {
             // The first dynamic-EQ band, whose set names no parameter: the fields of the address's parameters 1-3
             // and 5-8.
