@@ -342,6 +342,7 @@ CDevice::SlotReadBack CDevice::RetirePendingUpTo(std::uint64_t serial, bool give
         return readBack;
     // A rename changes its slot's name only, which the read of its slot covers: not the current settings.
     const bool changedModel = (answered->opaque || answered->ChangesModel()) && !answered->IsRename();
+    const bool answeredSettings = !answered->read && answered->ChangesSettings();
     // Written again and again without an answer while the device went on talking: whether the device took it is
     // not known, so what it may have changed is read: the current settings, and the slot it wrote. A store or
     // delete may have left that slot stored or empty, which only the directory tells; the directory reads the slot
@@ -378,6 +379,11 @@ CDevice::SlotReadBack CDevice::RetirePendingUpTo(std::uint64_t serial, bool give
         m_readAgainDue = true;
         MarkWaitingStoresToReadBack();
     }
+    // The answer to a set or recall tells what the device holds then, under a change waiting behind it that
+    // cannot be applied again over the answer (a file, a paste): the model shows the answer where the device will
+    // hold that change, so the device is read once no such change waits.
+    if (!givenUp && answeredSettings && m_opaqueWaiting > 0)
+        m_readAgainDue = true;
     return readBack;
 }
 
