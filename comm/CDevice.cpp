@@ -380,8 +380,8 @@ CDevice::SlotReadBack CDevice::RetirePendingUpTo(std::uint64_t serial, bool give
         MarkWaitingStoresToReadBack();
     }
     // The answer to a set or recall tells what the device holds then, under a change waiting behind it that
-    // cannot be applied again over the answer (a file, a paste): the model shows the answer where the device will
-    // hold that change, so the device is read once no such change waits.
+    // cannot be applied again over the answer (a file, a paste, a link): the model shows the answer where the
+    // device will hold that change, so the device is read once no such change waits.
     if (!givenUp && answeredSettings && m_opaqueWaiting > 0)
         m_readAgainDue = true;
     return readBack;
