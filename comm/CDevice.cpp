@@ -342,7 +342,6 @@ CDevice::SlotReadBack CDevice::RetirePendingUpTo(std::uint64_t serial, bool give
         return readBack;
     // A rename changes its slot's name only, which the read of its slot covers: not the current settings.
     const bool changedModel = (answered->opaque || answered->ChangesModel()) && !answered->IsRename();
-    const bool answeredSettings = !answered->read && answered->ChangesSettings();
     // Written again and again without an answer while the device went on talking: whether the device took it is
     // not known, so what it may have changed is read: the current settings, and the slot it wrote. A store or
     // delete may have left that slot stored or empty, which only the directory tells; the directory reads the slot
@@ -379,11 +378,6 @@ CDevice::SlotReadBack CDevice::RetirePendingUpTo(std::uint64_t serial, bool give
         m_readAgainDue = true;
         MarkWaitingStoresToReadBack();
     }
-    // The answer to a set or recall tells what the device holds then, under a change waiting behind it that
-    // cannot be applied again over the answer (a file, a paste, a link): the model shows the answer where the
-    // device will hold that change, so the device is read once no such change waits.
-    if (!givenUp && answeredSettings && m_opaqueWaiting > 0)
-        m_readAgainDue = true;
     return readBack;
 }
 
@@ -1093,11 +1087,20 @@ bool CDevice::TakeFrame(CDeviceMessage& frame)
     // message), and what is still waiting is applied over it.
     bool report = !frame.AnswersOwnRequest();
     std::vector<int> slotsToRead;
+    // The answered set's fields as the model showed them, while a change the program cannot apply again (a file, a
+    // paste, a link) waits behind it: the answer tells what the device holds before it takes that change, and where
+    // taking the answer moves a field, the model no longer shows that change, so the device is read once it is done.
+    std::vector<CParamValue> shownUnderOpaque;
     if (frame.AnswersOwnRequest()) {
         slotsToRead = RetirePendingUpTo(frame.GetAnsweredSerial(), false).slots;
         std::lock_guard lock(m_mutex);
         report = m_lastAnswered.serial == frame.GetAnsweredSerial() && m_lastAnswered.read;
+        if (!report && m_opaqueWaiting > 0)
+            for (const SentField& field : m_lastAnswered.block)
+                shownUnderOpaque.push_back(field.value);
     }
+    for (CParamValue& shown : shownUnderOpaque)
+        shown = GetValue(shown.GetAddress());
     if (report)
         NoteReportWhilePending(frame);
     // A further answer to a set tells that the device took the set again, whatever it did meanwhile: the frame
@@ -1120,6 +1123,11 @@ bool CDevice::TakeFrame(CDeviceMessage& frame)
     t_handledFrame = outer;
     if (!*alive)
         return counts;
+    if (std::any_of(shownUnderOpaque.begin(), shownUnderOpaque.end(),
+                    [this](const CParamValue& shown) { return !(GetValue(shown.GetAddress()) == shown); })) {
+        std::lock_guard lock(m_mutex);
+        m_readAgainDue = true;
+    }
     if (!(frame.GetIndex() == DEVICE_OBJECT_INDEX && frame.GetCommand() == DEVCMD_POLL)) {
         std::vector<PendingChange> again;
         if (doneAgain)
