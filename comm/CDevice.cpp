@@ -436,6 +436,11 @@ void CDevice::DecideReadBack(const ReadBackEvent& event)
         due = IsSlotReadBackOwed(event.slot) || (event.madeAtDevice && IsSlotChangeWaiting(event.slot));
         due = due || event.answeredOtherwise;
         break;
+    case ReadBackCause::AnswerUnderOpaque:
+        // The answer to a set moved a field of its block while a message that cannot be applied again waits behind
+        // the set: the answer tells the device from before that message, which the model then no longer shows.
+        due = true;
+        break;
     case ReadBackCause::SlotReadBack:
         // A recall of the slot waiting was applied from the model's copy of it, which is read back for not being
         // known to hold what the device does: the device recalls what it holds, so the current settings are read
@@ -1096,26 +1101,20 @@ bool CDevice::TakeFrame(CDeviceMessage& frame)
     // message), and what is still waiting is applied over it.
     bool report = !frame.AnswersOwnRequest();
     std::vector<int> slotsToRead;
+    // The answered set's fields as the model showed them, while a change the program cannot apply again (a file, a
+    // paste, a link) waits behind it: the answer tells what the device holds before it takes that change, and where
+    // taking the answer moves a field, the model no longer shows that change, so the device is read once it is done.
+    std::vector<CParamValue> shownUnderOpaque;
     if (frame.AnswersOwnRequest()) {
         slotsToRead = RetirePendingUpTo(frame.GetAnsweredSerial(), false).slots;
-        std::vector<SentField> answeredSet;
-        {
-            std::lock_guard lock(m_mutex);
-            report = m_lastAnswered.serial == frame.GetAnsweredSerial() && m_lastAnswered.read;
-            if (!report && m_opaqueWaiting > 0)
-                answeredSet = m_lastAnswered.block;
-        }
-        // An answer to a set tells what the device held of the set's object before it takes what waits behind
-        // the set. Where the model no longer holds what the set sent, a change made since covered it; one the
-        // program cannot apply again over the answer (a block, a paste) is lost under it, so the device is read
-        // once that is answered.
-        if (std::any_of(answeredSet.begin(), answeredSet.end(), [this](const SentField& field) {
-                return !(GetValue(field.value.GetAddress()) == field.value);
-            })) {
-            std::lock_guard lock(m_mutex);
-            m_readAgainDue = true;
-        }
+        std::lock_guard lock(m_mutex);
+        report = m_lastAnswered.serial == frame.GetAnsweredSerial() && m_lastAnswered.read;
+        if (!report && m_opaqueWaiting > 0)
+            for (const SentField& field : m_lastAnswered.block)
+                shownUnderOpaque.push_back(field.value);
     }
+    for (CParamValue& shown : shownUnderOpaque)
+        shown = GetValue(shown.GetAddress());
     if (report) {
         std::lock_guard lock(m_mutex);
         DecideReadBack({.cause = ReadBackCause::Report, .frame = &frame});
@@ -1147,6 +1146,11 @@ bool CDevice::TakeFrame(CDeviceMessage& frame)
     // (a mute's answer telling a gain that a recall meanwhile put back marks nothing).
     if (doneAgain && !doneAgain->marksPreset && !markedBefore && IsPresetMarkedModified())
         SetPresetModified(false);
+    if (std::any_of(shownUnderOpaque.begin(), shownUnderOpaque.end(),
+                    [this](const CParamValue& shown) { return !(GetValue(shown.GetAddress()) == shown); })) {
+        std::lock_guard lock(m_mutex);
+        DecideReadBack({.cause = ReadBackCause::AnswerUnderOpaque});
+    }
     if (!(frame.GetIndex() == DEVICE_OBJECT_INDEX && frame.GetCommand() == DEVCMD_POLL)) {
         std::vector<PendingChange> again;
         if (doneAgain)

@@ -608,6 +608,8 @@ private:
         // A recall of `slot`: the program's own when it is queued, or one the device made unasked (`madeAtDevice`),
         // which may answer the program's own recall of another slot (`answeredOtherwise`).
         Recall,
+        // The answer to a set moved a field of its block while a message that cannot be applied again waits.
+        AnswerUnderOpaque,
         // Stored `slot` is read back.
         SlotReadBack,
     };

@@ -548,15 +548,6 @@ inline std::vector<FuzzInput> SequenceSeeds()
 inline std::vector<FuzzInput> SequenceSeedsAwaitingFix(const std::string& family)
 {
     std::vector<FuzzInput> seeds;
-    if (family != "R7C") {
-        // The answer to a set waiting when a preset file was opened puts the set's value back over the file's.
-        seeds.push_back(PresetFileOpenedBehindSet());
-    }
-    if (family != "R7C") {
-        // Channels linked in the program behind a waiting recall: the device ends with the link's blocks, the model
-        // with the recalled preset (the gain block of the channel the link copied onto apart).
-        seeds.push_back(InputsLinkedBehindRecall());
-    }
     return seeds;
 }
 
