@@ -197,14 +197,16 @@ void CR7BDevice::SetPresetModified(bool modified)
 {
     std::uint8_t& current = m_info.currentPreset;
     if (!modified) {
+        if ((current & CR7BDeviceInfoRecord::kPresetChanged) == 0)
+            return;
         current &= std::uint8_t(~CR7BDeviceInfoRecord::kPresetChanged);
-        return;
+    } else {
+        // Values the program applies itself (a report of the device, a recall) never mark the preset as changed.
+        if (m_applying || (current & CR7BDeviceInfoRecord::kPresetNumberMask) == 0 ||
+            (current & CR7BDeviceInfoRecord::kPresetChanged) != 0)
+            return;
+        current |= CR7BDeviceInfoRecord::kPresetChanged;
     }
-    // Values the program applies itself (a report of the device, a recall) never mark the preset as changed.
-    if (m_applying || (current & CR7BDeviceInfoRecord::kPresetNumberMask) == 0 ||
-        (current & CR7BDeviceInfoRecord::kPresetChanged) != 0)
-        return;
-    current |= CR7BDeviceInfoRecord::kPresetChanged;
     // The panels repaint whatever shows the current preset's name and its changed mark.
     if (m_panel)
         ParamRouting::NotifyParamChanged(GetValue(CParamAddress(GetKey(), -1, 0, kCurrentPresetNameParam, 0, 0)));

@@ -144,12 +144,14 @@ void CR7CDevice::RecallPreset(int slot)
 void CR7CDevice::SetPresetModified(bool modified)
 {
     if (!modified) {
+        if ((m_info.currentPreset & 0x80) == 0)
+            return;
         m_info.currentPreset &= 0x7F;
-        return;
+    } else {
+        if (m_suppressModified || (m_info.currentPreset & 0x7F) == 0 || (m_info.currentPreset & 0x80) != 0)
+            return;
+        m_info.currentPreset |= 0x80;
     }
-    if (m_suppressModified || (m_info.currentPreset & 0x7F) == 0 || (m_info.currentPreset & 0x80) != 0)
-        return;
-    m_info.currentPreset |= 0x80;
     NotifyCurrentPresetName();
 }
 

@@ -222,12 +222,14 @@ void CX9Device::SetPresetModified(bool modified)
     if (current == kNoPreset)
         return;
     if (!modified) {
+        if ((current & kPresetChanged) == 0)
+            return;
         SetCurrentPresetByte(std::uint8_t(current & ~kPresetChanged));
-        return;
+    } else {
+        if (m_applyingSettings || (current & kPresetChanged) != 0)
+            return;
+        SetCurrentPresetByte(std::uint8_t(current | kPresetChanged));
     }
-    if (m_applyingSettings || (current & kPresetChanged) != 0)
-        return;
-    SetCurrentPresetByte(std::uint8_t(current | kPresetChanged));
     if (m_panel && m_core) {
         // The label shows the mark as a leading "*".
         std::vector<CIntRect> dirty;

@@ -166,13 +166,15 @@ int CZKN52Device::GetCurrentPreset()
 void CZKN52Device::SetPresetModified(bool modified)
 {
     if (!modified) {
+        if ((m_info.currentPreset & CZKN52DeviceInfoRecord::kPresetChanged) == 0)
+            return;
         m_info.currentPreset &= CZKN52DeviceInfoRecord::kPresetNumberMask;
-        return;
+    } else {
+        if (m_applyingDeviceBlock || (m_info.currentPreset & CZKN52DeviceInfoRecord::kPresetNumberMask) == 0 ||
+            (m_info.currentPreset & CZKN52DeviceInfoRecord::kPresetChanged) != 0)
+            return;
+        m_info.currentPreset |= CZKN52DeviceInfoRecord::kPresetChanged;
     }
-    if (m_applyingDeviceBlock || (m_info.currentPreset & CZKN52DeviceInfoRecord::kPresetNumberMask) == 0 ||
-        (m_info.currentPreset & CZKN52DeviceInfoRecord::kPresetChanged) != 0)
-        return;
-    m_info.currentPreset |= CZKN52DeviceInfoRecord::kPresetChanged;
     if (m_panel)
         NotifyCurrentPresetName();
 }

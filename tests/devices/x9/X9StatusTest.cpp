@@ -68,7 +68,7 @@ protected:
     ProgramUiHome home;
 };
 
-TEST_F(X9ModifiedMarkTest, MarkingTheRecalledPresetModifiedChangesItAndRepaintsItsLabelOnce)
+TEST_F(X9ModifiedMarkTest, MarkingTheRecalledPresetModifiedOrClearingTheMarkRepaintsItsLabelOnce)
 {
     CSwitchableX9* d = Make(223);
     Show(d, 1000, 760);
@@ -85,6 +85,9 @@ TEST_F(X9ModifiedMarkTest, MarkingTheRecalledPresetModifiedChangesItAndRepaintsI
 
     d->SetPresetModified(false);
     EXPECT_EQ(d->GetCurrentPresetByte(), 4);
+    EXPECT_EQ(RecordingWindow::Count(m_window.Take(), WM_INVALIDATE_PANEL_RECT), 1) << "the label without its mark";
+    d->SetPresetModified(false);
+    EXPECT_EQ(RecordingWindow::Count(m_window.Take(), WM_INVALIDATE_PANEL_RECT), 0) << "cleared already";
     d->SetCurrentPresetByte(CX9Device::kNoPreset);
     d->SetPresetModified(true);
     EXPECT_EQ(d->GetCurrentPresetByte(), CX9Device::kNoPreset) << "no preset is current";
