@@ -737,7 +737,7 @@ CSequenceFuzz& StartSequenceFuzz(int* argc, char*** argv, const char* familyName
     Device& device = AddFuzzDevice<Device>(core, family.modelCode);
     const std::vector<std::uint8_t> info = held_settings::HeldDeviceConfig(family).infoRecord;
     return *new CSequenceFuzz(
-        core, device, family, [play = std::move(play), info] { return play(info); }, FamilySequenceSeeds(familyName));
+        core, device, family, [play = std::move(play), info] { return play(info); }, SequenceSeeds());
 }
 
 // Defines a family's sequence target's seeds and entry points, inside the namespace of its file (see
@@ -750,7 +750,7 @@ CSequenceFuzz& StartSequenceFuzz(int* argc, char*** argv, const char* familyName
     }                                                                                                                  \
     std::vector<FuzzInput> Seeds()                                                                                     \
     {                                                                                                                  \
-        return FamilySequenceSeeds(familyName);                                                                        \
+        return SequenceSeeds();                                                                                        \
     }                                                                                                                  \
     int Initialize(int* argc, char*** argv)                                                                            \
     {                                                                                                                  \

@@ -4,10 +4,8 @@
 
 #include "tests/fuzz/FuzzSeeds.h"
 
-#include <algorithm>
 #include <cstdint>
 #include <initializer_list>
-#include <string>
 #include <vector>
 
 // The steps of an input, in the order their byte values pick them.
@@ -540,24 +538,4 @@ inline std::vector<FuzzInput> SequenceSeeds()
                {Ignored},
                {WaitOver}}),
     };
-}
-
-// Seeds of faults that are not mended yet, by family: the family's target leaves them out of its seeds (a shared seed
-// among them too) until the fault is mended; then drop the entry here. Kept apart so that the replay in the test
-// build and a fuzzing run's start stay green.
-inline std::vector<FuzzInput> SequenceSeedsAwaitingFix(const std::string& family)
-{
-    std::vector<FuzzInput> seeds;
-    return seeds;
-}
-
-// The seeds of a family's target: the shared ones and the family's own.
-inline std::vector<FuzzInput> FamilySequenceSeeds(const std::string& family)
-{
-    std::vector<FuzzInput> seeds = SequenceSeeds();
-    const std::vector<FuzzInput> awaiting = SequenceSeedsAwaitingFix(family);
-    std::erase_if(seeds, [&](const FuzzInput& seed) {
-        return std::find(awaiting.begin(), awaiting.end(), seed) != awaiting.end();
-    });
-    return seeds;
 }
