@@ -11,6 +11,7 @@
 #include "comm/CDeviceMessage.h"
 #include "core/CCore.h"
 #include "core/ParamRouting.h"
+#include "devices/shared/ChannelBlocks.h"
 #include "foundation/CParamAddress.h"
 #include "foundation/CParamValue.h"
 #include "tests/devices/shared/FamilyOnline.h"
