@@ -299,7 +299,15 @@ TEST_F(ConnectionTest, TheSecondAnswerToAMessageWrittenAgainDoesNotAnswerTheNext
         if (call.command == 300)
             handled.push_back(call.answersOwnRequest ? "answer" : "by itself");
     EXPECT_EQ(handled, (std::vector<std::string>{"answer", "by itself", "answer"}));
-    EXPECT_EQ(Trace({300}), (std::vector<std::string>{"R300:5", "R300:5", "S300:0", "R300:6", "S300:0", "S300:0"}));
+    // Each message written as often as planned, and no answer more: the emulator counts a frame written once its
+    // write completed, which the program may read before.
+    std::vector<std::string> reads;
+    for (const auto& step : Trace({300}))
+        if (step[0] == 'R')
+            reads.push_back(step);
+    EXPECT_EQ(reads, (std::vector<std::string>{"R300:5", "R300:5", "R300:6"}));
+    EXPECT_TRUE(m_emulated->WaitFor([&] { return m_emulated->CountSentCommand(300) >= 3; }, 10s));
+    EXPECT_EQ(m_emulated->CountSentCommand(300), 3u);
 }
 
 TEST_F(ConnectionTest, TheSecondAnswerToAReadOfAPresetSlotWrittenAgainIsNotHandled)
