@@ -16,6 +16,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstddef>
+#include <memory>
 #include <mutex>
 #include <regex>
 #include <set>
@@ -268,14 +269,16 @@ TEST_F(ConnectionTest, TheSecondAnswerToAMessageWrittenAgainDoesNotAnswerTheNext
     // are long enough that nothing but the missing answer brings a write again.
     ScopedFastTimings::Change([](CConnectionTimings& timings) { timings.replyChecks = 2; });
     const CEmuFrame answer = CEmuFrame::WithValue(-1, 0, 300, 0);
-    std::atomic<int> firstWrites{0};
-    m_emulated->SetRequestHandler([&](const CEmuFrame& request) -> std::optional<std::vector<CEmuFrame>> {
-        if (request.index != -1 || request.command != 300)
-            return std::nullopt;
-        if (request.ValueAt() == 5)
-            return firstWrites.fetch_add(1) == 0 ? std::vector<CEmuFrame>{} : std::vector<CEmuFrame>{answer};
-        return std::vector<CEmuFrame>{answer}; // the further answer to the first message's write again
-    });
+    // The emulator's thread may call the handler until the fixture ends: it owns what it counts with.
+    auto firstWrites = std::make_shared<std::atomic<int>>(0);
+    m_emulated->SetRequestHandler(
+        [answer, firstWrites](const CEmuFrame& request) -> std::optional<std::vector<CEmuFrame>> {
+            if (request.index != -1 || request.command != 300)
+                return std::nullopt;
+            if (request.ValueAt() == 5)
+                return firstWrites->fetch_add(1) == 0 ? std::vector<CEmuFrame>{} : std::vector<CEmuFrame>{answer};
+            return std::vector<CEmuFrame>{answer}; // the further answer to the first message's write again
+        });
     m_device->onSessionStart = [](CRecordingDevice& device) {
         // Written again 200 ms after its first write; the next one would be only after 4 s.
         device.QueueMessage(Message(-1, 0, 300, 5, 100, true));
@@ -410,9 +413,9 @@ TEST_F(ConnectionTest, MergesAWaitingMessageButNeverOneKeptUnmergedNorTheOneInFl
 {
     // The device answers the first message only once the test has queued behind it, so that it is in flight
     // meanwhile however slowly this thread runs.
-    std::atomic<bool> held{false};
-    m_emulated->SetRequestHandler([&](const CEmuFrame& request) -> std::optional<std::vector<CEmuFrame>> {
-        if (request.command == 400 && !held.exchange(true))
+    auto held = std::make_shared<std::atomic<bool>>(false);
+    m_emulated->SetRequestHandler([held](const CEmuFrame& request) -> std::optional<std::vector<CEmuFrame>> {
+        if (request.command == 400 && !held->exchange(true))
             return std::vector<CEmuFrame>{};
         return std::nullopt;
     });
