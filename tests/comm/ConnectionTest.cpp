@@ -13,8 +13,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstddef>
+#include <memory>
 #include <mutex>
 #include <regex>
 #include <set>
@@ -238,7 +240,9 @@ TEST_F(ConnectionTest, BothAnswersToAMessageWrittenAgainReachTheHandlerTheFirstA
     ScopedFastTimings::Change([](CConnectionTimings& timings) { timings.replyChecks = 2; });
     m_emulated->AnswerNextOnlyWhenRepeated(300);
     m_device->onSessionStart = [](CRecordingDevice& device) {
-        device.QueueMessage(Message(-1, 0, 300, 5, 20));
+        // Written again 200 ms after its first write and answered then at once: long enough that a loaded machine
+        // does not write it a third time, which would bring an answer more.
+        device.QueueMessage(Message(-1, 0, 300, 5, 100));
         device.QueueMessage(Message(-1, 0, 301, 6));
     };
     Connect();
@@ -257,17 +261,38 @@ TEST_F(ConnectionTest, BothAnswersToAMessageWrittenAgainReachTheHandlerTheFirstA
 
 TEST_F(ConnectionTest, TheSecondAnswerToAMessageWrittenAgainDoesNotAnswerTheNextOneAlike)
 {
-    // The device answers each write late, so the first message is written again; the answer to the write again
-    // comes while the next message, with the same header but another value, is in flight. The device answers in
-    // order, so it is the first message's, and the next one waits for its own.
+    // The device answers the first message only once it is written again, and answers that write again only once
+    // the next message, with the same header but another value, is in flight: the further answer comes while the
+    // next one waits. The device answers in order, so that answer is the first message's, and the next one waits
+    // for its own, which the device sends only once the further answer was handled. Every step waits for the
+    // program's write or handling, so however late the machine runs them the order is the same; the reply waits
+    // are long enough that nothing but the missing answer brings a write again.
     ScopedFastTimings::Change([](CConnectionTimings& timings) { timings.replyChecks = 2; });
-    m_emulated->SetReplyDelay(100ms);
+    const CEmuFrame answer = CEmuFrame::WithValue(-1, 0, 300, 0);
+    // The emulator's thread may call the handler until the fixture ends: it owns what it counts with.
+    auto firstWrites = std::make_shared<std::atomic<int>>(0);
+    m_emulated->SetRequestHandler(
+        [answer, firstWrites](const CEmuFrame& request) -> std::optional<std::vector<CEmuFrame>> {
+            if (request.index != -1 || request.command != 300)
+                return std::nullopt;
+            if (request.ValueAt() == 5)
+                return firstWrites->fetch_add(1) == 0 ? std::vector<CEmuFrame>{} : std::vector<CEmuFrame>{answer};
+            return std::vector<CEmuFrame>{answer}; // the further answer to the first message's write again
+        });
     m_device->onSessionStart = [](CRecordingDevice& device) {
-        // Written again once, 70 ms after the first write; the next one is not written again.
-        device.QueueMessage(Message(-1, 0, 300, 5, 35, true));
-        device.QueueMessage(Message(-1, 0, 300, 6, 200, true));
+        // Written again 200 ms after its first write; the next one would be only after 4 s.
+        device.QueueMessage(Message(-1, 0, 300, 5, 100, true));
+        device.QueueMessage(Message(-1, 0, 300, 6, 2000, true));
     };
     Connect();
+    ASSERT_TRUE(RunUntil([&] { return DeviceValues(300).size() == 2; }));
+    {
+        std::lock_guard lock(m_device->GetMutex());
+        const CDeviceMessage* inFlight = m_device->GetInFlight();
+        ASSERT_NE(inFlight, nullptr) << "the further answer was taken as the next message's";
+        EXPECT_EQ(inFlight->GetPayloadInt(), 6);
+    }
+    m_emulated->SendFrame(answer);
     ASSERT_TRUE(RunUntil([&] {
         std::lock_guard lock(m_device->GetMutex());
         return m_device->GetInFlight() == nullptr && m_device->GetQueue().empty() && DeviceValues(300).size() == 3;
@@ -277,7 +302,15 @@ TEST_F(ConnectionTest, TheSecondAnswerToAMessageWrittenAgainDoesNotAnswerTheNext
         if (call.command == 300)
             handled.push_back(call.answersOwnRequest ? "answer" : "by itself");
     EXPECT_EQ(handled, (std::vector<std::string>{"answer", "by itself", "answer"}));
-    EXPECT_EQ(m_emulated->CountCommand(300), 3u);
+    // Each message written as often as planned, and no answer more: the emulator counts a frame written once its
+    // write completed, which the program may read before.
+    std::vector<std::string> reads;
+    for (const auto& step : Trace({300}))
+        if (step[0] == 'R')
+            reads.push_back(step);
+    EXPECT_EQ(reads, (std::vector<std::string>{"R300:5", "R300:5", "R300:6"}));
+    EXPECT_TRUE(m_emulated->WaitFor([&] { return m_emulated->CountSentCommand(300) >= 3; }, 10s));
+    EXPECT_EQ(m_emulated->CountSentCommand(300), 3u);
 }
 
 TEST_F(ConnectionTest, TheSecondAnswerToAReadOfAPresetSlotWrittenAgainIsNotHandled)
@@ -302,7 +335,7 @@ TEST_F(ConnectionTest, ALongestReplyCheckBoundsHowLongALongReplyWaitHoldsTheQueu
     // after its checks of that length. Uncapped, the queue would wait 5 s after the first and 15 s for the third.
     ScopedFastTimings::Change([](CConnectionTimings& timings) {
         timings.replyChecks = 3;
-        timings.longestReplyCheckMs = 20;
+        timings.longestReplyCheckMs = 50;
     });
     m_emulated->AnswerNextOnlyWhenRepeated(302);
     m_device->onSessionStart = [](CRecordingDevice& device) {
@@ -330,8 +363,9 @@ TEST_F(ConnectionTest, AnAnswerToTheMessageInFlightAnswersItWhateverTheWritesBef
         const size_t written = m_emulated->CountCommand(command);
         const size_t handled = m_calls.size();
         m_emulated->IgnoreNextRequests(command, kNotices);
-        m_device->Queue(Message(-1, 0, command, 5, 20, true));
-        m_device->Queue(Message(-1, 0, command, 5, 20, true));
+        // Each write waits 200 ms for its answer: the device answers at once, so only a notice brings a write again.
+        m_device->Queue(Message(-1, 0, command, 5, 100, true));
+        m_device->Queue(Message(-1, 0, command, 5, 100, true));
         const auto answers = [&] {
             std::vector<bool> ownAnswers;
             for (std::size_t i = handled; i < m_calls.size(); ++i)
@@ -377,7 +411,14 @@ TEST_F(ConnectionTest, DropsALinkWhoseKeepAlivesGoUnansweredAfterTheFourth)
 
 TEST_F(ConnectionTest, MergesAWaitingMessageButNeverOneKeptUnmergedNorTheOneInFlight)
 {
-    m_emulated->DelayNextReply(400ms);
+    // The device answers the first message only once the test has queued behind it, so that it is in flight
+    // meanwhile however slowly this thread runs.
+    auto held = std::make_shared<std::atomic<bool>>(false);
+    m_emulated->SetRequestHandler([held](const CEmuFrame& request) -> std::optional<std::vector<CEmuFrame>> {
+        if (request.command == 400 && !held->exchange(true))
+            return std::vector<CEmuFrame>{};
+        return std::nullopt;
+    });
     m_device->onSessionStart = [](CRecordingDevice& device) { device.QueueMessage(Message(-1, 0, 400, 1, 200)); };
     Connect();
     ASSERT_TRUE(RunUntil([&] { return m_emulated->CountCommand(400) == 1; }));
@@ -389,6 +430,7 @@ TEST_F(ConnectionTest, MergesAWaitingMessageButNeverOneKeptUnmergedNorTheOneInFl
         m_device->QueueMessage(Message(-1, 0, 402, 1, 30, true));
         m_device->QueueMessage(Message(-1, 0, 402, 2)); // 402:1 was kept unmerged
     }
+    m_emulated->SendFrame(CEmuFrame::WithValue(-1, 0, 400, 0));
     ASSERT_TRUE(RunUntil([&] { return Trace({400, 401, 402}).size() == 10; }));
     std::vector<std::string> reads;
     for (const auto& step : Trace({400, 401, 402}))
