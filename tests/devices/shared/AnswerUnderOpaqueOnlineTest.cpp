@@ -11,9 +11,9 @@
 #include "foundation/CParamAddress.h"
 #include "foundation/CParamValue.h"
 #include "tests/devices/shared/FamilyOnline.h"
+#include "tests/devices/shared/HeldOnline.h"
 #include "tests/devices/shared/HeldSettings.h"
 #include "tests/devices/shared/PresetListSteps.h"
-#include "tests/devices/shared/RecordingWindow.h"
 
 #include <gtest/gtest.h>
 
@@ -55,22 +55,20 @@ const Row kRows[] = {
 
 class AnswerUnderOpaqueOnlineTest : public ::testing::TestWithParam<std::tuple<HeldFamily, Row>> {
 protected:
-    AnswerUnderOpaqueOnlineTest() : family(std::get<0>(GetParam())), list(PresetListOf(family.name))
+    AnswerUnderOpaqueOnlineTest()
+        : held(std::get<0>(GetParam()).name),
+          family(held.family),
+          list(PresetListOf(family.name)),
+          online(held.online),
+          core(held.core),
+          emulated(held.emulated)
     {
-        emulated = &online.emulator.AddFamilyDevice(HeldDeviceConfig(family));
-        family.hold(online.emulator, *emulated);
-        online.FindThroughDiscovery();
-        core.SetMainWindow(&window);
-        core.NewSystem(false);
         folder = std::filesystem::path(::testing::TempDir()) /
                  ("answer-under-opaque-" + std::to_string(getpid()) + "-" + family.name + "-" + row().name);
         std::filesystem::create_directories(folder);
     }
     ~AnswerUnderOpaqueOnlineTest() override
     {
-        online.GoOffline(core);
-        window.Take();
-        core.SetMainWindow(nullptr);
         std::error_code ignored;
         std::filesystem::remove_all(folder, ignored);
     }
@@ -93,12 +91,12 @@ protected:
         wizard.ApplyWizardResult(wizard.GetRoutingMode(), links, CRoutingWizardData(), false, false);
     }
 
+    HeldOnline held;
     const HeldFamily& family;
     const PresetList& list;
-    FamilyOnline online;
-    CEmulatedDevice* emulated = nullptr;
-    CCore core;
-    RecordingWindow window;
+    FamilyOnline& online;
+    CCore& core;
+    CEmulatedDevice* emulated;
     std::filesystem::path folder;
 };
 
