@@ -147,7 +147,8 @@ constexpr std::uint8_t kGain = 0, kMute = 1, kPolarity = 2, kDelay = 3, kMatrixG
                        kLimiterThreshold = 10, kLimiterAttack = 11, kLimiterClip = 13, kLimiterAuto = 15,
                        kCompressorRatio = 19, kCompressorRelease = 21, kCompressorKnee = 22, kDeqGain = 23;
 constexpr std::uint8_t kPanelGain = 0, kPanelDelay = 3, kPanelFilterGain = 4, kPanelLimiterThreshold = 8,
-                       kPanelLimiterAttack = 9, kPanelLimiterClip = 11, kPanelCompressorKnee = 18, kPanelDeqGain = 19;
+                       kPanelLimiterAttack = 9, kPanelLimiterClip = 11, kPanelCompressorRatio = 15,
+                       kPanelCompressorKnee = 18, kPanelDeqGain = 19;
 } // namespace sequence_rows
 
 // A mute set written again for want of its answer, the device recalling a slot between taking the two writes: the
@@ -488,6 +489,9 @@ inline std::vector<FuzzInput> SequenceSeeds()
         OutputsLinkedInProgram(),
         CompressorSetWaitingOverAnswer(),
         SetWhileReadBackWaits(),
+        // An input's compressor changed at the device's panel, alone: the program reads no compressor report the
+        // device sends unasked, so only the device's notice that its settings changed brings the change to the model.
+        input({{PanelChange, 1, kPanelCompressorRatio, 3}}),
         PresetFileOpenedBehindSet(),
         MatrixSetBehindStore(),
         InputsLinkedBehindRecall(),

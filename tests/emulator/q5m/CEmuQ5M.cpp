@@ -935,7 +935,7 @@ std::optional<CEmuFrame> CEmuQ5M::PanelSet(int channel, int objectType, int para
 
 bool CEmuQ5M::TellsPanelChangeAsSettingsChanged(int objectType) const
 {
-    return objectType == kTypeDynamic;
+    return objectType == kTypeDynamic || objectType == kTypeCompressor;
 }
 
 bool CEmuQ5M::ChangeAtPanel(int channel, int objectType, int param, int32_t value)
@@ -946,8 +946,8 @@ bool CEmuQ5M::ChangeAtPanel(int channel, int objectType, int param, int32_t valu
     if (!set)
         return false;
     // The Q5M makes a change at its panel as it makes the set, and tells of it with the object's report it answers
-    // the set with; of a dynamic-EQ band, whose frames the program does not read, with its notice that its settings
-    // changed, upon which the program reads every channel again.
+    // the set with; of a compressor or a dynamic-EQ band, whose frames the program does not read, with its notice
+    // that its settings changed, upon which the program reads every channel again.
     m_device->ActByItself(*set, TellsPanelChangeAsSettingsChanged(objectType));
     return true;
 }
