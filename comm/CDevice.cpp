@@ -540,26 +540,31 @@ std::vector<std::uint64_t> CDevice::PendingSerials()
     return serials;
 }
 
-std::vector<const CDevice::PendingRecord*> CDevice::RecordsToApplyAgain(bool afterReport)
+std::vector<CDevice::RecordAgain> CDevice::RecordsToApplyAgain(bool afterReport)
 {
-    std::vector<const PendingRecord*> records;
+    std::vector<RecordAgain> records;
     for (const PendingRecords::iterator& record : m_applied) {
         if (record->opaque) {
             // A change that cannot be applied again: what waits before it, applied again, would cover it. What
-            // changed the current settings is not applied again, and may call for a read-back. What only wrote a
-            // slot stays applied: the change does not write the slot.
-            for (const PendingRecord* before : records)
+            // changed the current settings is not applied again, and may call for a read-back; the mark a set of it
+            // gives the preset stands. What only wrote a slot stays applied: the change does not write the slot.
+            for (RecordAgain& before : records) {
+                if (before.markOnly)
+                    continue;
+                const PendingChange& change = *before.record->change;
                 DecideReadBack({.cause = ReadBackCause::Covered,
                                 .afterReport = afterReport,
-                                .coveredBlock = !before->change->block.empty(),
-                                .coveredRecall = !before->change->actions.empty()});
-            std::erase_if(records, [](const PendingRecord* before) {
-                return before->ChangesSettings() || !before->WritesSlot();
+                                .coveredBlock = !change.block.empty(),
+                                .coveredRecall = !change.actions.empty()});
+                before.markOnly = before.record->ChangesSettings();
+            }
+            std::erase_if(records, [](const RecordAgain& before) {
+                return before.markOnly ? !before.record->change->marksPreset : !before.record->WritesSlot();
             });
             continue;
         }
         if (record->ChangesModel())
-            records.push_back(&*record);
+            records.push_back({&*record});
     }
     return records;
 }
@@ -577,11 +582,13 @@ void CDevice::ApplyRecordsAgain(bool afterReport, std::vector<PendingChange> don
     {
         std::lock_guard lock(m_mutex);
         if (m_changesWaiting > 0)
-            for (const PendingRecord* record : RecordsToApplyAgain(afterReport)) {
+            for (const auto& [record, markOnly] : RecordsToApplyAgain(afterReport)) {
                 PendingChange& copy = records.emplace_back();
                 copy.serial = record->serial;
-                copy.block = record->change->block;
                 copy.marksPreset = record->change->marksPreset;
+                if (markOnly)
+                    continue;
+                copy.block = record->change->block;
                 copy.actions = record->change->actions;
                 copy.slotChange.apply = record->change->slotChange.apply;
             }

@@ -594,8 +594,13 @@ private:
     using PendingRecords = std::pmr::list<PendingRecord>;
     // The records applied again, in queue order (ReapplyPendingChanges): a record that cannot be applied again
     // covers what waits before it, which is not applied again (ReadBackCause::Covered); a slot it does not write
-    // stays as the records before it left it. Mutex held.
-    std::vector<const PendingRecord*> RecordsToApplyAgain(bool afterReport);
+    // stays as the records before it left it. A covered set still marks the preset: the device marks it for the
+    // set it takes, and what covers the set marks nothing. Mutex held.
+    struct RecordAgain {
+        const PendingRecord* record = nullptr;
+        bool markOnly = false; // covered: only its mark of the preset stands
+    };
+    std::vector<RecordAgain> RecordsToApplyAgain(bool afterReport);
     // What may leave the model's copy of the device's current settings other than the device's.
     enum class ReadBackCause : std::uint8_t {
         // A message that changed the model was given up unanswered.

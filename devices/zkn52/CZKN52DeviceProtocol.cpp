@@ -91,8 +91,10 @@ void CZKN52Device::QueueCurrentSettingsRead()
 void CZKN52Device::ReadCurrentSettingsAgain()
 {
     // The outputs' reports the device's own change asks for leave out the input gains and the matrix, which a
-    // recall or a block the program could not apply again may have changed as well.
+    // recall or a block the program could not apply again may have changed as well. The current-preset byte lives
+    // in the information record, not in the header: a recall the program could not apply again moved it too.
     std::lock_guard guard(GetMutex());
+    QueueMessage(Request(DEVCMD_GET_INFO, 0));
     QueueCurrentSettingsRead();
 }
 

@@ -486,6 +486,13 @@ inline std::vector<FuzzInput> SequenceSeeds()
                {DeviceTakes},
                {Receive},
                {Receive}}),
+        // A recall and a link made in the program waiting when the device recalls another slot by itself: the link
+        // cannot be applied again over the device's report, nor the recall before it, so the device is read back,
+        // the slot it ends on with its settings.
+        input({{Recall, 3}, {Link, 0, 1, 1}, {DeviceRecalls, 0}}),
+        // A store, a gain set and a link, none answered: the store's answer leaves the preset unmarked, the link
+        // cannot be applied again, nor the set before it; the device still marks its preset for the set.
+        input({{Store, 0}, {Edit, 0, kGain, kToGain}, {Link, 0, 1, 1}}),
         OutputsLinkedInProgram(),
         CompressorSetWaitingOverAnswer(),
         SetWhileReadBackWaits(),

@@ -7,14 +7,20 @@
 // it takes the blocks queued behind them.
 
 #include "comm/CDevice.h"
+#include "comm/CDeviceMessage.h"
 #include "core/CCore.h"
 #include "core/CRoutingWizardData.h"
 #include "core/IRoutingWizardTarget.h"
+#include "core/ParamRouting.h"
 #include "devices/x9/CX9Device.h"
 #include "devices/zkn52/CZKN52Device.h"
 #include "tests/devices/shared/FamilyOnline.h"
 #include "tests/devices/shared/HeldSettings.h"
+#include "tests/devices/shared/PresetListSteps.h"
+#include "tests/devices/shared/RecordingWindow.h"
+#include "tests/emulator/CEmuFrame.h"
 #include "tests/emulator/CEmulator.h"
+#include "tests/emulator/IEmuFamily.h"
 #include "tests/emulator/q5m/CEmuQ5M.h"
 #include "tests/emulator/r7a/CEmuR7ADevice.h"
 #include "tests/emulator/r7b/CEmuR7BDevice.h"
@@ -24,10 +30,13 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <ostream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace every_family_program_link {
@@ -181,6 +190,98 @@ TEST_P(EveryFamilyProgramLinkOnlineTest, TheDeviceEndsWithTheLinksAndTheCopiesTh
 INSTANTIATE_TEST_SUITE_P(Families, EveryFamilyProgramLinkOnlineTest, ::testing::ValuesIn(Families()),
                          [](const ::testing::TestParamInfo<ProgramLinks>& info) {
                              return std::string(info.param.family);
+                         });
+
+// A link queued behind a preset command the device has not answered yet: the link cannot be applied again over what
+// the device reports meanwhile, so neither can the command or set before it, and the current-preset byte must still
+// end as the device's, where the family's device keeps one the model is compared with.
+enum class Ahead {
+    RecallCrossed, // the program's recall, the device recalling another slot by itself before it takes it
+    StoreAndSet,   // a store and a gain set, the device marking its preset for the set after it stored
+};
+
+struct LinkBehind {
+    const char* name;
+    Ahead ahead;
+};
+
+void PrintTo(const LinkBehind& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
+const LinkBehind kLinkBehind[] = {
+    {"RecallCrossed", Ahead::RecallCrossed},
+    {"StoreAndSet", Ahead::StoreAndSet},
+};
+
+class EveryFamilyLinkBehindPresetOnlineTest
+    : public ::testing::TestWithParam<std::tuple<ProgramLinks, LinkBehind>> {
+protected:
+    EveryFamilyLinkBehindPresetOnlineTest() : list(preset_list_steps::PresetListOf(Family().name))
+    {
+        emulated = &online.emulator.AddFamilyDevice(HeldDeviceConfig(Family()));
+        Family().hold(online.emulator, *emulated);
+        online.FindThroughDiscovery();
+        core.SetMainWindow(&window);
+        core.NewSystem(false);
+    }
+    ~EveryFamilyLinkBehindPresetOnlineTest() override
+    {
+        online.GoOffline(core);
+        window.Take();
+        core.SetMainWindow(nullptr);
+    }
+
+    static const ProgramLinks& Links() { return std::get<0>(GetParam()); }
+    static const LinkBehind& Row() { return std::get<1>(GetParam()); }
+    static const HeldFamily& Family() { return HeldFamilyNamed(Links().family); }
+    int Slot(int n) const { return Family().stored[std::size_t(n)] - 1; }
+    void EditGain(CDevice& device, int channel, std::int32_t hundredths)
+    {
+        ParamRouting::SetParamValue(CParamValue(CParamAddress(device.GetKey(), channel, 0, 0, 0, 0), hundredths),
+                                    CParamChange::FromPanel(nullptr, nullptr));
+    }
+
+    const preset_list_steps::PresetList& list;
+    FamilyOnline online;
+    CEmulatedDevice* emulated = nullptr;
+    CCore core;
+    RecordingWindow window;
+};
+
+TEST_P(EveryFamilyLinkBehindPresetOnlineTest, TheCurrentPresetEndsAsTheDevicesDoes)
+{
+    const HeldFamily& family = Family();
+    if (family.currentPresetInModel == nullptr)
+        GTEST_SKIP() << "the family's current-preset byte is not compared with its device's";
+    CDevice* device = online.GoOnline(core, HeldDeviceMac(*emulated));
+    ASSERT_NE(device, nullptr) << "the device was never found and read";
+    ASSERT_TRUE(FamilyOnline::RunUntil([&] { return family.presetsRead(*device); }));
+    ASSERT_TRUE(online.Settle());
+
+    if (Row().ahead == Ahead::RecallCrossed) {
+        // A set ahead whose answer is late holds the recall and the link in the queue while the device recalls.
+        emulated->DelayNextReply(std::chrono::milliseconds(150));
+        EditGain(*device, 0, -1230);
+        preset_list_steps::Recall(core, list, *device, Slot(0));
+        Links().link(*device, false);
+        emulated->ActByItself(CEmuFrame::WithValue(DEVICE_OBJECT_INDEX, 0, DEVCMD_RECALL_PRESET, Slot(1)));
+    } else {
+        preset_list_steps::Store(core, list, *device, Slot(0));
+        EditGain(*device, 0, -1230);
+        Links().link(*device, false);
+    }
+    ASSERT_TRUE(online.Settle());
+    const std::uint8_t held = family.currentPresetInDevice(*online.emulator.PlayedAs<IEmuPlayedDevice>(*emulated));
+    EXPECT_EQ(int(family.currentPresetInModel(*device)), int(held));
+    ExpectModelHoldsDevice(family, *device, online.emulator, *emulated, Compared::Current);
+}
+
+INSTANTIATE_TEST_SUITE_P(Families, EveryFamilyLinkBehindPresetOnlineTest,
+                         ::testing::Combine(::testing::ValuesIn(Families()), ::testing::ValuesIn(kLinkBehind)),
+                         [](const ::testing::TestParamInfo<std::tuple<ProgramLinks, LinkBehind>>& info) {
+                             return std::string(std::get<0>(info.param).family) + "_" + std::get<1>(info.param).name;
                          });
 
 } // namespace every_family_program_link
