@@ -1116,9 +1116,11 @@ bool CDevice::TakeFrame(CDeviceMessage& frame)
         slotsToRead = RetirePendingUpTo(frame.GetAnsweredSerial(), false).slots;
         std::lock_guard lock(m_mutex);
         report = m_lastAnswered.serial == frame.GetAnsweredSerial() && m_lastAnswered.read;
-        if (!report && m_opaqueWaiting > 0)
+        if (!report && m_opaqueWaiting > 0) {
             for (const SentField& field : m_lastAnswered.block)
                 shownUnderOpaque.push_back(field.value);
+            AddCoveredFieldsOnAnswered(shownUnderOpaque);
+        }
     }
     for (CParamValue& shown : shownUnderOpaque)
         shown = GetValue(shown.GetAddress());
@@ -1171,6 +1173,32 @@ bool CDevice::TakeFrame(CDeviceMessage& frame)
         ReadSlotBack(slot);
     FinishPendingRound();
     return counts;
+}
+
+void CDevice::AddCoveredFieldsOnAnswered(std::vector<CParamValue>& shown) const
+{
+    // An answer may tell the whole of its set's channel, not only the set: a field a waiting set reaches on that
+    // channel through the device's link, or sets there itself, moves with it. Those sets wait before a change that
+    // cannot be applied again, which covers them, so where the answer moves such a field the model no longer shows
+    // the set, and the device is read once that change is done.
+    std::vector<int> channels;
+    for (const SentField& field : m_lastAnswered.block)
+        if (std::find(channels.begin(), channels.end(), field.value.GetAddress().GetChannel()) == channels.end())
+            channels.push_back(field.value.GetAddress().GetChannel());
+    for (const PendingRecords::iterator& waiting : m_applied) {
+        if (waiting->opaque)
+            break;
+        if (!waiting->ChangesSettings())
+            continue;
+        for (const SentField& field : waiting->change->block) {
+            const CParamAddress& a = field.value.GetAddress();
+            for (int channel : channels)
+                if (field.linked || channel == a.GetChannel())
+                    shown.push_back(field.value.WithAddress(CParamAddress(a.GetDeviceKey(), channel, a.GetObjectType(),
+                                                                          a.GetParamId(), a.GetSubIndex(),
+                                                                          a.GetExtra())));
+        }
+    }
 }
 
 void CDevice::FinishPendingRound()

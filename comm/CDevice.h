@@ -672,6 +672,9 @@ private:
     // Applies `doneAgain` first, what the device did again, then the records still waiting, as
     // ReapplyPendingChanges does. UI thread, without the device mutex.
     void ApplyRecordsAgain(bool afterReport, std::vector<PendingChange> doneAgain);
+    // To the fields an answered set showed while a change that cannot be applied again waits: those of the sets
+    // waiting before that change, on the answered set's channel, which the answer may tell too. Mutex held.
+    void AddCoveredFieldsOnAnswered(std::vector<CParamValue>& shown) const;
     // The record of the message numbered `serial`, when it waits, notes that its frame alters the fields at
     // `altered` (SentField::altered). UI thread.
     void NoteAltered(std::uint64_t serial, const std::vector<CParamAddress>& altered);

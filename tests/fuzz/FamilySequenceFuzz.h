@@ -542,8 +542,10 @@ private:
     void Settle()
     {
         for (int round = 0; round < kSettleRounds; ++round) {
+            // What the connection handed the device meanwhile, a message given up included, is taken first, as the
+            // steps take it after each step.
+            Deliver();
             if (!m_connection->IsActive()) {
-                Deliver();
                 Connect();
             } else if (!m_wire.empty())
                 Receive();

@@ -145,7 +145,8 @@ inline FuzzInput SequenceInput(std::initializer_list<SequenceSeedStep> steps)
 namespace sequence_rows {
 constexpr std::uint8_t kGain = 0, kMute = 1, kPolarity = 2, kDelay = 3, kMatrixGain = 4, kFilterGain = 5, kFilterQ = 7,
                        kLimiterThreshold = 10, kLimiterAttack = 11, kLimiterClip = 13, kLimiterAuto = 15,
-                       kCompressorRatio = 19, kCompressorRelease = 21, kCompressorKnee = 22, kDeqGain = 23;
+                       kCompressorRatio = 19, kCompressorRelease = 21, kCompressorKnee = 22, kDeqGain = 23,
+                       kDeqBypass = 31;
 constexpr std::uint8_t kPanelGain = 0, kPanelDelay = 3, kPanelFilterGain = 4, kPanelLimiterThreshold = 8,
                        kPanelLimiterAttack = 9, kPanelLimiterClip = 11, kPanelCompressorRatio = 15,
                        kPanelCompressorKnee = 18, kPanelDeqGain = 19;
@@ -232,6 +233,26 @@ inline FuzzInput SetWhileReadBackWaits()
     using namespace sequence_rows;
     return SequenceInput(
         {{Link, 1, 1, 1}, {PanelChange, 0, kPanelCompressorKnee, 4}, {Receive}, {Edit, 0, kCompressorRatio, 5}});
+}
+
+// A limiter set of the second of the outputs the device starts with linked, a gain set of the first, and the first
+// taken out of the group in the program, all waiting: an answer telling its whole channel tells the second's gain
+// from before the gain set the device's link carries there, which the unlink behind covers.
+inline FuzzInput LinkedSetsBehindUnlink()
+{
+    using enum SequenceStep;
+    using namespace sequence_rows;
+    return SequenceInput({{Edit, kLinkedChannel + 1, kLimiterClip, 0}, {Edit, kLinkedChannel, kGain, 0}, {Link, 0}});
+}
+
+// A dynamic-EQ set of the second of the outputs the device starts with linked, a gain set of input 0, and input 0
+// linked with itself in the program, which writes the links and every block again, all waiting: the answer telling
+// the output's whole channel moves a field the gain set would reach there, which the link behind covers.
+inline FuzzInput SetsBehindRelink()
+{
+    using enum SequenceStep;
+    using namespace sequence_rows;
+    return SequenceInput({{Edit, kLinkedChannel + 1, kDeqBypass, 0}, {Edit, 0, kGain, 0}, {Link, 1, 0, 1}});
 }
 
 // The hand-made seeds every family's target starts from: each a short sequence that reaches one rule of the
@@ -494,6 +515,8 @@ inline std::vector<FuzzInput> SequenceSeeds()
         // cannot be applied again, nor the set before it; the device still marks its preset for the set.
         input({{Store, 0}, {Edit, 0, kGain, kToGain}, {Link, 0, 1, 1}}),
         OutputsLinkedInProgram(),
+        LinkedSetsBehindUnlink(),
+        SetsBehindRelink(),
         CompressorSetWaitingOverAnswer(),
         SetWhileReadBackWaits(),
         // An input's compressor changed at the device's panel, alone: the program reads no compressor report the
@@ -520,6 +543,23 @@ inline std::vector<FuzzInput> SequenceSeeds()
                {WaitOver},
                {Ignored},
                {WaitOver}}),
+        // The same store given up only once the steps are over, while the sequence settles.
+        input({{Store, 1},
+               {WriteHead},
+               {Ignored},
+               {WaitOver},
+               {Ignored},
+               {PanelChange, 0, kPanelGain, 5},
+               {Receive},
+               {WaitOver},
+               {Ignored},
+               {WaitOver},
+               {Ignored},
+               {PanelChange, 0, kPanelDelay, 6},
+               {Receive},
+               {WaitOver},
+               {Ignored},
+               {TimePasses}}),
         input({{Delete, 0},
                {WriteHead},
                {Ignored},

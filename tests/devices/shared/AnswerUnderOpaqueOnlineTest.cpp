@@ -113,16 +113,18 @@ TEST_P(AnswerUnderOpaqueOnlineTest, TheModelEndsAsTheDeviceDoes)
     EditGain(*device, 0, -450);
     ASSERT_TRUE(online.Settle());
     const std::filesystem::path presetFile = folder / (std::string("held.") + list.presetFileExtension);
-    if (row().behind == Behind::File)
+    if (row().behind == Behind::File) {
         ASSERT_TRUE(list.savePresetFile(*device, presetFile));
+    }
 
     // Both queued in one turn of the user interface: the set's answer is taken with the other waiting. The set is
     // of the channel the link copies onto.
     EditGain(*device, 1, -1200);
-    if (row().behind == Behind::File)
+    if (row().behind == Behind::File) {
         ASSERT_TRUE(list.openPresetFile(*device, presetFile));
-    else
+    } else {
         LinkFirstInputs(*wizard);
+    }
     ASSERT_TRUE(online.Settle());
     ExpectModelHoldsDevice(family, *device, online.emulator, *emulated, Compared::Current);
 }

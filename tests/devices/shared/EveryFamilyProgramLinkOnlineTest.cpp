@@ -14,6 +14,8 @@
 #include "core/ParamRouting.h"
 #include "devices/x9/CX9Device.h"
 #include "devices/zkn52/CZKN52Device.h"
+#include "foundation/CParamAddress.h"
+#include "foundation/CParamValue.h"
 #include "tests/devices/shared/FamilyOnline.h"
 #include "tests/devices/shared/HeldSettings.h"
 #include "tests/devices/shared/PresetListSteps.h"
@@ -55,22 +57,43 @@ void Join(Mask* masks, int count, int first, int second)
             masks[k] = Mask(group);
 }
 
-// A family's links made in the program, and its current link masks as the model and the emulated device hold them
+// Channel `first` of a side taken out of its group in the same masks: it is linked with itself alone.
+template <class Mask>
+void Split(Mask* masks, int count, int first)
+{
+    for (int k = 0; k < count; ++k)
+        masks[k] = Mask(std::uint32_t(masks[k]) & ~(1u << first));
+    masks[first] = Mask(1u << first);
+}
+
+// Channels `first` and `second` of a side joined in `masks`, or `first` taken out of its group where `second` is
+// negative.
+template <class Mask>
+void Relink(Mask* masks, int count, int first, int second)
+{
+    if (second < 0)
+        Split(masks, count, first);
+    else
+        Join(masks, count, first, second);
+}
+
+// A family's links made in the program (channels `first` and `second` of a side, counted from 0 on that side, joined,
+// or `first` taken out of its group where `second` is negative), and its current link masks as the model and the emulated device hold them
 // in the layout of the device's header.
 struct ProgramLinks {
     const char* family;
     bool linksInputs;
-    std::function<void(CDevice& device, bool inputs)> link;
+    std::function<void(CDevice& device, bool inputs, int first, int second)> link;
     std::function<Bytes(CDevice& device)> inModel;
     std::function<Bytes(const CEmulator& emulator, const CEmulatedDevice& emulated)> inDevice;
 };
 
-// Channels 0 and 1 of a side linked through the routing wizard's linking page, its routing mode kept.
-void LinkThroughWizard(CDevice& device, bool inputs)
+// Links made through the routing wizard's linking page, its routing mode kept.
+void LinkThroughWizard(CDevice& device, bool inputs, int first, int second)
 {
     auto& wizard = dynamic_cast<IRoutingWizardTarget&>(device);
     RoutingLinkBytes links = wizard.GetWizardLinks();
-    Join(links.data() + (inputs ? 0 : kRoutingLinkOutputs), inputs ? 4 : 8, 0, 1);
+    Relink(links.data() + (inputs ? 0 : kRoutingLinkOutputs), inputs ? 4 : 8, first, second);
     wizard.ApplyWizardResult(wizard.GetRoutingMode(), links, CRoutingWizardData(), false, false);
 }
 
@@ -110,10 +133,10 @@ const std::vector<ProgramLinks>& Families()
              return Slice(emulator.PlayedAs<CEmuR7BDevice>(emulated)->Header(0).data() + 276, 16);
          }},
         {"ZKN52", false,
-         [](CDevice& d, bool) {
+         [](CDevice& d, bool, int first, int second) {
              auto& zkn52 = dynamic_cast<CZKN52Device&>(d);
              std::array<std::int32_t, CZKN52Device::kOutputs> masks = zkn52.GetCurrentHeader().linkMasks;
-             Join(masks.data(), CZKN52Device::kOutputs, 0, 1);
+             Relink(masks.data(), CZKN52Device::kOutputs, first, second);
              zkn52.ApplyLinks(masks);
          },
          [](CDevice& d) {
@@ -129,10 +152,11 @@ const std::vector<ProgramLinks>& Families()
                           4 * CZKN52Device::kOutputs);
          }},
         {"X9", true,
-         [](CDevice& d, bool inputs) {
+         [](CDevice& d, bool inputs, int first, int second) {
              auto& x9 = dynamic_cast<CX9Device&>(d);
              std::array<std::uint8_t, 8> masks = x9.GetCurrentHeader().linkMasks;
-             Join(masks.data() + (inputs ? 0 : 4), inputs ? x9.GetInputCount() : x9.GetOutputCount(), 0, 1);
+             Relink(masks.data() + (inputs ? 0 : 4), inputs ? x9.GetInputCount() : x9.GetOutputCount(), first,
+                    second);
              x9.SetLinkMasks(masks);
          },
          [](CDevice& d) {
@@ -179,12 +203,41 @@ TEST_P(EveryFamilyProgramLinkOnlineTest, TheDeviceEndsWithTheLinksAndTheCopiesTh
             continue;
         SCOPED_TRACE(inputs ? "inputs 1 and 2 linked" : "outputs 1 and 2 linked");
         const Bytes before = links.inModel(*device);
-        links.link(*device, inputs);
+        links.link(*device, inputs, 0, 1);
         ASSERT_NE(links.inModel(*device), before) << "the link changed no mask";
         ASSERT_TRUE(online.Settle());
         ExpectModelHoldsDevice(Family(), *device, online.emulator, *emulated, Compared::Current);
         EXPECT_EQ(links.inModel(*device), links.inDevice(online.emulator, *emulated));
     }
+}
+
+// The device's linked outputs: a delay set on the second, a gain set on the first, and the first taken out of the
+// group, all queued in one turn. The device carries each set onto the other output, as they are linked when it
+// takes them, and then takes the blocks the unlink writes, which hold both sets on both outputs; an answer that
+// tells the whole of its channel tells the second output's gain from before the gain set, while the unlink, which
+// cannot be applied again, covers that set.
+TEST_P(EveryFamilyProgramLinkOnlineTest, AnAnswerOfALinkedOutputUnderItsUnlinkLeavesTheModelAsTheDevice)
+{
+    const ProgramLinks& links = GetParam();
+    const HeldFamily& family = Family();
+    family.linkDiffering(online.emulator, *emulated);
+    CDevice* device = online.GoOnline(core, HeldDeviceMac(*emulated));
+    ASSERT_NE(device, nullptr) << "the device was never found and read";
+    const int firstOutput = preset_list_steps::CommandsOf(family.name).outputsFromZero ? 0 : device->GetInputCount();
+    const auto edit = [&](int output, std::int32_t type, std::int32_t value) {
+        const CParamAddress address(device->GetKey(), firstOutput + output, type, 0, 0, 0);
+        const CParamValue held = ParamRouting::GetParamValue(address);
+        ASSERT_NE(held.GetType(), PVT_NONE) << "no value at output " << output;
+        ParamRouting::SetParamValue(held.GetType() == PVT_HUNDREDTHS ? CParamValue(address, value)
+                                                                     : CParamValue(address, value, held.GetType()),
+                                    CParamChange::FromPanel(nullptr, nullptr));
+    };
+    edit(family.linkedOutputs[1], 2, 300);
+    edit(family.linkedOutputs[0], 0, -3000);
+    links.link(*device, false, family.linkedOutputs[0], -1);
+    ASSERT_TRUE(online.Settle());
+    ExpectModelHoldsDevice(family, *device, online.emulator, *emulated, Compared::Current);
+    EXPECT_EQ(links.inModel(*device), links.inDevice(online.emulator, *emulated));
 }
 
 INSTANTIATE_TEST_SUITE_P(Families, EveryFamilyProgramLinkOnlineTest, ::testing::ValuesIn(Families()),
