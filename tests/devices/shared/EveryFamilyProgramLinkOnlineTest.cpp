@@ -318,12 +318,12 @@ TEST_P(EveryFamilyLinkBehindPresetOnlineTest, TheCurrentPresetEndsAsTheDevicesDo
         emulated->DelayNextReply(std::chrono::milliseconds(150));
         EditGain(*device, 0, -1230);
         preset_list_steps::Recall(core, list, *device, Slot(0));
-        Links().link(*device, false);
+        Links().link(*device, false, 0, 1);
         emulated->ActByItself(CEmuFrame::WithValue(DEVICE_OBJECT_INDEX, 0, DEVCMD_RECALL_PRESET, Slot(1)));
     } else {
         preset_list_steps::Store(core, list, *device, Slot(0));
         EditGain(*device, 0, -1230);
-        Links().link(*device, false);
+        Links().link(*device, false, 0, 1);
     }
     ASSERT_TRUE(online.Settle());
     const std::uint8_t held = family.currentPresetInDevice(*online.emulator.PlayedAs<IEmuPlayedDevice>(*emulated));
