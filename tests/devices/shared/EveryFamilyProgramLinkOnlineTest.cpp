@@ -17,9 +17,9 @@
 #include "foundation/CParamAddress.h"
 #include "foundation/CParamValue.h"
 #include "tests/devices/shared/FamilyOnline.h"
+#include "tests/devices/shared/HeldOnline.h"
 #include "tests/devices/shared/HeldSettings.h"
 #include "tests/devices/shared/PresetListSteps.h"
-#include "tests/devices/shared/RecordingWindow.h"
 #include "tests/emulator/CEmuFrame.h"
 #include "tests/emulator/CEmulator.h"
 #include "tests/emulator/IEmuFamily.h"
@@ -155,8 +155,7 @@ const std::vector<ProgramLinks>& Families()
          [](CDevice& d, bool inputs, int first, int second) {
              auto& x9 = dynamic_cast<CX9Device&>(d);
              std::array<std::uint8_t, 8> masks = x9.GetCurrentHeader().linkMasks;
-             Relink(masks.data() + (inputs ? 0 : 4), inputs ? x9.GetInputCount() : x9.GetOutputCount(), first,
-                    second);
+             Relink(masks.data() + (inputs ? 0 : 4), inputs ? x9.GetInputCount() : x9.GetOutputCount(), first, second);
              x9.SetLinkMasks(masks);
          },
          [](CDevice& d) {
@@ -268,23 +267,15 @@ const LinkBehind kLinkBehind[] = {
     {"StoreAndSet", Ahead::StoreAndSet},
 };
 
-class EveryFamilyLinkBehindPresetOnlineTest
-    : public ::testing::TestWithParam<std::tuple<ProgramLinks, LinkBehind>> {
+class EveryFamilyLinkBehindPresetOnlineTest : public ::testing::TestWithParam<std::tuple<ProgramLinks, LinkBehind>> {
 protected:
-    EveryFamilyLinkBehindPresetOnlineTest() : list(preset_list_steps::PresetListOf(Family().name))
-    {
-        emulated = &online.emulator.AddFamilyDevice(HeldDeviceConfig(Family()));
-        Family().hold(online.emulator, *emulated);
-        online.FindThroughDiscovery();
-        core.SetMainWindow(&window);
-        core.NewSystem(false);
-    }
-    ~EveryFamilyLinkBehindPresetOnlineTest() override
-    {
-        online.GoOffline(core);
-        window.Take();
-        core.SetMainWindow(nullptr);
-    }
+    EveryFamilyLinkBehindPresetOnlineTest()
+        : held(Links().family),
+          list(preset_list_steps::PresetListOf(Family().name)),
+          online(held.online),
+          core(held.core),
+          emulated(held.emulated)
+    {}
 
     static const ProgramLinks& Links() { return std::get<0>(GetParam()); }
     static const LinkBehind& Row() { return std::get<1>(GetParam()); }
@@ -296,11 +287,11 @@ protected:
                                     CParamChange::FromPanel(nullptr, nullptr));
     }
 
+    HeldOnline held;
     const preset_list_steps::PresetList& list;
-    FamilyOnline online;
-    CEmulatedDevice* emulated = nullptr;
-    CCore core;
-    RecordingWindow window;
+    FamilyOnline& online;
+    CCore& core;
+    CEmulatedDevice* emulated;
 };
 
 TEST_P(EveryFamilyLinkBehindPresetOnlineTest, TheCurrentPresetEndsAsTheDevicesDoes)
