@@ -262,6 +262,27 @@ inline std::vector<FuzzInput> SequenceSeeds()
     using enum SequenceStep;
     using namespace sequence_rows;
     const auto input = SequenceInput;
+    // A store the device never takes, written again while the device talks (a change at its panel: every family's
+    // device tells of one), short of its last wait.
+    const FuzzInput storeWrittenAgain = input({{Store, 1},
+                                               {WriteHead},
+                                               {Ignored},
+                                               {WaitOver},
+                                               {Ignored},
+                                               {PanelChange, 0, kPanelGain, 5},
+                                               {Receive},
+                                               {WaitOver},
+                                               {Ignored},
+                                               {WaitOver},
+                                               {Ignored},
+                                               {PanelChange, 0, kPanelDelay, 6},
+                                               {Receive},
+                                               {WaitOver},
+                                               {Ignored}});
+    const auto concatenated = [](FuzzInput first, const FuzzInput& second) {
+        first.insert(first.end(), second.begin(), second.end());
+        return first;
+    };
     // The value bytes of the gain, mute and delay steps below: -12 dB, on, 200 us.
     constexpr std::uint8_t kToGain = 9, kToMute = 1, kToDelay = 2;
     return {
@@ -527,39 +548,9 @@ inline std::vector<FuzzInput> SequenceSeeds()
         InputsLinkedBehindRecall(),
         // A store, a delete and a rename the device never takes, each written again until it is given up, the device
         // talking meanwhile (a change at its panel: every family's device tells of one).
-        input({{Store, 1},
-               {WriteHead},
-               {Ignored},
-               {WaitOver},
-               {Ignored},
-               {PanelChange, 0, kPanelGain, 5},
-               {Receive},
-               {WaitOver},
-               {Ignored},
-               {WaitOver},
-               {Ignored},
-               {PanelChange, 0, kPanelDelay, 6},
-               {Receive},
-               {WaitOver},
-               {Ignored},
-               {WaitOver}}),
+        concatenated(storeWrittenAgain, input({{WaitOver}})),
         // The same store given up only once the steps are over, while the sequence settles.
-        input({{Store, 1},
-               {WriteHead},
-               {Ignored},
-               {WaitOver},
-               {Ignored},
-               {PanelChange, 0, kPanelGain, 5},
-               {Receive},
-               {WaitOver},
-               {Ignored},
-               {WaitOver},
-               {Ignored},
-               {PanelChange, 0, kPanelDelay, 6},
-               {Receive},
-               {WaitOver},
-               {Ignored},
-               {TimePasses}}),
+        concatenated(storeWrittenAgain, input({{TimePasses}})),
         input({{Delete, 0},
                {WriteHead},
                {Ignored},
