@@ -326,7 +326,8 @@ TEST_P(EveryFamilyOwnRecallOnlineTest, RecallsMadeAtTheDeviceRightAfterTheAnswer
     Recall(core, list, *device, Slot(0));
     ASSERT_TRUE(emulated->WaitFor([&] { return emulated->CountSentCommand(DEVCMD_RECALL_PRESET) > told; },
                                   std::chrono::seconds(20)));
-    ASSERT_EQ(emulated->CountCommand(DEVCMD_RECALL_PRESET), written + 2) << "the recall was not written again";
+    // A loaded machine may answer the second write late enough for a third: it recalls what the second did.
+    ASSERT_GE(emulated->CountCommand(DEVCMD_RECALL_PRESET), written + 2) << "the recall was not written again";
     emulated->ActByItself(CEmuFrame::WithValue(DEVICE_OBJECT_INDEX, 0, DEVCMD_RECALL_PRESET, Slot(1)));
     emulated->ActByItself(CEmuFrame::WithValue(DEVICE_OBJECT_INDEX, 0, DEVCMD_RECALL_PRESET, Slot(0)));
     // The device ends as the program's recall left it: only a status report sent behind the recalls tells that

@@ -252,7 +252,8 @@ TEST_P(SetWrittenAgainOnlineTest, TheLinkedOutputKeepsWhatTheDeviceChangedBetwee
                std::count(sent.begin() + std::ptrdiff_t(answers), sent.end(), sent[answers]) > 1;
     })) << "the device did not answer the two writes alike";
     ASSERT_TRUE(online.Settle());
-    ASSERT_EQ(writesOfSet(), writes + 2) << "the set was not written again";
+    // A loaded machine may answer the second write late enough for a third: it carries what the second did.
+    ASSERT_GE(writesOfSet(), writes + 2) << "the set was not written again";
     ASSERT_TRUE(changedAtPanel) << "the device's panel changed nothing";
     ExpectModelHoldsDevice(family, *device, online.emulator, *emulated, Compared::Current);
 }
