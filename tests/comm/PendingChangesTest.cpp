@@ -69,9 +69,8 @@ public:
     void Send(int channel, int id, std::int32_t value)
     {
         const CParamValue v = Value(channel, id, value);
-        const std::uint64_t before = NewestSerial();
+        const QueueingScope sent(*this, SentValue{&v});
         SetValue(v, true, false);
-        RecordSentValue(before, v);
     }
     void QueueOpaque()
     {
@@ -351,9 +350,8 @@ public:
     {
         m_insertAt = position;
         const CParamValue v = Value(channel, 0, value);
-        const std::uint64_t before = NewestSerial();
+        const QueueingScope sent(*this, SentValue{&v});
         SetValue(v, true, true);
-        RecordSentValue(before, v);
         m_insertAt.reset();
     }
     void QueueReads(int count)
