@@ -17,6 +17,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -249,6 +250,35 @@ TEST(PendingChangesTest, AnAnswerRetiresTheMessagesBeforeItAndAppliesTheRestInQu
     device.Report(2, -999, 0);
     EXPECT_EQ(device.At(0, 0), -300);
     EXPECT_EQ(device.At(2, 0), -999);
+}
+
+namespace {
+
+// A device at which another thread queues a block set of its own while the user's value is being set, as a session
+// or a frame's handler may.
+class CCrossedSetDevice : public CValueDevice {
+public:
+    SetResult SetValue(const CParamValue& value, bool sendToDevice, bool keepUnmerged) override
+    {
+        const SetResult result = CValueDevice::SetValue(value, sendToDevice, keepUnmerged);
+        if (sendToDevice)
+            std::thread([this] { QueueOpaque(); }).join();
+        return result;
+    }
+};
+
+} // namespace
+
+TEST(PendingChangesTest, AMessageAnotherThreadQueuesWhileAUserValueIsSetKeepsWhatItDoesItself)
+{
+    CCrossedSetDevice device;
+    device.Send(0, 0, -500);
+    const std::vector<std::uint64_t> serials = device.QueuedSerials();
+    ASSERT_EQ(serials.size(), 2u);
+    device.Report(0, -800, 42);
+    device.Acknowledge(serials[0]);
+    device.Acknowledge(serials[1], kOpaqueCommand, DEVICE_OBJECT_INDEX);
+    EXPECT_EQ(device.readsAgain, 1) << "the other thread's block set cannot be applied again: it is read back";
 }
 
 TEST(PendingChangesTest, AChangeThatCannotBeAppliedAgainIsReadBackOnceAnsweredWhenTheDeviceReportedMeanwhile)
