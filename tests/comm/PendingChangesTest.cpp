@@ -281,6 +281,37 @@ TEST(PendingChangesTest, AMessageAnotherThreadQueuesWhileAUserValueIsSetKeepsWha
     EXPECT_EQ(device.readsAgain, 1) << "the other thread's block set cannot be applied again: it is read back";
 }
 
+namespace {
+
+// A device whose set of channel 0's first value first makes a change of channel 2's that the model sends as a user's
+// value of its own (as a limiter follows its filter), before channel 0's frame is queued.
+class CFollowingDevice : public CValueDevice {
+public:
+    SetResult SetValue(const CParamValue& value, bool sendToDevice, bool keepUnmerged) override
+    {
+        const CParamAddress& a = value.GetAddress();
+        if (sendToDevice && a.GetChannel() == 0 && a.GetParamId() == 0) {
+            const CParamValue follower = Value(2, 0, value.GetInt() / 2);
+            const QueueingScope sent(*this, SentValue{&follower});
+            CValueDevice::SetValue(follower, true, keepUnmerged);
+        }
+        return CValueDevice::SetValue(value, sendToDevice, keepUnmerged);
+    }
+};
+
+} // namespace
+
+TEST(PendingChangesTest, AUserValueSetWhileAnotherIsBeingSetRecordsItsOwnMessage)
+{
+    CFollowingDevice device;
+    device.Send(0, 0, -500);
+    ASSERT_EQ(device.QueuedSerials().size(), 2u);
+    device.Report(2, -900, 0);
+    device.Report(0, -900, 0);
+    EXPECT_EQ(device.At(2, 0), -250);
+    EXPECT_EQ(device.At(0, 0), -500);
+}
+
 TEST(PendingChangesTest, AChangeThatCannotBeAppliedAgainIsReadBackOnceAnsweredWhenTheDeviceReportedMeanwhile)
 {
     const struct {
