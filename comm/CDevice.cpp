@@ -208,9 +208,6 @@ void CDevice::AddPendingRecord(std::size_t queuePosition, const CDeviceMessage& 
 
 void CDevice::RecordSentValue(PendingRecord& record, const CParamValue& value)
 {
-    // The device marks its current preset changed for every set it takes but a mute, whatever mark the preset had
-    // when the user made the set, and whether or not it named a preset then (a recall may come first).
-    const CParamAddress& address = value.GetAddress();
     PendingChange& change = record.Change();
     // The message sends the block whole: the device takes every field of it as the model holds it now. The newest
     // frame's field stands; a field a replaced frame named, which the model's link copied when the user made it,
@@ -226,6 +223,9 @@ void CDevice::RecordSentValue(PendingRecord& record, const CParamValue& value)
         });
         change.block.push_back(std::move(newest));
     }
+    // The device marks its current preset changed for every set it takes but a mute, whatever mark the preset had
+    // when the user made the set, and whether or not it named a preset then (a recall may come first).
+    const CParamAddress& address = value.GetAddress();
     change.marksPreset = !(address.GetObjectType() == ObjectType::kGain && address.GetParamId() == 1);
 }
 
