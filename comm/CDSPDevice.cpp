@@ -339,10 +339,8 @@ bool CDSPDevice::IsPresetMarkedModified()
 void CDSPDevice::QueueSlotChange(std::unique_ptr<CDeviceMessage> message, PendingAction before)
 {
     std::lock_guard lock(GetMutex());
-    const std::uint64_t newest = NewestSerial();
+    const QueueingScope undo(*this, SlotUndo{std::move(before)});
     QueueMessage(std::move(message));
-    if (NewestSerial() != newest)
-        RecordSlotUndo(NewestSerial(), std::move(before));
 }
 
 CDevice::PendingAction CDSPDevice::SlotBeforeStore(int slot, bool stored)

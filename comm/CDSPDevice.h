@@ -182,9 +182,6 @@ protected:
     // copy of them would be kept for the whole time the store waits, for an answer that hardly ever comes. Call it
     // before the store changes the slot's records. UI thread.
     PendingAction SlotBeforeStore(int slot, bool stored);
-    // The messages queued since the one numbered `after` write stored slot `slot` of a library or file the family
-    // has just put into its records: they carry the slot as it stands now (RecordSlotWrite). Mutex held.
-    void RecordLibrarySlot(std::uint64_t after, int slot);
 
 protected:
     // Takes a device's answer about its preset slots the same way for every family that keeps them; false for any

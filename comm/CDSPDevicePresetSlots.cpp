@@ -243,9 +243,8 @@ int CDSPDevice::QueueLibrarySlots(const std::uint8_t* storedFlags, int count, in
     for (int slot = 0; slot < count; ++slot) {
         if (storedFlags[slot] != 0) {
             ++stored;
-            const std::uint64_t before = NewestSerial();
+            const QueueingScope write(*this, SlotWrite{slot, SlotImage(slot, slot, true)});
             replies += repliesPerSlot + queueSlot(slot);
-            RecordLibrarySlot(before, slot);
             continue;
         }
         auto erase = std::make_unique<CDeviceMessage>(DEVICE_OBJECT_INDEX, 0, DEVCMD_DELETE_PRESET, slot, true);
@@ -259,11 +258,6 @@ int CDSPDevice::QueueLibrarySlots(const std::uint8_t* storedFlags, int count, in
         m_progressDone = 0;
     }
     return stored;
-}
-
-void CDSPDevice::RecordLibrarySlot(std::uint64_t after, int slot)
-{
-    RecordSlotWrite(after, slot, SlotImage(slot, slot, true));
 }
 
 bool CDSPDevice::IsPanelOnPage(int) const

@@ -9,13 +9,16 @@
 #include "foundation/archive/CXPArchive.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cstdint>
 #include <iterator>
 #include <list>
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <thread>
 #include <utility>
+#include <variant>
 #include <vector>
 
 CDevice::CDevice(IDeviceHost* owner, std::int32_t type, std::int32_t key, const std::string& name,
@@ -84,7 +87,7 @@ void CDevice::ClearQueue()
     m_slotsReadBack.clear();
 }
 
-void CDevice::RemoveReplacedMessages(const CDeviceMessage& message)
+std::vector<CDevice::PendingRecord> CDevice::RemoveReplacedMessages(const CDeviceMessage& message)
 {
     // The replaced message's record goes to the one that replaces it: the newer frame carries what the older one
     // set too (a whole block), so the older values stay applied under the newer ones.
@@ -97,18 +100,55 @@ void CDevice::RemoveReplacedMessages(const CDeviceMessage& message)
             ErasePending(record);
         }
     }
-    m_handedOver = std::move(handedOver);
+    return handedOver;
 }
 
-void CDevice::InsertMessage(std::size_t position, std::unique_ptr<CDeviceMessage> message)
+void CDevice::InsertMessage(std::size_t position, std::unique_ptr<CDeviceMessage> message,
+                            std::vector<PendingRecord> handedOver)
 {
     message->SetSerial(++m_nextSerial);
     position = std::min(position, m_queue.size());
-    AddPendingRecord(position, *message);
+    AddPendingRecord(position, *message, std::move(handedOver));
     m_queue.Insert(position, std::move(message));
 }
 
-void CDevice::AddPendingRecord(std::size_t queuePosition, const CDeviceMessage& message)
+CDevice::QueueingScope::QueueingScope(CDevice& device, Purpose purpose)
+    : m_device(device), m_purpose(std::move(purpose)), m_thread(std::this_thread::get_id())
+{
+    // A slot's messages are queued in one run: nothing another thread queues comes between them.
+    assert((std::holds_alternative<SentValue>(m_purpose) || device.m_mutex.IsHeldByThisThread()) &&
+           "a slot's messages are queued under the device mutex");
+    assert((!std::holds_alternative<SentValue>(m_purpose) || std::get<SentValue>(m_purpose).value != nullptr) &&
+           "a user's value names the value");
+    std::lock_guard lock(device.m_mutex);
+    m_outer = device.m_queueing;
+    device.m_queueing = this;
+}
+
+CDevice::QueueingScope::~QueueingScope()
+{
+    assert(m_thread == std::this_thread::get_id() && "a queueing scope ends on the thread that opened it");
+    std::lock_guard lock(m_device.m_mutex);
+    // Scopes of different threads may end in any order: each unlinks itself wherever it stands.
+    QueueingScope** link = &m_device.m_queueing;
+    while (*link != nullptr && *link != this)
+        link = &(*link)->m_outer;
+    assert(*link == this && "a queueing scope is linked until it ends");
+    if (*link == this)
+        *link = m_outer;
+}
+
+CDevice::QueueingScope* CDevice::ScopeOfThisThread() const
+{
+    const std::thread::id thread = std::this_thread::get_id();
+    QueueingScope* scope = m_queueing;
+    while (scope != nullptr && scope->m_thread != thread)
+        scope = scope->m_outer;
+    return scope;
+}
+
+void CDevice::AddPendingRecord(std::size_t queuePosition, const CDeviceMessage& message,
+                               std::vector<PendingRecord> handedOver)
 {
     PendingRecord record;
     record.serial = message.GetSerial();
@@ -116,7 +156,10 @@ void CDevice::AddPendingRecord(std::size_t queuePosition, const CDeviceMessage& 
     record.index = message.GetIndex();
     record.command = message.GetCommand();
     record.firstWord = message.GetPayloadInt();
-    for (PendingRecord& older : m_handedOver) {
+    QueueingScope* const scope = ScopeOfThisThread();
+    if (scope != nullptr && std::holds_alternative<SlotWrite>(scope->m_purpose))
+        PassSlotWrite(*scope, handedOver);
+    for (PendingRecord& older : handedOver) {
         record.opaque = record.opaque || older.opaque;
         if (!older.change)
             continue;
@@ -127,14 +170,13 @@ void CDevice::AddPendingRecord(std::size_t queuePosition, const CDeviceMessage& 
         for (PendingAction& action : older.change->actions)
             change.actions.push_back(std::move(action));
     }
-    m_handedOver.clear();
-    record.handedOpaque = record.opaque;
-    if (record.change)
-        record.change->handedActions = record.change->actions.size();
     record.readSlotBack = record.IsStore() && IsReadBackOwed();
     if (record.IsRecall() && !record.read)
         DecideReadBack({.cause = ReadBackCause::Recall, .slot = record.firstWord});
-    if (!record.read) {
+    const SentValue* const sent = scope != nullptr ? std::get_if<SentValue>(&scope->m_purpose) : nullptr;
+    if (sent != nullptr && !record.read) {
+        RecordSentValue(record, *sent->value);
+    } else if (!record.read) {
         bool opaque = false;
         for (PendingAction& action : PendingActionsOf(message, opaque))
             record.Change().actions.push_back(std::move(action));
@@ -145,12 +187,68 @@ void CDevice::AddPendingRecord(std::size_t queuePosition, const CDeviceMessage& 
         if (record.WritesSlot())
             record.writtenSlot = record.firstWord;
     }
+    if (scope != nullptr) {
+        if (auto* write = std::get_if<SlotWrite>(&scope->m_purpose)) {
+            // The slot's messages write its parts and nothing else: the newest carries the whole slot.
+            record.opaque = false;
+            record.Change().slotChange.apply = std::move(write->write);
+            record.writtenSlot = write->slot;
+            scope->m_carrier = record.serial;
+        } else if (auto* undo = std::get_if<SlotUndo>(&scope->m_purpose); undo != nullptr && undo->undo) {
+            record.Change().slotChange.undo = std::move(undo->undo);
+        }
+    }
     // Placed where the message goes in the queue: before the record of the first message queued behind it.
     auto before = m_pending.end();
     if (queuePosition < m_queue.size())
         before = FindPending(m_queue[queuePosition]->GetSerial());
     const auto placed = m_pending.insert(before, std::move(record));
     IndexPending(placed);
+}
+
+void CDevice::RecordSentValue(PendingRecord& record, const CParamValue& value)
+{
+    PendingChange& change = record.Change();
+    // The message sends the block whole: the device takes every field of it as the model holds it now. The newest
+    // frame's field stands; a field a replaced frame named, which the model's link copied when the user made it,
+    // stays carried by the link, and a field it altered stays altered.
+    for (const SentField& field : SentAlongWith(value)) {
+        SentField newest = field;
+        std::erase_if(change.block, [&](const SentField& older) {
+            if (older.value.GetAddress() != field.value.GetAddress())
+                return false;
+            newest.linked = newest.linked || older.linked;
+            newest.altered = newest.altered || older.altered;
+            return true;
+        });
+        change.block.push_back(std::move(newest));
+    }
+    // The device marks its current preset changed for every set it takes but a mute, whatever mark the preset had
+    // when the user made the set, and whether or not it named a preset then (a recall may come first).
+    const CParamAddress& address = value.GetAddress();
+    change.marksPreset = !(address.GetObjectType() == ObjectType::kGain && address.GetParamId() == 1);
+}
+
+void CDevice::PassSlotWrite(QueueingScope& scope, std::vector<PendingRecord>& handedOver)
+{
+    // The write is the scope's until its first message takes it; then each newer message takes it from the one
+    // that carried it, wherever that record stands: waiting, or handed over to this one.
+    SlotWrite& write = std::get<SlotWrite>(scope.m_purpose);
+    if (scope.m_carrier == 0)
+        return;
+    for (PendingRecord& older : handedOver) {
+        if (older.serial == scope.m_carrier && older.change) {
+            write.write = std::move(older.change->slotChange.apply);
+            return;
+        }
+    }
+    const auto carrier = FindPending(scope.m_carrier);
+    if (carrier == m_pending.end() || !carrier->change)
+        return;
+    UnindexPending(*carrier);
+    write.write = std::move(carrier->change->slotChange.apply);
+    carrier->writtenSlot = -1;
+    IndexPending(carrier);
 }
 
 void CDevice::IndexPending(PendingRecords::iterator record)
@@ -254,79 +352,12 @@ std::uint64_t CDevice::NewestSerial()
     return m_nextSerial;
 }
 
-void CDevice::RecordSentValue(std::uint64_t after, const CParamValue& value)
-{
-    std::lock_guard lock(m_mutex);
-    // The message sends the block whole: the device takes every field of it as the model holds it now.
-    const std::vector<SentField> sent = SentAlongWith(value);
-    // The device marks its current preset changed for every set it takes but a mute, whatever mark the preset had
-    // when the user made the set, and whether or not it named a preset then (a recall may come first).
-    const CParamAddress& address = value.GetAddress();
-    const bool marks = !(address.GetObjectType() == ObjectType::kGain && address.GetParamId() == 1);
-    for (std::uint64_t serial = after + 1; serial <= m_nextSerial; ++serial) {
-        const auto record = FindPending(serial);
-        // A value the message queued for a nested change (a link's) took is that change's.
-        if (record == m_pending.end() || record->read || record->valueTaken)
-            continue;
-        UnindexPending(*record);
-        record->valueTaken = true;
-        record->opaque = record->handedOpaque;
-        PendingChange& change = record->Change();
-        change.actions.resize(change.handedActions);
-        change.slotChange = {};
-        record->writtenSlot = -1;
-        // The newest frame's field stands; a field a replaced frame named, which the model's link copied when the
-        // user made it, stays carried by the link, and a field it altered stays altered.
-        for (const SentField& field : sent) {
-            SentField newest = field;
-            std::erase_if(change.block, [&](const SentField& older) {
-                if (older.value.GetAddress() != field.value.GetAddress())
-                    return false;
-                newest.linked = newest.linked || older.linked;
-                newest.altered = newest.altered || older.altered;
-                return true;
-            });
-            change.block.push_back(std::move(newest));
-        }
-        change.marksPreset = marks;
-        IndexPending(record);
-    }
-}
-
-void CDevice::RecordSlotWrite(std::uint64_t after, int slot, PendingAction write)
-{
-    // The newest record of those queued since: each of them, when it waits, holds a part of the slot's write.
-    PendingRecords::iterator newest = m_pending.end();
-    for (std::uint64_t serial = after + 1; serial <= m_nextSerial; ++serial) {
-        const auto record = FindPending(serial);
-        if (record == m_pending.end())
-            continue;
-        UnindexPending(*record);
-        record->opaque = false;
-        IndexPending(record);
-        newest = record;
-    }
-    if (newest == m_pending.end())
-        return;
-    UnindexPending(*newest);
-    newest->Change().slotChange.apply = std::move(write);
-    newest->writtenSlot = slot;
-    IndexPending(newest);
-}
-
 bool CDevice::IsSlotChangeWaiting(int slot)
 {
     std::lock_guard lock(m_mutex);
     return std::any_of(m_applied.begin(), m_applied.end(), [slot](const PendingRecords::iterator& r) {
         return (r->IsSlotCommand() && r->firstWord == slot) || (r->WritesSlot() && r->writtenSlot == slot);
     });
-}
-
-void CDevice::RecordSlotUndo(std::uint64_t serial, PendingAction undo)
-{
-    const auto record = FindPending(serial);
-    if (record != m_pending.end())
-        record->Change().slotChange.undo = std::move(undo);
 }
 
 CDevice::SlotReadBack CDevice::RetirePendingUpTo(std::uint64_t serial, bool givenUp)
@@ -1028,17 +1059,17 @@ void CDevice::BeginRoutingEdit() {}
 
 void CDevice::QueueMessage(std::unique_ptr<CDeviceMessage> message)
 {
-    RemoveReplacedMessages(*message);
-    InsertMessage(m_queue.empty() ? 0 : 1, std::move(message));
+    std::vector<PendingRecord> handedOver = RemoveReplacedMessages(*message);
+    InsertMessage(m_queue.empty() ? 0 : 1, std::move(message), std::move(handedOver));
 }
 
 void CDevice::QueueBehindBulkRead(std::unique_ptr<CDeviceMessage> message)
 {
-    RemoveReplacedMessages(*message);
+    std::vector<PendingRecord> handedOver = RemoveReplacedMessages(*message);
     const bool keepsItsPlace =
         message->GetIndex() == DEVICE_OBJECT_INDEX && message->GetCommand() == DEVCMD_GET_PRESET_DATA;
     if (!m_bulkReadBusy || keepsItsPlace || m_queue.empty()) {
-        InsertMessage(m_queue.size(), std::move(message));
+        InsertMessage(m_queue.size(), std::move(message), std::move(handedOver));
         return;
     }
     // Ahead of the read's waiting requests but behind what overtook them before, so that the program's own
@@ -1047,13 +1078,13 @@ void CDevice::QueueBehindBulkRead(std::unique_ptr<CDeviceMessage> message)
     while (position < m_queue.size() && !(m_queue[position]->GetIndex() == DEVICE_OBJECT_INDEX &&
                                           m_queue[position]->GetCommand() == DEVCMD_GET_PRESET_DATA))
         ++position;
-    InsertMessage(position, std::move(message));
+    InsertMessage(position, std::move(message), std::move(handedOver));
 }
 
 void CDevice::QueueAppended(std::unique_ptr<CDeviceMessage> message)
 {
-    RemoveReplacedMessages(*message);
-    InsertMessage(m_queue.size(), std::move(message));
+    std::vector<PendingRecord> handedOver = RemoveReplacedMessages(*message);
+    InsertMessage(m_queue.size(), std::move(message), std::move(handedOver));
 }
 
 void CDevice::OnContextCommand(int, int) {}

@@ -24,7 +24,9 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 #include <utility>
+#include <variant>
 #include <vector>
 
 class CBaseControlPanel;
@@ -184,20 +186,54 @@ public:
     // records still waiting are applied again over what the frame told (ReapplyPendingChanges), so that a report
     // of the device, whenever it comes, is taken under the program's own changes and never held back or dropped.
     //
-    // What a message does is its record's, made when it is queued (PendingRecord): the block a user's value writes
-    // (RecordSentValue), the recall it makes, the slot it writes, or that it changes settings in a way the program
-    // cannot apply again, which makes the program read the device's current settings once it has been answered,
-    // when the device reported anything meanwhile (ReadCurrentSettingsAgain).
+    // What a message does is its record's, written once, whole, when it is queued (AddPendingRecord): the block a
+    // user's value writes (a SentValue scope), the recall it makes, the slot it writes, or that it changes settings
+    // in a way the program cannot apply again, which makes the program read the device's current settings once it
+    // has been answered, when the device reported anything meanwhile (ReadCurrentSettingsAgain).
 
     // The serial of the newest message queued, 0 before the first. Takes the device mutex.
     std::uint64_t NewestSerial();
-    // The messages queued after the one numbered `after`, which SetValue queued for the user's `value` and that no
-    // other value took, carry the value's block as what they do to the model: the block their frame carries
-    // (SentAlongWith), taken over a report as the device will take it. Commands are never recorded so: the caller
-    // records channel values only. UI thread.
-    void RecordSentValue(std::uint64_t after, const CParamValue& value);
     // One step of what a message does to the model when it is applied again.
     using PendingAction = std::function<void()>;
+    // What the messages a caller queues are for, when a message does not tell it by itself:
+    // - SentValue: they are the user's `value`'s. Each carries the block the value's frame sends whole, as the model
+    //   holds it when the message is queued (SentAlongWith), taken over a report as the device will take it, and
+    //   nothing of what the message alone would do. Commands are never recorded so: channel values only.
+    // - SlotWrite: they write stored `slot` of a library or file the family has just put into its records, and
+    //   nothing else: none is a change the program cannot apply again, and the newest of them carries `write`, the
+    //   slot as they leave it, applied again in queue order over what waits before it.
+    // - SlotUndo: the program's own store or delete, with `undo`, the slot as it stood before (SlotChange::undo).
+    struct SentValue {
+        const CParamValue* value = nullptr;
+    };
+    struct SlotWrite {
+        int slot = -1;
+        PendingAction write;
+    };
+    struct SlotUndo {
+        PendingAction undo;
+    };
+    // Gives what the messages the calling thread queues while it lives are for (above) to their records, which
+    // AddPendingRecord writes whole as each is queued. Scopes nest: the calling thread's innermost stands (a linked
+    // change made while the user's value is set records its own value); another thread's messages are not its.
+    // Takes the device mutex.
+    class QueueingScope {
+    public:
+        using Purpose = std::variant<SentValue, SlotWrite, SlotUndo>;
+        QueueingScope(CDevice& device, Purpose purpose);
+        ~QueueingScope();
+        QueueingScope(const QueueingScope&) = delete;
+        QueueingScope& operator=(const QueueingScope&) = delete;
+
+    private:
+        friend class CDevice;
+        CDevice& m_device;
+        Purpose m_purpose;
+        std::thread::id m_thread;
+        QueueingScope* m_outer = nullptr;
+        // SlotWrite: the message whose record carries the write, 0 before the first.
+        std::uint64_t m_carrier = 0;
+    };
     // What a store or delete of a stored slot does to the slots: `apply` puts the slot as the message left it, and is
     // applied again in queue order over every report, whatever waits behind it (no change of the current settings
     // covers a slot); `undo` puts the slot back as it stood before, for an answer telling that the device did the
@@ -412,12 +448,14 @@ protected:
     // The transport reads and writes the queue state below under the mutex.
     friend class CDeviceConnection;
 
-    // Drops every queued message that `message` replaces (same header and
-    // length, not keep-unmerged). The queue rules of all families start here.
-    void RemoveReplacedMessages(const CDeviceMessage& message);
+private:
+    struct PendingRecord;
+
+protected:
     // Inserts at `position`, clamped to the queue's end, numbers the message and records what it does to the
-    // model.
-    void InsertMessage(std::size_t position, std::unique_ptr<CDeviceMessage> message);
+    // model, with the records of the messages it replaced (`handedOver`).
+    void InsertMessage(std::size_t position, std::unique_ptr<CDeviceMessage> message,
+                       std::vector<PendingRecord> handedOver = {});
     // The queue rule of the DSP families: appended, except that while a bulk
     // read runs, any message but a device-level preset-data request goes
     // ahead of the read's waiting requests (behind the head and behind what
@@ -428,22 +466,16 @@ protected:
     void QueueAppended(std::unique_ptr<CDeviceMessage> message);
     // What `message`, about to be queued, does to the model when it is applied again: the steps to run (none for a
     // message that changes nothing the model holds), or `opaque` for one that changes settings in a way the program
-    // cannot apply again. Called with the mutex held, by InsertMessage; a message RecordSentValue records drops what
-    // this said of it. The base records nothing.
+    // cannot apply again. Called with the mutex held, by AddPendingRecord, for a message no user's value sent
+    // (SentValue). The base records nothing.
     virtual std::vector<PendingAction> PendingActionsOf(const CDeviceMessage& message, bool& opaque);
     // What `message`, about to be queued, does to the stored slots (a store, delete or rename); nothing in the base.
-    // Called with the mutex held, by InsertMessage; a message RecordSentValue records drops what this said of it.
+    // Called with the mutex held, by AddPendingRecord, for a message no user's value sent (SentValue).
     virtual SlotChange SlotChangeOf(const CDeviceMessage& message);
-    // The messages queued after the one numbered `after` write a stored slot and nothing else (a library's slot):
-    // none is a change the program cannot apply again, and the newest of them carries `write`, the slot as they
-    // leave it, applied again in queue order over what waits before it. Mutex held.
-    void RecordSlotWrite(std::uint64_t after, int slot, PendingAction write);
     // Whether a message waits that writes stored `slot` (a store, delete, rename or a library's slot write). UI
     // thread.
     bool IsSlotChangeWaiting(int slot);
-    // The record of the message numbered `serial`, when it waits, takes `undo` (SlotChange::undo). Mutex held.
-    void RecordSlotUndo(std::uint64_t serial, PendingAction undo);
-    // The block the message queued for a user's `value` (RecordSentValue) carries, as the model holds it now, `value`
+    // The block the message queued for a user's `value` (SentValue) carries, as the model holds it now, `value`
     // included, in the order that sets a block back to it field by field: the device takes the whole block from the
     // frame, and it is taken again over any report that comes first. The base: the value alone, carried by the
     // device's link.
@@ -530,8 +562,6 @@ private:
         std::vector<SentField> block;
         std::vector<PendingAction> actions;
         SlotChange slotChange;
-        // How many of `actions` it was handed over (the rest is its own, which a value's record drops).
-        std::size_t handedActions = 0;
         // The set left the current preset marked changed, as the device marks it when it takes the set: a store or
         // recall answered meanwhile clears the mark, which the set applied again puts back.
         bool marksPreset = false;
@@ -556,10 +586,6 @@ private:
         bool opaque = false;
         // It only asks: its answer reports what the device holds.
         bool read = false;
-        // A user's value took it (RecordSentValue); what it had before of the records it was handed over (the rest
-        // of `opaque` and of the change's actions is its own, which a value's record drops).
-        bool valueTaken = false;
-        bool handedOpaque = false;
         // A store the device takes after a change of its settings the program did not make, or one queued while a
         // read of the current settings is owed (IsReadBackOwed): the slot is read back once the store is answered.
         bool readSlotBack = false;
@@ -653,7 +679,21 @@ private:
     // A read of the current settings is due, or queued and not all answered: what the model holds of them may not
     // be what the device holds, so a store queued now saves settings the program must read back. Mutex held.
     bool IsReadBackOwed() const;
-    void AddPendingRecord(std::size_t queuePosition, const CDeviceMessage& message);
+    // Drops every queued message that `message` replaces (same header and length, not keep-unmerged), and answers
+    // their records, which the message's own record takes over. The queue rules of all families start here.
+    [[nodiscard]] std::vector<PendingRecord> RemoveReplacedMessages(const CDeviceMessage& message);
+    // Writes the record of `message`, about to be queued at `queuePosition`, whole: what the records it replaced
+    // did (`handedOver`), and what the message does, told by itself or by the calling thread's innermost
+    // QueueingScope. The one writer of what a record does. Mutex held.
+    void AddPendingRecord(std::size_t queuePosition, const CDeviceMessage& message,
+                          std::vector<PendingRecord> handedOver);
+    // The calling thread's innermost scope, null for none. Mutex held.
+    QueueingScope* ScopeOfThisThread() const;
+    // What a user's `value` sent whole does, into `record` (SentValue). Mutex held.
+    void RecordSentValue(PendingRecord& record, const CParamValue& value);
+    // Takes the slot's write back into `scope` from the message that carried it, waiting or among `handedOver`,
+    // for the message queued now (SlotWrite). Mutex held.
+    void PassSlotWrite(QueueingScope& scope, std::vector<PendingRecord>& handedOver);
     // The message was written and awaits no answer: the device has it. Mutex held; the connection calls it.
     void ForgetPendingRecord(std::uint64_t serial);
     // Takes a record out of the records and the counts, and puts it back in after a change of what it does. Mutex
@@ -667,8 +707,8 @@ private:
     // After a frame: the read DecideReadBack made due, once no message the program cannot apply again waits. UI
     // thread.
     void FinishPendingRound();
-    // The records of messages a newer one just replaced, handed to its record. Mutex held.
-    std::vector<PendingRecord> m_handedOver;
+    // The innermost QueueingScope of any thread, each linked to the one it opened within. Mutex held.
+    QueueingScope* m_queueing = nullptr;
     // Applies `doneAgain` first, what the device did again, then the records still waiting, as
     // ReapplyPendingChanges does. UI thread, without the device mutex.
     void ApplyRecordsAgain(bool afterReport, std::vector<PendingChange> doneAgain);

@@ -343,7 +343,7 @@ std::vector<CDevice::PendingAction> CR7CDevice::PendingActionsOf(const CDeviceMe
     std::vector<PendingAction> actions = CDSPDevice::PendingActionsOf(message, opaque);
     // The family's own commands that carry settings: whole channels, their locks and source sets. Those of the
     // current settings (preset 0, the second head word) change them; those of a stored preset write its slot only,
-    // which the model holds as sent (a library's slot writes carry the slot, RecordLibrarySlot).
+    // which the model holds as sent (a library's slot writes carry the slot, SlotWrite).
     if (message.GetIndex() == DEVICE_OBJECT_INDEX) {
         switch (message.GetCommand()) {
         case kCmdChannelBlocks:
@@ -423,8 +423,7 @@ void CR7CDevice::QueueInReadOrder(std::unique_ptr<CDeviceMessage> message)
     // A running read lets other messages overtake its requests; its own requests go behind each other.
     if (!message)
         return;
-    RemoveReplacedMessages(*message);
-    InsertMessage(GetQueue().size(), std::move(message));
+    QueueAppended(std::move(message));
 }
 
 void CR7CDevice::CountReadReply()

@@ -187,7 +187,7 @@ bool CR7CDevice::QueueLoadedLibrary(int count, bool fromR7C)
                 continue;
             }
             // What the slot's messages write is the slot as the library put it into the records.
-            const std::uint64_t before = NewestSerial();
+            const QueueingScope write(*this, SlotWrite{k, SlotImage(k, k, true)});
             // The slot's name and the rest of its information first, as a session sends a stored preset: without
             // it the device keeps its own while the model shows the library's.
             QueueMessage(NewPresetInfoMessage(preset));
@@ -201,7 +201,6 @@ bool CR7CDevice::QueueLoadedLibrary(int count, bool fromR7C)
                 SendFIROff(preset);
             else // the device reports each coefficient chunk and the names it takes: those the upload really queued
                 total += QueueFirOf(preset);
-            RecordLibrarySlot(before, k);
         }
         // Set under the lock the queue is sent under: no reply is counted against a total it is not part of.
         m_progressTotal = total;

@@ -151,6 +151,20 @@ public:
             return slot == 2 ? 2 : 0;
         });
     }
+    // A library of one stored slot, written by `parts` set-block frames that carry the part's number; each newer
+    // one replaces the one before unless they are kept unmerged.
+    void SendLibrarySlotInParts(int parts, bool keepUnmerged)
+    {
+        const std::uint8_t stored = 1;
+        QueueLibrarySlots(&stored, 1, 1, 250, [&](int) {
+            for (int part = 0; part < parts; ++part) {
+                auto block = std::make_unique<CDeviceMessage>(DEVICE_OBJECT_INDEX, 0, DEVCMD_SET_BLOCK, part, true);
+                block->SetKeepUnmerged(keepUnmerged);
+                QueueMessage(std::move(block));
+            }
+            return 0;
+        });
+    }
     std::vector<std::int32_t> QueuedTimeouts()
     {
         std::lock_guard lock(GetMutex());
@@ -775,6 +789,36 @@ TEST(DSPDevicePresetSlotsTest, ALibrarySendsItsStoredSlotsDeletesTheEmptyOnesAnd
     EXPECT_EQ(timeouts[3], 250);
     EXPECT_EQ(device.GetProgressTotal(), 3 + 3 + 2);
     EXPECT_EQ(device.GetProgressDone(), 0);
+}
+
+TEST(DSPDevicePresetSlotsTest, ALibrarysSlotStandsOverTheSlotsReportsUntilTheLastOfItsFramesIsAnswered)
+{
+    // The slot's header comes unasked while the slot's last frame waits, after the device took the first one when
+    // both were kept.
+    const struct {
+        const char* what;
+        bool keepUnmerged;
+    } cases[] = {
+        {"each frame kept", true},
+        {"the second frame replaced the first", false},
+    };
+    // {preset 1, unread, the header: "Old" and the rest}
+    const std::vector<std::int32_t> oldHeader{1, 0, 0x00646C4F, 0, 0, 0};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CCore core;
+        CSlotFamilyDevice device(&core);
+        device.keepsImages = true;
+        device.names[0] = "Library";
+        device.SendLibrarySlotInParts(2, c.keepUnmerged);
+        if (c.keepUnmerged)
+            device.Deliver(DEVICE_OBJECT_INDEX, DEVCMD_SET_BLOCK, {0}, true);
+        device.Deliver(DEVICE_OBJECT_INDEX, DEVCMD_GET_PRESET_HEADER, oldHeader, false);
+        EXPECT_EQ(device.names[0], "Library");
+        device.Deliver(DEVICE_OBJECT_INDEX, DEVCMD_SET_BLOCK, {1}, true);
+        device.Deliver(DEVICE_OBJECT_INDEX, DEVCMD_GET_PRESET_HEADER, oldHeader, false);
+        EXPECT_EQ(device.names[0], "Old");
+    }
 }
 
 TEST(DSPDevicePresetSlotsTest, ALibraryWithoutAStoredSlotDeletesEverySlotAndLeavesTheProgressAlone)

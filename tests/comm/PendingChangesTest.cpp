@@ -17,6 +17,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -69,9 +70,8 @@ public:
     void Send(int channel, int id, std::int32_t value)
     {
         const CParamValue v = Value(channel, id, value);
-        const std::uint64_t before = NewestSerial();
+        const QueueingScope sent(*this, SentValue{&v});
         SetValue(v, true, false);
-        RecordSentValue(before, v);
     }
     void QueueOpaque()
     {
@@ -252,6 +252,66 @@ TEST(PendingChangesTest, AnAnswerRetiresTheMessagesBeforeItAndAppliesTheRestInQu
     EXPECT_EQ(device.At(2, 0), -999);
 }
 
+namespace {
+
+// A device at which another thread queues a block set of its own while the user's value is being set, as a session
+// or a frame's handler may.
+class CCrossedSetDevice : public CValueDevice {
+public:
+    SetResult SetValue(const CParamValue& value, bool sendToDevice, bool keepUnmerged) override
+    {
+        const SetResult result = CValueDevice::SetValue(value, sendToDevice, keepUnmerged);
+        if (sendToDevice)
+            std::thread([this] { QueueOpaque(); }).join();
+        return result;
+    }
+};
+
+} // namespace
+
+TEST(PendingChangesTest, AMessageAnotherThreadQueuesWhileAUserValueIsSetKeepsWhatItDoesItself)
+{
+    CCrossedSetDevice device;
+    device.Send(0, 0, -500);
+    const std::vector<std::uint64_t> serials = device.QueuedSerials();
+    ASSERT_EQ(serials.size(), 2u);
+    device.Report(0, -800, 42);
+    device.Acknowledge(serials[0]);
+    device.Acknowledge(serials[1], kOpaqueCommand, DEVICE_OBJECT_INDEX);
+    EXPECT_EQ(device.readsAgain, 1) << "the other thread's block set cannot be applied again: it is read back";
+}
+
+namespace {
+
+// A device whose set of channel 0's first value first makes a change of channel 2's that the model sends as a user's
+// value of its own (as a limiter follows its filter), before channel 0's frame is queued.
+class CFollowingDevice : public CValueDevice {
+public:
+    SetResult SetValue(const CParamValue& value, bool sendToDevice, bool keepUnmerged) override
+    {
+        const CParamAddress& a = value.GetAddress();
+        if (sendToDevice && a.GetChannel() == 0 && a.GetParamId() == 0) {
+            const CParamValue follower = Value(2, 0, value.GetInt() / 2);
+            const QueueingScope sent(*this, SentValue{&follower});
+            CValueDevice::SetValue(follower, true, keepUnmerged);
+        }
+        return CValueDevice::SetValue(value, sendToDevice, keepUnmerged);
+    }
+};
+
+} // namespace
+
+TEST(PendingChangesTest, AUserValueSetWhileAnotherIsBeingSetRecordsItsOwnMessage)
+{
+    CFollowingDevice device;
+    device.Send(0, 0, -500);
+    ASSERT_EQ(device.QueuedSerials().size(), 2u);
+    device.Report(2, -900, 0);
+    device.Report(0, -900, 0);
+    EXPECT_EQ(device.At(2, 0), -250);
+    EXPECT_EQ(device.At(0, 0), -500);
+}
+
 TEST(PendingChangesTest, AChangeThatCannotBeAppliedAgainIsReadBackOnceAnsweredWhenTheDeviceReportedMeanwhile)
 {
     const struct {
@@ -351,9 +411,8 @@ public:
     {
         m_insertAt = position;
         const CParamValue v = Value(channel, 0, value);
-        const std::uint64_t before = NewestSerial();
+        const QueueingScope sent(*this, SentValue{&v});
         SetValue(v, true, true);
-        RecordSentValue(before, v);
         m_insertAt.reset();
     }
     void QueueReads(int count)
