@@ -1112,11 +1112,13 @@ bool CDevice::TakeFrame(CDeviceMessage& frame)
     // paste, a link) waits behind it: the answer tells what the device holds before it takes that change, and where
     // taking the answer moves a field, the model no longer shows that change, so the device is read once it is done.
     std::vector<CParamValue> shownUnderOpaque;
+    bool underOpaque = false;
     if (frame.AnswersOwnRequest()) {
         slotsToRead = RetirePendingUpTo(frame.GetAnsweredSerial(), false).slots;
         std::lock_guard lock(m_mutex);
         report = m_lastAnswered.serial == frame.GetAnsweredSerial() && m_lastAnswered.read;
-        if (!report && m_opaqueWaiting > 0) {
+        underOpaque = !report && m_opaqueWaiting > 0;
+        if (underOpaque) {
             for (const SentField& field : m_lastAnswered.block)
                 shownUnderOpaque.push_back(field.value);
             AddCoveredFieldsOnAnswered(shownUnderOpaque);
@@ -1141,8 +1143,8 @@ bool CDevice::TakeFrame(CDeviceMessage& frame)
     const std::shared_ptr<bool> alive = m_alive;
     const bool markedBefore = IsPresetMarkedModified();
     bool counts = false;
+    HandledFrame handled{.answersOwnRequest = answered != 0, .answered = answered};
     {
-        HandledFrame handled{.answersOwnRequest = answered != 0, .answered = answered};
         const HandledFrameScope scope(*this, handled);
         if (frame.GetIndex() == DEVICE_OBJECT_INDEX)
             OnDeviceMessage(frame.GetCommand(), frame.GetLength(), frame.GetPayload());
@@ -1155,7 +1157,10 @@ bool CDevice::TakeFrame(CDeviceMessage& frame)
     // (a mute's answer telling a gain that a recall meanwhile put back marks nothing).
     if (doneAgain && !doneAgain->marksPreset && !markedBefore && IsPresetMarkedModified())
         SetPresetModified(false);
-    if (std::any_of(shownUnderOpaque.begin(), shownUnderOpaque.end(),
+    // An answer that tells more than its set's block (the whole of a channel) may move any field the change waiting
+    // behind it made, a copy onto the channel that a link makes included.
+    if ((underOpaque && handled.movedModel) ||
+        std::any_of(shownUnderOpaque.begin(), shownUnderOpaque.end(),
                     [this](const CParamValue& shown) { return !(GetValue(shown.GetAddress()) == shown); })) {
         std::lock_guard lock(m_mutex);
         DecideReadBack({.cause = ReadBackCause::AnswerUnderOpaque});

@@ -355,9 +355,18 @@ public:
         bool answersOwnRequest = false;
         std::uint64_t answered = 0;
         bool madeAtDevice = false;
+        // A value the frame tells moved the model (NoteReportedValueMoved).
+        bool movedModel = false;
     };
     // The context of the frame whose handler runs now; null outside a handler. UI thread.
     HandledFrame* GetHandledFrame() const { return m_handledFrame; }
+    // A value the device reported, not sent, changed the model: while a frame's handler runs, the frame moved it.
+    // Called by the model's door of values (IDeviceHost). UI thread.
+    void NoteReportedValueMoved()
+    {
+        if (m_handledFrame != nullptr)
+            m_handledFrame->movedModel = true;
+    }
     // Gives the device `frame` as the context of the handler that runs for the scope's time, and puts back the one
     // before, unless the handler deleted the device. UI thread.
     class HandledFrameScope {

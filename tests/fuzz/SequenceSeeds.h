@@ -538,6 +538,13 @@ inline std::vector<FuzzInput> SequenceSeeds()
         OutputsLinkedInProgram(),
         LinkedSetsBehindUnlink(),
         SetsBehindRelink(),
+        // A set of the second of the outputs the device starts with linked, and input 0 linked with itself in the
+        // program, which gives every group its first channel's settings again: an answer telling the output's whole
+        // channel tells every field outside the set's block as it was before that copy, which the link behind
+        // covers.
+        input({{Edit, kLinkedChannel + 1, kDeqBypass, 0}, {Link, 1, 0, 1}}),
+        // The same under input 1 taken out of its group, which copies the groups left as a link does.
+        input({{Edit, kLinkedChannel + 1, kDelay, 0}, {Link, 3, 0, 0}}),
         CompressorSetWaitingOverAnswer(),
         SetWhileReadBackWaits(),
         // An input's compressor changed at the device's panel, alone: the program reads no compressor report the
