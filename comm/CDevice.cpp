@@ -574,7 +574,7 @@ void CDevice::ReapplyPendingChanges(bool afterReport)
     ApplyRecordsAgain(afterReport, {});
 }
 
-void CDevice::ApplyRecordsAgain(bool afterReport, std::vector<PendingChange> doneAgain)
+void CDevice::ApplyRecordsAgain(bool afterReport, std::vector<PendingChange> doneAgain, bool recalled)
 {
     // Copies: the steps may reach code that looks at the records, and the network thread may retire a record
     // meanwhile. Only the records that change the model are copied; a slot's image is shared.
@@ -609,7 +609,8 @@ void CDevice::ApplyRecordsAgain(bool afterReport, std::vector<PendingChange> don
         // The block as the device will take it: through the one door of what the device holds, field by field in
         // the frame's order, on the set's channel and then, where the frame alters the field there, on each channel
         // the device's link gives it. A field the door changed on the set's channel was seen otherwise on the device
-        // (a report came meanwhile): the frame alters it, whatever the channel shows once it was applied again.
+        // (a report came meanwhile): the frame alters it, whatever the channel shows once it was applied again;
+        // until the device recalls a slot, whose settings the frame then alters, or leaves as they are.
         std::vector<CParamAddress> altered;
         // The device marks its preset for the set it takes, not for each field of the set's frame: a field the door
         // changes (a mute's frame carrying a gain a recall meanwhile put back) leaves the mark as the set leaves it.
@@ -620,8 +621,8 @@ void CDevice::ApplyRecordsAgain(bool afterReport, std::vector<PendingChange> don
             TakeAsHeld(field.value);
             if (!*alive)
                 return;
-            const bool alters = field.altered || !(GetValue(a) == before);
-            if (alters && !field.altered)
+            const bool alters = (field.altered && !recalled) || !(GetValue(a) == before);
+            if (alters && (recalled || !field.altered))
                 altered.push_back(a);
             if (!field.linked || !alters)
                 continue;
@@ -632,8 +633,8 @@ void CDevice::ApplyRecordsAgain(bool afterReport, std::vector<PendingChange> don
                     return;
             }
         }
-        if (!altered.empty())
-            NoteAltered(record.serial, altered);
+        if (!altered.empty() || recalled)
+            NoteAltered(record.serial, altered, recalled);
         if (record.marksPreset)
             SetPresetModified(true);
         else if (!markedBefore && IsPresetMarkedModified())
@@ -641,15 +642,17 @@ void CDevice::ApplyRecordsAgain(bool afterReport, std::vector<PendingChange> don
     }
 }
 
-void CDevice::NoteAltered(std::uint64_t serial, const std::vector<CParamAddress>& altered)
+void CDevice::NoteAltered(std::uint64_t serial, const std::vector<CParamAddress>& altered, bool only)
 {
     std::lock_guard lock(m_mutex);
     const auto record = serial != 0 ? FindPending(serial) : m_pending.end();
     if (record == m_pending.end() || !record->change)
         return;
-    for (SentField& field : record->change->block)
-        if (std::find(altered.begin(), altered.end(), field.value.GetAddress()) != altered.end())
-            field.altered = true;
+    for (SentField& field : record->change->block) {
+        const bool alters = std::find(altered.begin(), altered.end(), field.value.GetAddress()) != altered.end();
+        if (alters || only)
+            field.altered = alters;
+    }
 }
 
 void CDevice::TakeAsHeld(const CParamValue& value)
@@ -1169,7 +1172,7 @@ bool CDevice::TakeFrame(CDeviceMessage& frame)
         std::vector<PendingChange> again;
         if (doneAgain)
             again.push_back(std::move(*doneAgain));
-        ApplyRecordsAgain(report, std::move(again));
+        ApplyRecordsAgain(report, std::move(again), handled.recalled);
     }
     if (!*alive)
         return counts;
@@ -1270,6 +1273,8 @@ void CDevice::UndoAnsweredSlotChange()
 
 void CDevice::ReadBackIfRecallUnknown(int slot)
 {
+    if (m_handledFrame != nullptr)
+        m_handledFrame->recalled = true;
     const bool answeredOtherwise = IsAnswerToOwnRequest();
     std::lock_guard lock(m_mutex);
     DecideReadBack(

@@ -528,6 +528,12 @@ inline std::vector<FuzzInput> SequenceSeeds()
                {DeviceTakes},
                {Receive},
                {Receive}}),
+        // A linked output's limiter set waiting while the device's panel changes its attack, which the device's link
+        // carries to the other output, and the device then recalls a slot: what the set's frame alters, and its link
+        // carries, is told by the recalled settings, not by the attack the panel set before.
+        input({{Edit, kLinkedChannel, kLimiterClip, 0},
+               {PanelChange, kLinkedChannel, kPanelLimiterAttack, 3},
+               {DeviceRecalls, 2}}),
         // A recall and a link made in the program waiting when the device recalls another slot by itself: the link
         // cannot be applied again over the device's report, nor the recall before it, so the device is read back,
         // the slot it ends on with its settings.
