@@ -605,7 +605,7 @@ void CDevice::ReapplyPendingChanges(bool afterReport)
     ApplyRecordsAgain(afterReport, {});
 }
 
-void CDevice::ApplyRecordsAgain(bool afterReport, std::vector<PendingChange> doneAgain)
+void CDevice::ApplyRecordsAgain(bool afterReport, std::vector<PendingChange> doneAgain, bool recalled)
 {
     // Copies: the steps may reach code that looks at the records, and the network thread may retire a record
     // meanwhile. Only the records that change the model are copied; a slot's image is shared.
@@ -640,7 +640,8 @@ void CDevice::ApplyRecordsAgain(bool afterReport, std::vector<PendingChange> don
         // The block as the device will take it: through the one door of what the device holds, field by field in
         // the frame's order, on the set's channel and then, where the frame alters the field there, on each channel
         // the device's link gives it. A field the door changed on the set's channel was seen otherwise on the device
-        // (a report came meanwhile): the frame alters it, whatever the channel shows once it was applied again.
+        // (a report came meanwhile): the frame alters it, whatever the channel shows once it was applied again;
+        // until the device recalls a slot, whose settings the frame then alters, or leaves as they are.
         std::vector<CParamAddress> altered;
         // The device marks its preset for the set it takes, not for each field of the set's frame: a field the door
         // changes (a mute's frame carrying a gain a recall meanwhile put back) leaves the mark as the set leaves it.
@@ -651,8 +652,8 @@ void CDevice::ApplyRecordsAgain(bool afterReport, std::vector<PendingChange> don
             TakeAsHeld(field.value);
             if (!*alive)
                 return;
-            const bool alters = field.altered || !(GetValue(a) == before);
-            if (alters && !field.altered)
+            const bool alters = (field.altered && !recalled) || !(GetValue(a) == before);
+            if (alters && (recalled || !field.altered))
                 altered.push_back(a);
             if (!field.linked || !alters)
                 continue;
@@ -663,8 +664,8 @@ void CDevice::ApplyRecordsAgain(bool afterReport, std::vector<PendingChange> don
                     return;
             }
         }
-        if (!altered.empty())
-            NoteAltered(record.serial, altered);
+        if (!altered.empty() || recalled)
+            NoteAltered(record.serial, altered, recalled);
         if (record.marksPreset)
             SetPresetModified(true);
         else if (!markedBefore && IsPresetMarkedModified())
@@ -672,15 +673,17 @@ void CDevice::ApplyRecordsAgain(bool afterReport, std::vector<PendingChange> don
     }
 }
 
-void CDevice::NoteAltered(std::uint64_t serial, const std::vector<CParamAddress>& altered)
+void CDevice::NoteAltered(std::uint64_t serial, const std::vector<CParamAddress>& altered, bool only)
 {
     std::lock_guard lock(m_mutex);
     const auto record = serial != 0 ? FindPending(serial) : m_pending.end();
     if (record == m_pending.end() || !record->change)
         return;
-    for (SentField& field : record->change->block)
-        if (std::find(altered.begin(), altered.end(), field.value.GetAddress()) != altered.end())
-            field.altered = true;
+    for (SentField& field : record->change->block) {
+        const bool alters = std::find(altered.begin(), altered.end(), field.value.GetAddress()) != altered.end();
+        if (alters || only)
+            field.altered = alters;
+    }
 }
 
 void CDevice::TakeAsHeld(const CParamValue& value)
@@ -1143,11 +1146,13 @@ bool CDevice::TakeFrame(CDeviceMessage& frame)
     // paste, a link) waits behind it: the answer tells what the device holds before it takes that change, and where
     // taking the answer moves a field, the model no longer shows that change, so the device is read once it is done.
     std::vector<CParamValue> shownUnderOpaque;
+    bool underOpaque = false;
     if (frame.AnswersOwnRequest()) {
         slotsToRead = RetirePendingUpTo(frame.GetAnsweredSerial(), false).slots;
         std::lock_guard lock(m_mutex);
         report = m_lastAnswered.serial == frame.GetAnsweredSerial() && m_lastAnswered.read;
-        if (!report && m_opaqueWaiting > 0) {
+        underOpaque = !report && m_opaqueWaiting > 0;
+        if (underOpaque) {
             for (const SentField& field : m_lastAnswered.block)
                 shownUnderOpaque.push_back(field.value);
             AddCoveredFieldsOnAnswered(shownUnderOpaque);
@@ -1172,8 +1177,8 @@ bool CDevice::TakeFrame(CDeviceMessage& frame)
     const std::shared_ptr<bool> alive = m_alive;
     const bool markedBefore = IsPresetMarkedModified();
     bool counts = false;
+    HandledFrame handled{.answersOwnRequest = answered != 0, .answered = answered};
     {
-        HandledFrame handled{.answersOwnRequest = answered != 0, .answered = answered};
         const HandledFrameScope scope(*this, handled);
         if (frame.GetIndex() == DEVICE_OBJECT_INDEX)
             OnDeviceMessage(frame.GetCommand(), frame.GetLength(), frame.GetPayload());
@@ -1186,7 +1191,10 @@ bool CDevice::TakeFrame(CDeviceMessage& frame)
     // (a mute's answer telling a gain that a recall meanwhile put back marks nothing).
     if (doneAgain && !doneAgain->marksPreset && !markedBefore && IsPresetMarkedModified())
         SetPresetModified(false);
-    if (std::any_of(shownUnderOpaque.begin(), shownUnderOpaque.end(),
+    // An answer that tells more than its set's block (the whole of a channel) may move any field the change waiting
+    // behind it made, a copy onto the channel that a link makes included.
+    if ((underOpaque && handled.movedModel) ||
+        std::any_of(shownUnderOpaque.begin(), shownUnderOpaque.end(),
                     [this](const CParamValue& shown) { return !(GetValue(shown.GetAddress()) == shown); })) {
         std::lock_guard lock(m_mutex);
         DecideReadBack({.cause = ReadBackCause::AnswerUnderOpaque});
@@ -1195,7 +1203,7 @@ bool CDevice::TakeFrame(CDeviceMessage& frame)
         std::vector<PendingChange> again;
         if (doneAgain)
             again.push_back(std::move(*doneAgain));
-        ApplyRecordsAgain(report, std::move(again));
+        ApplyRecordsAgain(report, std::move(again), handled.recalled);
     }
     if (!*alive)
         return counts;
@@ -1296,6 +1304,8 @@ void CDevice::UndoAnsweredSlotChange()
 
 void CDevice::ReadBackIfRecallUnknown(int slot)
 {
+    if (m_handledFrame != nullptr)
+        m_handledFrame->recalled = true;
     const bool answeredOtherwise = IsAnswerToOwnRequest();
     std::lock_guard lock(m_mutex);
     DecideReadBack(

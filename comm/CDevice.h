@@ -63,7 +63,7 @@ enum class SetResult : std::uint8_t {
 // One field of the block a set's frame carries, as the device takes the frame: `linked` when the device's own link
 // carries it to the channels it links with the addressed one (CDevice::LinkedChannelsOf), which it does once the
 // frame alters the field on the addressed channel (`altered`: the field the user set, and any the device was seen to
-// hold otherwise while the frame waited).
+// hold otherwise while the frame waited; once the device recalled a slot meanwhile, those the slot holds otherwise).
 struct SentField {
     CParamValue value;
     bool linked = false;
@@ -391,9 +391,21 @@ public:
         bool answersOwnRequest = false;
         std::uint64_t answered = 0;
         bool madeAtDevice = false;
+        // A value the frame tells moved the model (NoteReportedValueMoved).
+        bool movedModel = false;
+        // The frame told of a recall the program did not ask for (ReadBackIfRecallUnknown): the current settings are
+        // the recalled slot's, under every message still waiting.
+        bool recalled = false;
     };
     // The context of the frame whose handler runs now; null outside a handler. UI thread.
     HandledFrame* GetHandledFrame() const { return m_handledFrame; }
+    // A value the device reported, not sent, changed the model: while a frame's handler runs, the frame moved it.
+    // Called by the model's door of values (IDeviceHost). UI thread.
+    void NoteReportedValueMoved()
+    {
+        if (m_handledFrame != nullptr)
+            m_handledFrame->movedModel = true;
+    }
     // Gives the device `frame` as the context of the handler that runs for the scope's time, and puts back the one
     // before, unless the handler deleted the device. UI thread.
     class HandledFrameScope {
@@ -710,14 +722,15 @@ private:
     // The innermost QueueingScope of any thread, each linked to the one it opened within. Mutex held.
     QueueingScope* m_queueing = nullptr;
     // Applies `doneAgain` first, what the device did again, then the records still waiting, as
-    // ReapplyPendingChanges does. UI thread, without the device mutex.
-    void ApplyRecordsAgain(bool afterReport, std::vector<PendingChange> doneAgain);
+    // ReapplyPendingChanges does. After a recall the device made (`recalled`), what each set's frame alters is told
+    // anew by the recalled settings. UI thread, without the device mutex.
+    void ApplyRecordsAgain(bool afterReport, std::vector<PendingChange> doneAgain, bool recalled = false);
     // To the fields an answered set showed while a change that cannot be applied again waits: those of the sets
     // waiting before that change, on the answered set's channel, which the answer may tell too. Mutex held.
     void AddCoveredFieldsOnAnswered(std::vector<CParamValue>& shown) const;
     // The record of the message numbered `serial`, when it waits, notes that its frame alters the fields at
-    // `altered` (SentField::altered). UI thread.
-    void NoteAltered(std::uint64_t serial, const std::vector<CParamAddress>& altered);
+    // `altered` (SentField::altered), and, where `only`, no other field. UI thread.
+    void NoteAltered(std::uint64_t serial, const std::vector<CParamAddress>& altered, bool only);
     // Takes `value` as the device holds it, through the model's one door (IDeviceHost::TakeDeviceValue); nothing
     // without an owner. UI thread, without the device mutex.
     void TakeAsHeld(const CParamValue& value);

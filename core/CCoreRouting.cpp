@@ -64,6 +64,8 @@ void CCore::SetParamValue(const CParamValue& value, const CParamChange& change)
     // What the device refused changed nothing: no mark, no link, nothing to repaint.
     if (!taken)
         return;
+    if (!change.sendToDevice)
+        device->NoteReportedValueMoved();
 
     // The members take what this device holds: a limited value as limited. Only a change sent to the device is
     // repeated: a member takes it as a change sent to its own device. A value not sent (a device's report of what it

@@ -528,6 +528,12 @@ inline std::vector<FuzzInput> SequenceSeeds()
                {DeviceTakes},
                {Receive},
                {Receive}}),
+        // A linked output's limiter set waiting while the device's panel changes its attack, which the device's link
+        // carries to the other output, and the device then recalls a slot: what the set's frame alters, and its link
+        // carries, is told by the recalled settings, not by the attack the panel set before.
+        input({{Edit, kLinkedChannel, kLimiterClip, 0},
+               {PanelChange, kLinkedChannel, kPanelLimiterAttack, 3},
+               {DeviceRecalls, 2}}),
         // A recall and a link made in the program waiting when the device recalls another slot by itself: the link
         // cannot be applied again over the device's report, nor the recall before it, so the device is read back,
         // the slot it ends on with its settings.
@@ -538,6 +544,13 @@ inline std::vector<FuzzInput> SequenceSeeds()
         OutputsLinkedInProgram(),
         LinkedSetsBehindUnlink(),
         SetsBehindRelink(),
+        // A set of the second of the outputs the device starts with linked, and input 0 linked with itself in the
+        // program, which gives every group its first channel's settings again: an answer telling the output's whole
+        // channel tells every field outside the set's block as it was before that copy, which the link behind
+        // covers.
+        input({{Edit, kLinkedChannel + 1, kDeqBypass, 0}, {Link, 1, 0, 1}}),
+        // The same under input 1 taken out of its group, which copies the groups left as a link does.
+        input({{Edit, kLinkedChannel + 1, kDelay, 0}, {Link, 3, 0, 0}}),
         CompressorSetWaitingOverAnswer(),
         SetWhileReadBackWaits(),
         // An input's compressor changed at the device's panel, alone: the program reads no compressor report the

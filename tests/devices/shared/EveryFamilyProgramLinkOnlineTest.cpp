@@ -239,6 +239,30 @@ TEST_P(EveryFamilyProgramLinkOnlineTest, AnAnswerOfALinkedOutputUnderItsUnlinkLe
     EXPECT_EQ(links.inModel(*device), links.inDevice(online.emulator, *emulated));
 }
 
+// The second output's delay set to the first's, and the two outputs linked, queued in one turn: the link gives the
+// second output the first's settings, which leaves the set's own block as it was. The device takes the set before
+// the link; an answer that tells the whole of its channel tells every other field of the second output as it was
+// before the copy, while the link, which cannot be applied again, still waits: the model must end as the device,
+// which takes the copied blocks after.
+TEST_P(EveryFamilyProgramLinkOnlineTest, AnAnswerOfTheCopiedOutputUnderItsLinkLeavesTheModelAsTheDevice)
+{
+    const ProgramLinks& links = GetParam();
+    const HeldFamily& family = Family();
+    CDevice* device = online.GoOnline(core, HeldDeviceMac(*emulated));
+    ASSERT_NE(device, nullptr) << "the device was never found and read";
+    const int firstOutput = preset_list_steps::CommandsOf(family.name).outputsFromZero ? 0 : device->GetInputCount();
+    const CParamAddress source(device->GetKey(), firstOutput, 2, 0, 0, 0);
+    const CParamAddress copied(device->GetKey(), firstOutput + 1, 2, 0, 0, 0);
+    const CParamValue delay = ParamRouting::GetParamValue(source);
+    ASSERT_NE(delay.GetInt(), ParamRouting::GetParamValue(copied).GetInt())
+        << "the outputs' delays must differ for the set to be sent";
+    ParamRouting::SetParamValue(delay.WithAddress(copied), CParamChange::FromPanel(nullptr, nullptr));
+    links.link(*device, false, 0, 1);
+    ASSERT_TRUE(online.Settle());
+    ExpectModelHoldsDevice(family, *device, online.emulator, *emulated, Compared::Current);
+    EXPECT_EQ(links.inModel(*device), links.inDevice(online.emulator, *emulated));
+}
+
 INSTANTIATE_TEST_SUITE_P(Families, EveryFamilyProgramLinkOnlineTest, ::testing::ValuesIn(Families()),
                          [](const ::testing::TestParamInfo<ProgramLinks>& info) {
                              return std::string(info.param.family);

@@ -161,6 +161,37 @@ TEST_P(LimiterCrossedOnPartnerOnlineTest, TheLinkedOutputsEndAsTheDeviceLeftThem
     ExpectModelHoldsDevice(family, *device, online.emulator, *emulated, Compared::Current);
 }
 
+// The current settings stored, so that a slot holds the linked outputs' limiters as the model shows them; the
+// program sets the first output's clip threshold while an answer is held, and meanwhile the device's panel sets
+// that output's attack, which the device's link carries to the second; then the device recalls the slot. The set's
+// frame carries the attack the user saw, which the recalled slot holds too: the device's link carries the clip
+// threshold the set alters, and leaves the second output's attack as the slot holds it.
+TEST_P(LimiterCrossedOnPartnerOnlineTest, ASetWaitingOverARecallCarriesOnlyWhatItAltersOnTheRecalledSlot)
+{
+    if (std::string(family.name) == "X9")
+        GTEST_SKIP() << "the X9 tells of no recall made at it";
+    CDevice* device = GoOnline(true);
+    ASSERT_NE(device, nullptr);
+    const std::int32_t key = device->GetKey();
+    const auto limiter = [&](int channel, int param) { return CParamAddress(key, channel, kLimiter, param, 0, 0); };
+    const std::int32_t attack = Number(limiter(set, 1));
+    if (attack == Number(limiter(partner, 1)))
+        GTEST_SKIP() << family.name << "'s held settings give the linked outputs one attack";
+    const preset_list_steps::PresetList& list = preset_list_steps::PresetListOf(family.name);
+    const int slot = family.stored.front() - 1;
+    preset_list_steps::Store(core, list, *device, slot);
+    ASSERT_TRUE(online.Settle());
+
+    ASSERT_TRUE(HoldAnAnswer(*device));
+    const std::int32_t clip = Number(limiter(set, 3));
+    Send(CParamValue(limiter(set, 3), clip == 200 ? 260 : 200));
+    ASSERT_TRUE(played->ChangeAtPanel(set, kLimiter, 1, attack == 6100 ? 12100 : 6100));
+    ASSERT_TRUE(AfterTheReports(key)) << "the device's reports were never taken";
+    emulated->ActByItself(CEmuFrame::WithValue(DEVICE_OBJECT_INDEX, 0, DEVCMD_RECALL_PRESET, slot));
+    ASSERT_TRUE(online.Settle());
+    ExpectModelHoldsDevice(family, *device, online.emulator, *emulated, Compared::Current);
+}
+
 // A compressor's release so short that the compressor pulls its attack down and holds twice the attack: the set's
 // frame carries the release the compressor made of it. Taken again over the answer to a request before it, the
 // release is not pulled again from what the user typed.
