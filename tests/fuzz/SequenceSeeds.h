@@ -532,6 +532,10 @@ inline std::vector<FuzzInput> SequenceSeeds()
         // holds, the attack, release and clip fields a switch made in the program would reset included, and its link
         // gives the partner the mode alone.
         input({{PanelChange, kLinkedChannel, kPanelLimiterAuto, 1}}),
+        // A linked output's limiter threshold set, a recall and the output's clip threshold set, none written yet: the
+        // second set, whose frame carries the whole block, does not take the first one's place ahead of the recall, so
+        // the device's link carries the threshold with the first and only the clip threshold with the second.
+        input({{Edit, kLinkedChannel, kLimiterThreshold, 5}, {Recall, 0}, {Edit, kLinkedChannel, kLimiterClip, 0}}),
         // A recall and a link made in the program waiting when the device recalls another slot by itself: the link
         // cannot be applied again over the device's report, nor the recall before it, so the device is read back,
         // the slot it ends on with its settings.
