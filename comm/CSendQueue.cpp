@@ -39,8 +39,8 @@ void CSendQueue::Insert(std::size_t position, std::unique_ptr<CDeviceMessage> me
         filing = FilingOf(*message);
         m_replaceable.emplace(*filing, message.get());
     }
-    if (IsStore(*message))
-        ++m_storesWaiting;
+    if (IsFence(*message))
+        ++m_fencesWaiting;
     const auto at = static_cast<std::ptrdiff_t>(std::min(position, m_messages.size()));
     m_filings.insert(m_filings.begin() + at, filing);
     m_messages.insert(m_messages.begin() + at, std::move(message));
@@ -57,20 +57,20 @@ std::vector<std::unique_ptr<CDeviceMessage>> CSendQueue::TakeReplacedBy(const CD
 {
     std::vector<std::size_t> positions;
     const auto [first, last] = m_replaceable.equal_range(FilingOf(newer));
-    // Where the last store waits, looked for once and only when something may be replaced.
-    std::optional<std::size_t> lastStore;
+    // Where the last store or recall waits, looked for once and only when something may be replaced.
+    std::optional<std::size_t> lastFence;
     for (auto filed = first; filed != last; ++filed) {
         const CDeviceMessage* waiting = filed->second;
         if (!waiting->IsReplacedBy(newer))
             continue;
         const std::size_t at =
             FindFromBothEnds(m_messages, 0, m_messages.size(), [waiting](const auto& m) { return m.get() == waiting; });
-        if (m_storesWaiting > 0 && !lastStore) {
-            lastStore = m_messages.size();
-            while (!IsStore(*m_messages[--*lastStore])) {
+        if (m_fencesWaiting > 0 && !lastFence) {
+            lastFence = m_messages.size();
+            while (!IsFence(*m_messages[--*lastFence])) {
             }
         }
-        if (lastStore && *lastStore > at)
+        if (lastFence && *lastFence > at)
             continue;
         positions.push_back(at);
     }
@@ -84,7 +84,7 @@ std::vector<std::unique_ptr<CDeviceMessage>> CSendQueue::TakeReplacedBy(const CD
 
 void CSendQueue::Clear()
 {
-    m_storesWaiting = 0;
+    m_fencesWaiting = 0;
     m_replaceable.clear();
     ReleaseFiling();
     m_filings.clear();
@@ -98,9 +98,10 @@ void CSendQueue::ReleaseFiling()
     m_filingPool.release();
 }
 
-bool CSendQueue::IsStore(const CDeviceMessage& message)
+bool CSendQueue::IsFence(const CDeviceMessage& message)
 {
-    return message.GetIndex() == DEVICE_OBJECT_INDEX && message.GetCommand() == DEVCMD_STORE_PRESET;
+    return message.GetIndex() == DEVICE_OBJECT_INDEX &&
+           (message.GetCommand() == DEVCMD_STORE_PRESET || message.GetCommand() == DEVCMD_RECALL_PRESET);
 }
 
 std::unique_ptr<CDeviceMessage> CSendQueue::TakeAt(std::size_t position)
@@ -108,8 +109,8 @@ std::unique_ptr<CDeviceMessage> CSendQueue::TakeAt(std::size_t position)
     const auto at = static_cast<std::ptrdiff_t>(position);
     std::unique_ptr<CDeviceMessage> message = std::move(m_messages[position]);
     m_messages.erase(m_messages.begin() + at);
-    if (IsStore(*message))
-        --m_storesWaiting;
+    if (IsFence(*message))
+        --m_fencesWaiting;
     if (const std::optional<Filing>& filing = m_filings[position]) {
         const auto [first, last] = m_replaceable.equal_range(*filing);
         const auto filed = std::find_if(first, last, [&](const auto& entry) { return entry.second == message.get(); });

@@ -56,9 +56,11 @@ public:
     void Insert(std::size_t position, std::unique_ptr<CDeviceMessage> message);
     // Takes the head off; null when nothing waits.
     std::unique_ptr<CDeviceMessage> TakeHead();
-    // Takes off every waiting message that `newer` replaces, in queue order. A message with a store of the current
-    // settings waiting behind it is never replaced: the device must take it before it stores, or the slot would keep
-    // what it held before the change.
+    // Takes off every waiting message that `newer` replaces, in queue order. A message with a store or a recall
+    // waiting behind it is never replaced: the device must take it before it stores, or the slot would keep what it
+    // held before the change; and before it recalls, or the newer frame, written after the recall, would alter on
+    // the device (and its link carry to the linked channels) what the recall put there rather than what the older
+    // frame set.
     std::vector<std::unique_ptr<CDeviceMessage>> TakeReplacedBy(const CDeviceMessage& newer);
     void Clear();
 
@@ -78,7 +80,8 @@ private:
         std::size_t operator()(const Filing& filing) const;
     };
     static Filing FilingOf(const CDeviceMessage& message);
-    static bool IsStore(const CDeviceMessage& message);
+    // A store or a recall: what no waiting message is replaced across (TakeReplacedBy).
+    static bool IsFence(const CDeviceMessage& message);
     // Takes the message at `position` off the queue and out of the filing.
     std::unique_ptr<CDeviceMessage> TakeAt(std::size_t position);
     // Gives the filing's memory back, the buckets included; nothing may be filed.
@@ -94,6 +97,6 @@ private:
     // The waiting messages that were replaceable when inserted.
     using Replaceable = std::pmr::unordered_multimap<Filing, const CDeviceMessage*, FilingHash>;
     Replaceable m_replaceable{&m_filingPool};
-    // The stores of the current settings waiting.
-    std::size_t m_storesWaiting = 0;
+    // The stores and recalls waiting.
+    std::size_t m_fencesWaiting = 0;
 };

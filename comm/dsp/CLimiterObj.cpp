@@ -48,13 +48,19 @@ std::unique_ptr<CDeviceMessage> CLimiterObj::StoreValue(const CParamValue& value
     case 4:
         clipReleaseFactor = dynamics::LimitFactor(value.GetInt());
         break;
-    case 5:
+    case kAutoMode:
         autoMode = value.GetInt();
         if (autoMode == 1) {
             releaseFactor = clipReleaseFactor = dynamics::kDefaultFactor;
             clipThreshold = dynamics::kDefaultClipThreshold;
         }
         // Whichever way it switched, 1 to 4 changed whether they can be edited.
+        reportAttackToClipRelease();
+        break;
+    case kReportedAutoMode:
+        // What the device holds beside the mode it reports with the mode: nothing is reset here.
+        autoMode = value.GetInt();
+        Report(changes, address, kAutoMode);
         reportAttackToClipRelease();
         break;
     case 6:
@@ -93,7 +99,8 @@ CParamValue CLimiterObj::GetValue(const CParamAddress& address) const
         return CParamValue(address, clipThreshold);
     case 4:
         return CParamValue(address, clipReleaseFactor, PVT_INDEX);
-    case 5:
+    case kAutoMode:
+    case kReportedAutoMode:
         return CParamValue(address, autoMode, PVT_BOOL);
     case 7:
         return CParamValue(address, lockBits, PVT_INDEX);
@@ -140,7 +147,7 @@ bool CLimiterObj::LockedByByte(std::int32_t paramId) const
 
 bool CLimiterObj::IsParamEditable(const CParamAddress& address) const
 {
-    const std::int32_t id = address.GetParamId();
+    const std::int32_t id = Governing(address.GetParamId());
     if (!HasLockBit(id) || LockedByByte(id))
         return false;
     // In automatic mode the device chooses attack, release and clip settings itself.
@@ -150,7 +157,8 @@ bool CLimiterObj::IsParamEditable(const CParamAddress& address) const
 
 bool CLimiterObj::IsParamHidden(const CParamAddress& address) const
 {
-    return HasLockBit(address.GetParamId()) && LockedByByte(address.GetParamId());
+    const std::int32_t id = Governing(address.GetParamId());
+    return HasLockBit(id) && LockedByByte(id);
 }
 
 bool CLimiterObj::IsParamLocked(const CParamAddress& address) const

@@ -13,12 +13,17 @@ std::int32_t AttackFromFrequency(std::int32_t frequency);
 // (0.01 dB, absolute), 1 attack (microseconds), 2 release factor (release as a multiple of the attack), 3 clip
 // threshold (0.01 dB above the threshold), 4 clip release factor, 5 automatic mode (1: the device picks release
 // and clip settings itself, so 1 to 4 cannot be edited), 6 sets the attack from a frequency (AttackFromFrequency),
-// 7 the own lock byte (bit n locks and hides parameter n, bit 7 everything). The device takes the threshold
-// relative to its maximum level, which the owning settings record sets in maxLevel.
+// 7 the own lock byte (bit n locks and hides parameter n, bit 7 everything). Switched on through 5, the automatic
+// mode resets the release factors and the clip threshold; a device reports the block it holds whole, so its report
+// of the mode goes through 8: the mode alone, locked and shown as 5, the other fields left to their own reports.
+// The device takes the threshold relative to its maximum level, which the owning settings record sets in maxLevel.
 class CLimiterObj : public CProcObj {
 public:
     static constexpr int kBlockSize = 28;
     static constexpr int kMessageSize = 25;
+    static constexpr std::int32_t kAutoMode = 5;
+    // The parameter a device's report of its automatic mode sets.
+    static constexpr std::int32_t kReportedAutoMode = 8;
 
     std::int32_t threshold = 0;
     std::int32_t attack = 45000;
@@ -54,5 +59,7 @@ protected:
 private:
     // Parameters 0 to 5 carry a lock bit; the others are never locked nor editable.
     static bool HasLockBit(std::int32_t paramId) { return paramId >= 0 && paramId <= 5; }
+    // The parameter whose lock bit and editing rule an id follows: the reported mode follows the mode.
+    static std::int32_t Governing(std::int32_t paramId) { return paramId == kReportedAutoMode ? kAutoMode : paramId; }
     bool LockedByByte(std::int32_t paramId) const;
 };

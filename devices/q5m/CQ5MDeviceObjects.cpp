@@ -2,6 +2,7 @@
 
 #include "comm/dsp/BlockBytes.h"
 #include "comm/dsp/CCompressorObj.h"
+#include "comm/dsp/CLimiterObj.h"
 #include "devices/shared/LinkGroupChange.h"
 
 namespace {
@@ -147,7 +148,7 @@ void CQ5MDevice::OnOutputInfo(int channel, const std::uint8_t* data)
     apply(0, 1, 0, data[318] & 1, PVT_BOOL);
     apply(0, 2, 0, data[318] >> 1 & 1, PVT_BOOL);
     apply(4, 7, 0, data[344], PVT_INDEX);
-    apply(4, 5, 0, Word(data + 340), PVT_BOOL);
+    apply(4, CLimiterObj::kReportedAutoMode, 0, Word(data + 340), PVT_BOOL);
     apply(4, 0, 0, block_bytes::AddLimited(Word(data + 320), GetLimiterMaxLevel()), PVT_HUNDREDTHS);
     apply(4, 1, 0, Word(data + 324), PVT_TIME);
     apply(4, 2, 0, Word(data + 328), PVT_INDEX);
@@ -208,7 +209,7 @@ void CQ5MDevice::OnSingleObject(int channel, const CDeviceMessage& message)
         apply(4, 2, 0, Word(d + 8), PVT_INDEX);
         apply(4, 3, 0, Word(d + 12), PVT_HUNDREDTHS);
         apply(4, 4, 0, Word(d + 16), PVT_INDEX);
-        apply(4, 5, 0, Word(d + 20), PVT_BOOL);
+        apply(4, CLimiterObj::kReportedAutoMode, 0, Word(d + 20), PVT_BOOL);
         break;
     default:
         break;

@@ -8,6 +8,7 @@
 
 #include "comm/dsp/BlockBytes.h"
 #include "comm/dsp/CCompressorObj.h"
+#include "comm/dsp/CLimiterObj.h"
 #include "core/IFamilyHost.h"
 #include "foundation/Messages.h"
 #include "core/ParamRouting.h"
@@ -724,7 +725,7 @@ void CR7ADevice::ApplyOutputInfo(int channel, const std::uint8_t* p)
     sink.Apply(4, 2, 0, Int(p + 368), PVT_INDEX);
     sink.Apply(4, 3, 0, Int(p + 372), PVT_HUNDREDTHS);
     sink.Apply(4, 4, 0, Int(p + 376), PVT_INDEX);
-    sink.Apply(4, 5, 0, Int(p + 380), PVT_BOOL);
+    sink.Apply(4, CLimiterObj::kReportedAutoMode, 0, Int(p + 380), PVT_BOOL);
     sink.Apply(4, 7, 0, p[384], PVT_INDEX);
     // Matrix values from the device must not turn a crossover routing into a free one.
     const bool wasRoutingEdit = m_routingEdit;
@@ -785,7 +786,7 @@ void CR7ADevice::ApplySingleObject(int channel, int objectType, std::int32_t len
             sink.Apply(4, 2, 0, Int(p + 8), PVT_INDEX);
             sink.Apply(4, 3, 0, Int(p + 12), PVT_HUNDREDTHS);
             sink.Apply(4, 4, 0, Int(p + 16), PVT_INDEX);
-            sink.Apply(4, 5, 0, Int(p + 20), PVT_BOOL);
+            sink.Apply(4, CLimiterObj::kReportedAutoMode, 0, Int(p + 20), PVT_BOOL);
         }
         break;
     default:

@@ -5,6 +5,7 @@
 #include "devices/r7b/CR7BDevice.h"
 
 #include "comm/dsp/BlockBytes.h"
+#include "comm/dsp/CLimiterObj.h"
 #include "core/ParamRouting.h"
 #include "devices/r7b/R7BParameterBlocks.h"
 #include "devices/shared/DynamicBandRecord.h"
@@ -55,7 +56,7 @@ public:
     // A limiter of six words at `at`; the threshold is relative to the channel's top.
     void Limiter(int at, std::int32_t top)
     {
-        Set(kLimiter, 5, 0, Int(at + 20), PVT_BOOL);
+        Set(kLimiter, CLimiterObj::kReportedAutoMode, 0, Int(at + 20), PVT_BOOL);
         Set(kLimiter, 0, 0, block_bytes::AddLimited(Int(at), top), PVT_HUNDREDTHS);
         Set(kLimiter, 1, 0, Int(at + 4), PVT_TIME);
         Set(kLimiter, 2, 0, Int(at + 8), PVT_INDEX);

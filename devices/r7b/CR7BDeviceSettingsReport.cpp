@@ -5,6 +5,7 @@
 
 #include "comm/dsp/BlockBytes.h"
 #include "comm/dsp/CCompressorObj.h"
+#include "comm/dsp/CLimiterObj.h"
 #include "core/ParamRouting.h"
 #include "devices/r7b/R7BCommands.h"
 #include "devices/r7b/R7BParameterBlocks.h"
@@ -122,7 +123,7 @@ public:
         Set(channel, kLimiter, 2, 0, Int(l + 8), PVT_INDEX);
         Set(channel, kLimiter, 3, 0, Int(l + 12), PVT_HUNDREDTHS);
         Set(channel, kLimiter, 4, 0, Int(l + 16), PVT_INDEX);
-        Set(channel, kLimiter, 5, 0, Int(l + 20), PVT_BOOL);
+        Set(channel, kLimiter, CLimiterObj::kReportedAutoMode, 0, Int(l + 20), PVT_BOOL);
         Set(channel, kLimiter, 7, 0, Byte(l + 24), PVT_INDEX);
     }
 

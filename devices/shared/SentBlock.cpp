@@ -33,9 +33,9 @@ Carried CarriedParams(const CProcObj& block)
     static constexpr std::array<std::int32_t, 3> kDelay{0, 1, 2};
     // The type, which limits the others to its ranges, then gain, frequency, Q, bypass and the lock byte.
     static constexpr std::array<std::int32_t, 6> kFilter{4, 1, 2, 3, 5, 6};
-    // The automatic mode, which resets the release and clip fields, then threshold, attack, release, clip
-    // threshold, clip release and the lock byte.
-    static constexpr std::array<std::int32_t, 7> kLimiter{5, 0, 1, 2, 3, 4, 7};
+    // The automatic mode as the device reports it (the mode alone: the frame carries the fields a switch reset),
+    // then threshold, attack, release, clip threshold, clip release and the lock byte.
+    static constexpr std::array<std::int32_t, 7> kLimiter{CLimiterObj::kReportedAutoMode, 0, 1, 2, 3, 4, 7};
     // Threshold and ratio, attack and release as the device reports them (set as they are, neither pushing the
     // other), and the knee.
     static constexpr std::array<std::int32_t, 5> kCompressor{0, 1, CCompressorObj::kReportedAttack,
@@ -84,6 +84,9 @@ std::vector<SentField> FrameBlock(const CProcObj* block, const CParamValue& valu
     std::int32_t own = a.GetParamId();
     if (dynamic_cast<const CCompressorObj*>(block) != nullptr && (own == 2 || own == 3))
         own = own == 2 ? CCompressorObj::kReportedAttack : CCompressorObj::kReportedRelease;
+    // So does a limiter's frame its automatic mode, which a user's switch became.
+    if (dynamic_cast<const CLimiterObj*>(block) != nullptr && own == CLimiterObj::kAutoMode)
+        own = CLimiterObj::kReportedAutoMode;
     // Each field as the block holds it, the value's own too: the frame carries what the block made of the value,
     // which the device held otherwise.
     std::vector<SentField> fields;

@@ -5,6 +5,7 @@
 #include "comm/dsp/BlockBytes.h"
 #include "core/IDevicePanel.h"
 #include "comm/dsp/CCompressorObj.h"
+#include "comm/dsp/CLimiterObj.h"
 #include "core/IFamilyHost.h"
 #include "devices/shared/LinkGroupChange.h"
 #include "devices/shared/MeterWords.h"
@@ -320,7 +321,7 @@ void CX9Device::OnOutputAnswer(int channel, const std::uint8_t* data)
     field(4, 2, 0, Word(data + f + 120), PVT_INDEX);
     field(4, 3, 0, Word(data + f + 124), PVT_HUNDREDTHS);
     field(4, 4, 0, Word(data + f + 128), PVT_INDEX);
-    field(4, 5, 0, Word(data + f + 132) != 0, PVT_BOOL);
+    field(4, CLimiterObj::kReportedAutoMode, 0, Word(data + f + 132) != 0, PVT_BOOL);
     field(4, 7, 0, data[f + 136], PVT_INDEX);
     field(2, 0, 0, Word(data + f + 140), PVT_DELAY);
     field(2, 2, 0, data[f + 148], PVT_INDEX);

@@ -2,6 +2,7 @@
 #include "devices/zkn52/CZKN52Device.h"
 
 #include "comm/dsp/BlockBytes.h"
+#include "comm/dsp/CLimiterObj.h"
 #include "core/IDevicePanel.h"
 #include "core/IFamilyHost.h"
 #include "devices/shared/LinkGroupChange.h"
@@ -349,7 +350,7 @@ void CZKN52Device::OnSettingsBlock(std::int32_t length, const std::uint8_t* payl
                 Report(CParamAddress(key, o, kLimiter, param, 0, 0), value, type);
             };
             limiter(7, SignedByte(e[24]), PVT_INDEX);
-            limiter(5, Int(e + 20), PVT_BOOL);
+            limiter(CLimiterObj::kReportedAutoMode, Int(e + 20), PVT_BOOL);
             limiter(0, block_bytes::AddLimited(Int(e), CZKN52Settings::kMaxLevel), PVT_HUNDREDTHS);
             limiter(1, Int(e + 4), PVT_TIME);
             limiter(2, Int(e + 8), PVT_INDEX);
@@ -423,7 +424,7 @@ bool CZKN52Device::OnObjectMessage(CDeviceMessage* message)
             auto limiter = [&](int param, std::int32_t value, std::int32_t type) {
                 Report(CParamAddress(key, o, kLimiter, param, 0, 0), value, type);
             };
-            limiter(5, Int(p + 20) != 0, PVT_BOOL);
+            limiter(CLimiterObj::kReportedAutoMode, Int(p + 20) != 0, PVT_BOOL);
             limiter(0, block_bytes::AddLimited(Int(p), CZKN52Settings::kMaxLevel), PVT_HUNDREDTHS);
             limiter(1, Int(p + 4), PVT_TIME);
             limiter(2, Int(p + 8), PVT_INDEX);
@@ -475,7 +476,7 @@ void CZKN52Device::OnOutputReport(int o, const std::uint8_t* data)
         Report(CParamAddress(key, o, kLimiter, param, 0, 0), value, type);
     };
     limiter(7, Int(l + 24), PVT_INDEX);
-    limiter(5, Int(l + 20) != 0, PVT_BOOL);
+    limiter(CLimiterObj::kReportedAutoMode, Int(l + 20) != 0, PVT_BOOL);
     limiter(0, block_bytes::AddLimited(Int(l), CZKN52Settings::kMaxLevel), PVT_HUNDREDTHS);
     limiter(1, Int(l + 4), PVT_TIME);
     limiter(2, Int(l + 8), PVT_INDEX);

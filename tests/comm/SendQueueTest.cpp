@@ -1,6 +1,6 @@
 // The send queue finds what a new message replaces through its filing instead of a look at every waiting message:
 // it must find exactly what that look finds, in the same order, after any mix of inserts, replacements and heads
-// taken by the connection, and leave every message a store waits behind.
+// taken by the connection, and leave every message a store or a recall waits behind.
 
 #include "comm/CSendQueue.h"
 
@@ -22,8 +22,9 @@ namespace {
 // values, slot commands, parts of an object apart by merge key, and keep-unmerged builders' requests.
 std::unique_ptr<CDeviceMessage> DrawMessage(std::mt19937& random)
 {
-    static constexpr std::array<std::int32_t, 5> kCommands = {DEVCMD_GET_PRESET_HEADER, DEVCMD_GET_PRESET_DATA,
-                                                              DEVCMD_SET_SAMPLE_RATE, DEVCMD_STORE_PRESET, 7};
+    static constexpr std::array<std::int32_t, 6> kCommands = {DEVCMD_GET_PRESET_HEADER, DEVCMD_GET_PRESET_DATA,
+                                                              DEVCMD_SET_SAMPLE_RATE,   DEVCMD_STORE_PRESET,
+                                                              DEVCMD_RECALL_PRESET,     7};
     auto pick = [&random](int count) { return int(std::uniform_int_distribution<int>(0, count - 1)(random)); };
     const std::int32_t index = pick(3) - 1;
     const std::int32_t command = kCommands[std::size_t(pick(int(kCommands.size())))];
@@ -53,15 +54,17 @@ TEST(SendQueueTest, WhatANewMessageReplacesIsWhatALookAtEveryWaitingMessageFinds
             // Mostly as the device queues (replaced ones taken first); now and then inserted beside them, as a
             // family's own order may, so that several waiting messages answer the same filing.
             if (what != 9) {
-                // What a store waits behind is left: the device must take it before it stores.
-                const auto stores = [](const CDeviceMessage* m) {
-                    return m->GetIndex() == DEVICE_OBJECT_INDEX && m->GetCommand() == DEVCMD_STORE_PRESET;
+                // What a store or a recall waits behind is left: the device must take it before it stores or
+                // recalls.
+                const auto fences = [](const CDeviceMessage* m) {
+                    return m->GetIndex() == DEVICE_OBJECT_INDEX &&
+                           (m->GetCommand() == DEVCMD_STORE_PRESET || m->GetCommand() == DEVCMD_RECALL_PRESET);
                 };
-                const auto lastStore = std::find_if(expected.rbegin(), expected.rend(), stores);
-                const auto storeBehind = lastStore == expected.rend() ? expected.begin() : lastStore.base() - 1;
+                const auto lastFence = std::find_if(expected.rbegin(), expected.rend(), fences);
+                const auto fenceBehind = lastFence == expected.rend() ? expected.begin() : lastFence.base() - 1;
                 std::vector<const CDeviceMessage*> replaced;
                 for (auto waiting = expected.begin(); waiting != expected.end(); ++waiting)
-                    if (waiting >= storeBehind && (*waiting)->IsReplacedBy(*message))
+                    if (waiting >= fenceBehind && (*waiting)->IsReplacedBy(*message))
                         replaced.push_back(*waiting);
                 std::vector<const CDeviceMessage*> taken;
                 for (const auto& m : queue.TakeReplacedBy(*message))

@@ -148,8 +148,8 @@ constexpr std::uint8_t kGain = 0, kMute = 1, kPolarity = 2, kDelay = 3, kMatrixG
                        kCompressorRatio = 19, kCompressorRelease = 21, kCompressorKnee = 22, kDeqGain = 23,
                        kDeqBypass = 31;
 constexpr std::uint8_t kPanelGain = 0, kPanelDelay = 3, kPanelFilterGain = 4, kPanelLimiterThreshold = 8,
-                       kPanelLimiterAttack = 9, kPanelLimiterClip = 11, kPanelCompressorRatio = 15,
-                       kPanelCompressorKnee = 18, kPanelDeqGain = 19;
+                       kPanelLimiterAttack = 9, kPanelLimiterClip = 11, kPanelLimiterAuto = 13,
+                       kPanelCompressorRatio = 15, kPanelCompressorKnee = 18, kPanelDeqGain = 19;
 } // namespace sequence_rows
 
 // A mute set written again for want of its answer, the device recalling a slot between taking the two writes: the
@@ -534,6 +534,14 @@ inline std::vector<FuzzInput> SequenceSeeds()
         input({{Edit, kLinkedChannel, kLimiterClip, 0},
                {PanelChange, kLinkedChannel, kPanelLimiterAttack, 3},
                {DeviceRecalls, 2}}),
+        // A linked output's limiter switched to automatic mode at the device's panel: the device reports the block it
+        // holds, the attack, release and clip fields a switch made in the program would reset included, and its link
+        // gives the partner the mode alone.
+        input({{PanelChange, kLinkedChannel, kPanelLimiterAuto, 1}}),
+        // A linked output's limiter threshold set, a recall and the output's clip threshold set, none written yet: the
+        // second set, whose frame carries the whole block, does not take the first one's place ahead of the recall, so
+        // the device's link carries the threshold with the first and only the clip threshold with the second.
+        input({{Edit, kLinkedChannel, kLimiterThreshold, 5}, {Recall, 0}, {Edit, kLinkedChannel, kLimiterClip, 0}}),
         // A recall and a link made in the program waiting when the device recalls another slot by itself: the link
         // cannot be applied again over the device's report, nor the recall before it, so the device is read back,
         // the slot it ends on with its settings.

@@ -128,6 +128,43 @@ TEST_P(ChangeAtDeviceOnlineTest, ALinkedOutputThatLocksTheGainKeepsIt)
     ExpectModelHoldsDevice(family, *device, online.emulator, *emulated, Compared::Current);
 }
 
+// A limiter switched to automatic mode at the device's panel. The program's own switch resets the release and clip
+// fields and, on some families, takes the attack from the high-pass filter; the device tells the block it holds
+// instead, which the model takes whole on the output it names, and its link gives the partner the mode alone.
+TEST_P(ChangeAtDeviceOnlineTest, ALimiterSwitchedToAutomaticModeKeepsTheFieldsTheDeviceReports)
+{
+    CDevice* device = ReadDevice();
+    ASSERT_NE(device, nullptr) << "the device was never found and read";
+    const int changed = LinkedOutput(*device, 0);
+    const int partner = LinkedOutput(*device, 1);
+    const auto limiter = [&](int channel, int param) {
+        return CParamAddress(device->GetKey(), channel, 4, param, 0, 0);
+    };
+    if (ParamRouting::GetParamValue(limiter(changed, 5)).GetType() == 0)
+        GTEST_SKIP() << family.name << " has no such limiter";
+    const PanelChange manual{"manual mode", Where::LinkedOutput, 4, 5, PVT_BOOL, 0};
+    if (ParamRouting::GetParamValue(limiter(changed, 5)).GetInt() != 0)
+        ChangeAtPanel(*device, changed, manual);
+    // Fields a reset would move: clip thresholds apart from the default (each output's own where the held settings
+    // give them their own).
+    if (ParamRouting::GetParamValue(limiter(changed, 3)).GetHundredths() == 400)
+        ChangeAtPanel(*device, changed, {"clip threshold", Where::LinkedOutput, 4, 3, PVT_HUNDREDTHS, 900});
+    const std::int32_t clip = ParamRouting::GetParamValue(limiter(changed, 3)).GetHundredths();
+    const std::int32_t partnerClip = ParamRouting::GetParamValue(limiter(partner, 3)).GetHundredths();
+    ASSERT_NE(clip, 400);
+    ASSERT_NE(partnerClip, 400);
+    const std::int32_t attack = ParamRouting::GetParamValue(limiter(changed, 1)).GetInt();
+    const std::int32_t partnerAttack = ParamRouting::GetParamValue(limiter(partner, 1)).GetInt();
+
+    ChangeAtPanel(*device, changed, {"automatic mode", Where::LinkedOutput, 4, 5, PVT_BOOL, 1});
+    EXPECT_EQ(ParamRouting::GetParamValue(limiter(partner, 5)).GetInt(), 1) << "the device's link carries the mode";
+    EXPECT_EQ(ParamRouting::GetParamValue(limiter(changed, 3)).GetHundredths(), clip);
+    EXPECT_EQ(ParamRouting::GetParamValue(limiter(partner, 3)).GetHundredths(), partnerClip);
+    EXPECT_EQ(ParamRouting::GetParamValue(limiter(changed, 1)).GetInt(), attack);
+    EXPECT_EQ(ParamRouting::GetParamValue(limiter(partner, 1)).GetInt(), partnerAttack);
+    ExpectModelHoldsDevice(family, *device, online.emulator, *emulated, Compared::Current);
+}
+
 INSTANTIATE_TEST_SUITE_P(Families, ChangeAtDeviceOnlineTest, ::testing::ValuesIn(LinkingHeldFamilies()),
                          [](const ::testing::TestParamInfo<HeldFamily>& info) { return info.param.name; });
 

@@ -161,6 +161,37 @@ TEST_P(LimiterCrossedOnPartnerOnlineTest, TheLinkedOutputsEndAsTheDeviceLeftThem
     ExpectModelHoldsDevice(family, *device, online.emulator, *emulated, Compared::Current);
 }
 
+// Both linked outputs as the device holds them; then, all waiting behind a held answer, the first output's limiter
+// threshold set, a recall of a stored slot and the first output's clip threshold set. The second set's frame carries
+// the whole block, but it must not take the first's place ahead of the recall: the device takes the first set (its
+// link carries the threshold), recalls, and takes the second set over what the recall put there, so its link carries
+// only the clip threshold, which the second set alters.
+class SetsAcrossRecallOnlineTest : public WaitingSetTakenAsReportedOnlineTest {};
+
+TEST_P(SetsAcrossRecallOnlineTest, TheLinkedOutputsEndAsTheRecallAndTheLastSetLeftThem)
+{
+    CDevice* device = GoOnline(true);
+    ASSERT_NE(device, nullptr);
+    const std::int32_t key = device->GetKey();
+    const auto limiter = [&](int channel, int param) { return CParamAddress(key, channel, kLimiter, param, 0, 0); };
+    if (ParamRouting::GetParamValue(limiter(set, 0)).GetType() == 0)
+        GTEST_SKIP() << family.name << " has no limiter on its linked outputs";
+    if (Number(limiter(set, 5)) != 0)
+        Send(CParamValue(limiter(set, 5), 0, PVT_BOOL));
+    ASSERT_TRUE(online.Settle());
+    const preset_list_steps::PresetList& list = preset_list_steps::PresetListOf(family.name);
+    const int slot = family.stored.front() - 1;
+
+    ASSERT_TRUE(HoldAnAnswer(*device));
+    Send(CParamValue(limiter(set, 0), Number(limiter(set, 0)) - 1200));
+    preset_list_steps::Recall(core, list, *device, slot);
+    const std::int32_t clip = Number(limiter(set, 3)) == 200 ? 260 : 200;
+    Send(CParamValue(limiter(set, 3), clip));
+    ASSERT_TRUE(online.Settle());
+    EXPECT_EQ(Number(limiter(set, 3)), clip);
+    ExpectModelHoldsDevice(family, *device, online.emulator, *emulated, Compared::Current);
+}
+
 // The current settings stored, so that a slot holds the linked outputs' limiters as the model shows them; the
 // program sets the first output's clip threshold while an answer is held, and meanwhile the device's panel sets
 // that output's attack, which the device's link carries to the second; then the device recalls the slot. The set's
@@ -386,5 +417,6 @@ INSTANTIATE_TEST_SUITE_P(Blocks, SetBehindReadBackOnlineTest, ::testing::ValuesI
                              return std::string(info.param.name);
                          });
 INSTANTIATE_TEST_SUITE_P(Families, WaitingMuteOnlineTest, ::testing::ValuesIn(HeldFamilies()), NameOf);
+INSTANTIATE_TEST_SUITE_P(Families, SetsAcrossRecallOnlineTest, ::testing::ValuesIn(LinkingHeldFamilies()), NameOf);
 
 } // namespace waiting_set_taken_as_reported
