@@ -500,6 +500,8 @@ std::optional<CEmuFrame> EmuPanelSet(IEmuDspObjects& objects, int channel, int o
         default:
             return std::nullopt;
         }
+        if (g == *held)
+            return std::nullopt;
         w.Int(g.gain), w.Byte(g.flags), w.Byte(g.lock), w.Int(g.gain2), w.Int(g.gain3);
         return set;
     }
@@ -512,6 +514,8 @@ std::optional<CEmuFrame> EmuPanelSet(IEmuDspObjects& objects, int channel, int o
             d.delay = value;
         else
             d.lock = uint8_t(value);
+        if (d == *held)
+            return std::nullopt;
         w.Int(d.delay), w.Int(d.delay2), w.Byte(d.lock);
         return set;
     }
@@ -538,6 +542,8 @@ std::optional<CEmuFrame> EmuPanelSet(IEmuDspObjects& objects, int channel, int o
             f.bypass = uint8_t(value);
             break;
         }
+        if (f == *held)
+            return std::nullopt;
         // A filter's set names no parameter.
         set.command = 0;
         w.Int(f.gain), w.Int(f.frequency), w.Int(f.q), w.Int(f.type), w.Int(0), w.Byte(f.bypass), w.Byte(f.lock);
@@ -553,6 +559,8 @@ std::optional<CEmuFrame> EmuPanelSet(IEmuDspObjects& objects, int channel, int o
         int32_t* field[] = {&l.threshold,         &l.attack,  &l.releaseFactor, &l.clipThreshold,
                             &l.clipReleaseFactor, &l.autoMode};
         *field[param] = value;
+        if (l == *held)
+            return std::nullopt;
         w.Int(l.threshold), w.Int(l.attack), w.Int(l.releaseFactor), w.Int(l.clipThreshold);
         w.Int(l.clipReleaseFactor), w.Int(l.autoMode), w.Byte(l.lock);
         return set;
@@ -564,6 +572,8 @@ std::optional<CEmuFrame> EmuPanelSet(IEmuDspObjects& objects, int channel, int o
         EmuCompressor c = *held;
         int32_t* field[] = {&c.threshold, &c.ratio, &c.attack, &c.release, &c.knee};
         *field[param] = value;
+        if (c == *held)
+            return std::nullopt;
         w.Int(c.threshold), w.Int(c.ratio), w.Int(c.attack), w.Int(c.release), w.Int(c.knee);
         w.Byte(uint8_t(c.spare));
         return set;
@@ -579,6 +589,8 @@ std::optional<CEmuFrame> EmuPanelSet(IEmuDspObjects& objects, int channel, int o
             int32_t* field[] = {&d.gain, &d.frequency, &d.q, nullptr, &d.threshold, &d.ratio, &d.attack, &d.release};
             *field[param - 1] = value;
         }
+        if (d == *held)
+            return std::nullopt;
         w.Int(0), w.Int(d.gain), w.Int(d.frequency), w.Int(d.q), w.Int(d.type), w.Int(d.threshold), w.Int(d.ratio);
         w.Int(d.attack), w.Int(d.release), w.Int(d.auxLevel), w.Int(int32_t(d.mode)), w.Byte(d.bypass);
         w.Byte(d.spare1), w.Byte(d.spare2);

@@ -346,7 +346,8 @@ void EmuApplyOnLinked(IEmuDspObjects& from, int channel, IEmuDspObjects& to, int
 // clip threshold, 4 clip release factor, 5 automatic mode), compressor (5: 0 threshold, 1 ratio, 2 attack, 3 release,
 // 4 knee) or first dynamic-EQ band (6: 1 gain, 2 frequency, 3 Q, 4 type, 5 threshold, 6 ratio, 7 attack, 8 release)
 // takes `value`, in device units (thresholds relative to the maximum level): the object's other fields as the device
-// holds them, in the layout the program's sets have. Nothing for another field or a channel without the object.
+// holds them, in the layout the program's sets have. Nothing for another field or a channel without the object, nor
+// where the object holds that value already: a control turned to where it stands makes no set.
 std::optional<CEmuFrame> EmuPanelSet(IEmuDspObjects& objects, int channel, int objectType, int param, int32_t value);
 // The device's own report of one object: gain (0), delay (2), filter band (3), limiter (4) or offset gain (13).
 std::optional<CEmuFrame> EmuObjectReport(IEmuDspObjects& objects, int channel, int objectType, int band = 0);

@@ -390,7 +390,7 @@ private:
         }
         const std::optional<CEmuFrame> set = m_emulation.played->PanelSet(channel, field.kind, field.param, value);
         if (!set) {
-            Note("the device's panel has no " + what);
+            Note("the device's panel has no " + what + ", or holds it already");
             return;
         }
         Note("at the device's panel: " + what);

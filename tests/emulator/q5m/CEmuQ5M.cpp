@@ -849,12 +849,17 @@ std::optional<CEmuFrame> CEmuQ5M::PanelSet(int channel, int objectType, int para
         return std::nullopt;
     const bool input = channel < m_inputs;
     CEmuFrame set{channel, objectType, param, {}};
+    // The field holds the value already: a control turned to where it stands makes no set.
+    bool held = false;
     {
         std::lock_guard guard(m_lock);
         const CEmuQ5MSettings& s = m_settings[0];
         if (objectType == kTypeGain && (param <= 2 || param == 6)) {
             CEmuQ5MGain g = input ? s.inputs[size_t(channel)].gain : s.outputs[size_t(channel - m_inputs)].gain;
             const uint8_t bit = param == 1 ? 0x1 : 0x2;
+            held = param == 0   ? g.gain == value
+                   : param == 6 ? g.lock == uint8_t(value)
+                                : ((g.flags & bit) != 0) == (value != 0);
             if (param == 0)
                 g.gain = value;
             else if (param == 6)
@@ -870,6 +875,7 @@ std::optional<CEmuFrame> CEmuQ5M::PanelSet(int channel, int objectType, int para
             int32_t delay = input ? s.inputs[size_t(channel)].delay : s.outputs[size_t(channel - m_inputs)].delay;
             uint8_t lock =
                 input ? s.inputs[size_t(channel)].delayLock : s.outputs[size_t(channel - m_inputs)].delayLock;
+            held = param == 0 ? delay == value : lock == uint8_t(value);
             if (param == 0)
                 delay = value;
             else
@@ -881,6 +887,9 @@ std::optional<CEmuFrame> CEmuQ5M::PanelSet(int channel, int objectType, int para
             // The first band, in the layout of the program's filter set, which names no parameter.
             CEmuQ5MFilter f = *FilterOf(m_settings[0], m_inputs, channel, 0);
             int32_t* field[] = {&f.gain, &f.frequency, &f.q};
+            held = param <= 3   ? *field[param - 1] == value
+                   : param == 4 ? f.type == uint8_t(value)
+                                : f.bypass == uint8_t(value);
             if (param <= 3)
                 *field[param - 1] = value;
             else if (param == 4)
@@ -897,6 +906,7 @@ std::optional<CEmuFrame> CEmuQ5M::PanelSet(int channel, int objectType, int para
             const CEmuQ5MOutput& out = s.outputs[size_t(channel - m_inputs)];
             int32_t fields[] = {out.limThresholdRelative, out.limAttack,  out.limReleaseFactor, out.limClipThreshold,
                                 out.limClipReleaseFactor, out.limAutoMode};
+            held = fields[param] == value;
             fields[param] = value;
             set.command = 0;
             for (int32_t word : fields)
@@ -907,6 +917,7 @@ std::optional<CEmuFrame> CEmuQ5M::PanelSet(int channel, int objectType, int para
             // address's parameters 0-4 in that order.
             const CEmuQ5MInput& in = s.inputs[size_t(channel)];
             int32_t fields[] = {in.compThresholdRelative, in.compRatio, in.compAttack, in.compRelease, in.compKnee};
+            held = fields[param] == value;
             fields[param] = value;
             set.command = 0;
             for (int32_t word : fields)
@@ -918,6 +929,7 @@ std::optional<CEmuFrame> CEmuQ5M::PanelSet(int channel, int objectType, int para
             CEmuQ5MDynamic d = *DynamicOf(m_settings[0], m_inputs, channel, 0);
             int32_t* field[] = {&d.gain,  &d.frequency, &d.q,      nullptr, &d.thresholdRelative,
                                 &d.ratio, &d.attack,    &d.release};
+            held = *field[param - 1] == value;
             *field[param - 1] = value;
             set.command = 0;
             for (int32_t word : {0, d.gain, d.frequency, d.q, int32_t(d.type), d.thresholdRelative, d.ratio, d.attack,
@@ -930,6 +942,8 @@ std::optional<CEmuFrame> CEmuQ5M::PanelSet(int channel, int objectType, int para
             return std::nullopt;
         }
     }
+    if (held)
+        return std::nullopt;
     return set;
 }
 
