@@ -104,7 +104,13 @@ TEST_P(ChangeAtDeviceOnlineTest, TheModelHoldsWhatTheDeviceMadeOfIt)
     for (const PanelChange& change : kPanelChanges) {
         SCOPED_TRACE(change.what);
         const int channel = change.where == Where::LinkedOutput ? LinkedOutput(*device, 0) : 0;
-        ChangeAtPanel(*device, channel, change);
+        // A switch is turned to the state it does not hold: a control left where it stands changes nothing.
+        PanelChange made = change;
+        if (made.valueType == PVT_BOOL)
+            made.value = 1 - ParamRouting::GetParamValue(
+                                 CParamAddress(device->GetKey(), channel, made.objectType, made.param, 0, 0))
+                                 .GetInt();
+        ChangeAtPanel(*device, channel, made);
         ExpectModelHoldsDevice(family, *device, online.emulator, *emulated, Compared::Current);
     }
 }

@@ -386,8 +386,11 @@ TEST_P(SetBehindReadBackOnlineTest, TheBlockTheSetSendsReachesTheLinkedChannelRe
     const std::int32_t held = Number(field(first, row.changedParam));
     const std::int32_t linkedHeld = Number(field(second, row.changedParam));
     const bool firstTaken = held == row.changedValues[0] || linkedHeld == row.changedValues[0];
-    const std::optional<CEmuFrame> change =
+    // Where the device holds that value already (its panel makes no set then), the other one.
+    std::optional<CEmuFrame> change =
         played->PanelSet(first, row.kind, row.changedParam, row.changedValues[firstTaken ? 1 : 0]);
+    if (!change)
+        change = played->PanelSet(first, row.kind, row.changedParam, row.changedValues[firstTaken ? 0 : 1]);
     ASSERT_TRUE(change.has_value());
     const auto any = [](const CEmuFrame&) { return true; };
     const std::size_t requests = emulated->CountReceived(any);
