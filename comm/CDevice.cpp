@@ -170,7 +170,7 @@ void CDevice::AddPendingRecord(std::size_t queuePosition, const CDeviceMessage& 
         for (PendingAction& action : older.change->actions)
             change.actions.push_back(std::move(action));
     }
-    record.readSlotBack = record.IsStore() && IsReadBackOwed();
+    record.readSlotBack = record.IsPresetStore() && IsReadBackOwed();
     if (record.IsRecall() && !record.read)
         DecideReadBack({.cause = ReadBackCause::Recall, .slot = record.firstWord});
     const SentValue* const sent = scope != nullptr ? std::get_if<SentValue>(&scope->m_purpose) : nullptr;
@@ -256,7 +256,7 @@ void CDevice::IndexPending(PendingRecords::iterator record)
     m_changesWaiting += record->ChangesModel() ? 1 : 0;
     m_opaqueWaiting += record->opaque ? 1 : 0;
     m_recallsWaiting += record->IsRecall() ? 1 : 0;
-    m_storesWaiting += record->IsStore() ? 1 : 0;
+    m_storesWaiting += record->IsPresetStore() ? 1 : 0;
     if (record->read && record->serial > m_readBackAfter && record->serial <= m_readBackUpTo)
         ++m_readBackWaiting;
     if (!record->IsApplied())
@@ -297,7 +297,7 @@ void CDevice::UnindexPending(PendingRecord& record)
     m_changesWaiting -= record.ChangesModel() ? 1 : 0;
     m_opaqueWaiting -= record.opaque ? 1 : 0;
     m_recallsWaiting -= record.IsRecall() ? 1 : 0;
-    m_storesWaiting -= record.IsStore() ? 1 : 0;
+    m_storesWaiting -= record.IsPresetStore() ? 1 : 0;
     if (record.read && record.serial > m_readBackAfter && record.serial <= m_readBackUpTo)
         --m_readBackWaiting;
     if (record.inApplied)
@@ -420,7 +420,7 @@ bool CDevice::IsReadBackOwed() const
         return false;
     std::vector<std::int32_t> slotsReadBack;
     for (const PendingRecords::iterator& waiting : m_applied) {
-        if (waiting->IsStore() && waiting->readSlotBack)
+        if (waiting->IsPresetStore() && waiting->readSlotBack)
             slotsReadBack.push_back(waiting->firstWord);
         else if (waiting->IsRecall() &&
                  std::find(slotsReadBack.begin(), slotsReadBack.end(), waiting->firstWord) != slotsReadBack.end())
@@ -493,7 +493,7 @@ bool CDevice::IsSlotReadBackOwed(int slot)
 {
     if (m_storesWaiting > 0 &&
         std::any_of(m_applied.begin(), m_applied.end(), [slot](const PendingRecords::iterator& r) {
-            return r->IsStore() && r->readSlotBack && r->firstWord == slot;
+            return r->IsPresetStore() && r->readSlotBack && r->firstWord == slot;
         }))
         return true;
     const auto asked =
@@ -533,7 +533,7 @@ bool CDevice::MarkWaitingStoresToReadBack()
     bool recallOfMarked = false;
     std::vector<int> marked;
     for (const PendingRecords::iterator& waiting : m_applied) {
-        if (waiting->IsStore()) {
+        if (waiting->IsPresetStore()) {
             waiting->readSlotBack = true;
             if (recallsWaiting)
                 marked.push_back(waiting->firstWord);

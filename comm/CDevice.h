@@ -610,7 +610,7 @@ private:
                 change = std::make_unique<PendingChange>();
             return *change;
         }
-        bool IsStore() const { return index == DEVICE_OBJECT_INDEX && command == DEVCMD_STORE_PRESET; }
+        bool IsPresetStore() const { return index == DEVICE_OBJECT_INDEX && command == DEVCMD_STORE_PRESET; }
         bool IsRecall() const { return index == DEVICE_OBJECT_INDEX && command == DEVCMD_RECALL_PRESET; }
         bool IsRename() const { return index == DEVICE_OBJECT_INDEX && command == DEVCMD_RENAME_PRESET; }
         bool IsSlotCommand() const
