@@ -55,6 +55,11 @@ void CBaseControl::SetRect(int32_t left, int32_t top, int32_t right, int32_t bot
     m_rect = CIntRect(left, top, right, bottom);
 }
 
+void CBaseControl::MoveTo(int32_t left, int32_t top)
+{
+    SetRect(left, top, left + m_rect.Width(), top + m_rect.Height());
+}
+
 CIntRect CBaseControl::GetRedrawRect() const
 {
     return m_rect;

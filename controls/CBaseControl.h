@@ -83,6 +83,8 @@ public:
     virtual bool Refresh();
     virtual std::string GetClassName() const;
     virtual void SetRect(int32_t left, int32_t top, int32_t right, int32_t bottom);
+    // Moves the top-left corner through SetRect, keeping the size.
+    void MoveTo(int32_t left, int32_t top);
     // The control's rectangle; controls that paint outside it return the larger area.
     virtual CIntRect GetRedrawRect() const;
     // The control's rectangle; graphs and meters return their plot area.

@@ -13,12 +13,6 @@
 
 namespace {
 
-// Half of each colour component, fully opaque: the look of a parameter that cannot be changed now.
-CColour Dimmed(const CColour& colour)
-{
-    return CColour(255, colour.r / 2, colour.g / 2, colour.b / 2);
-}
-
 // The fill of the open list.
 constexpr uint32_t kListFill = 0xFF202020;
 
@@ -255,7 +249,7 @@ void CComboBoxControl::Draw(CDC* dc, CGraphics* graphics, const CIntRect*)
     if (!IsVisible())
         return;
     Gdiplus::Graphics* g = graphics->Get();
-    const CColour colour = GetShown().available ? m_textColour : Dimmed(m_textColour);
+    const CColour colour = GetShown().available ? m_textColour : DimmedOpaque(m_textColour);
     const int32_t h = m_rect.Height();
     const CIntRect arrowSquare(m_rect.right - h, m_rect.top, m_rect.right, m_rect.bottom);
     Gdiplus::Pen pen(Gdiplus::Color(255, colour.r, colour.g, colour.b), 1.0f);

@@ -26,7 +26,7 @@ constexpr int32_t kBandObjectGain = 1;
 constexpr int32_t kBandObjectFrequency = 2;
 constexpr int32_t kBandObjectQ = 3;
 
-void Line(CGraphics* g, const Gdiplus::Pen& pen, int32_t x1, int32_t y1, int32_t x2, int32_t y2)
+void StraightLine(CGraphics* g, const Gdiplus::Pen& pen, int32_t x1, int32_t y1, int32_t x2, int32_t y2)
 {
     g->Check(g->Get()->DrawLine(&pen, Gdiplus::REAL(x1), Gdiplus::REAL(y1), Gdiplus::REAL(x2), Gdiplus::REAL(y2)));
 }
@@ -293,9 +293,9 @@ void CEQGraphControl::RenderBackground()
             const auto x = int32_t((std::log10(float(fq)) - l0) / (l1 - l0) * float(plotW));
             if (x <= 0 || x > plotW)
                 continue;
-            Line(g, m == 1 ? white : grey, pl + x, pt, pl + x, pb);
+            StraightLine(g, m == 1 ? white : grey, pl + x, pt, pl + x, pb);
             if ((m == 1 || m == 2 || m == 5) && fq > 10) {
-                Line(g, white, pl + x, pb, pl + x, pb + ScaleDpi(3));
+                StraightLine(g, white, pl + x, pb, pl + x, pb + ScaleDpi(3));
                 if (fq >= 1000)
                     std::snprintf(text, sizeof text, "%dkHz", fq / 1000);
                 else
@@ -310,9 +310,9 @@ void CEQGraphControl::RenderBackground()
     for (int32_t d = m_range.gainMinimum; span > 0 && d <= m_range.gainMaximum; d += 300) {
         const auto f = int32_t(float(d - m_range.gainMinimum) / float(span) * float(plotH));
         const int32_t y = pb - f;
-        Line(g, d == 0 ? white : grey, pl, y, pr, y);
+        StraightLine(g, d == 0 ? white : grey, pl, y, pr, y);
         if (d % 2 == 0) {
-            Line(g, white, pl - ScaleDpi(3), y, pl, y);
+            StraightLine(g, white, pl - ScaleDpi(3), y, pl, y);
             std::snprintf(text, sizeof text, "%ddB", d / 100);
             const CIntRect label(0, y - ScaleDpi(5), pl - ScaleDpi(4), y + ScaleDpi(5));
             DrawTextInRect(g, &label, "Oxygen", 8, text, TEXT_RIGHT, &kTextWhite);
@@ -321,10 +321,10 @@ void CEQGraphControl::RenderBackground()
 
     RenderBackgroundExtras(g);
 
-    Line(g, white, pl, pt, pr, pt);
-    Line(g, white, pr, pt, pr, pb);
-    Line(g, white, pr, pb, pl, pb);
-    Line(g, white, pl, pb, pl, pt);
+    StraightLine(g, white, pl, pt, pr, pt);
+    StraightLine(g, white, pr, pt, pr, pb);
+    StraightLine(g, white, pr, pb, pl, pb);
+    StraightLine(g, white, pl, pb, pl, pt);
 }
 
 // ---- handles ----

@@ -6,13 +6,13 @@
 
 namespace {
 
-constexpr int32_t kMajorTicks = 3;
+constexpr int32_t kReductionMajorTicks = 3;
 
 } // namespace
 
 CGRMeterControl::CGRMeterControl(CBaseControlPanel* parent, const CParamAddress* address, int32_t style, int32_t range,
                                  int32_t left, int32_t top, int32_t right, int32_t bottom)
-    : CBarMeter(parent, address, style, range, kMajorTicks, left, top, right, bottom)
+    : CBarMeter(parent, address, style, range, kReductionMajorTicks, left, top, right, bottom)
 {
     SetRect(left, top, right, bottom);
 }

@@ -5,6 +5,7 @@
 #include "controls/CGraphics.h"
 #include "controls/DrawingHelpers.h"
 #include "controls/GainTravel.h"
+#include "controls/MuteParam.h"
 #include "core/CImageHolder.h"
 #include "core/ParamRouting.h"
 #include "platform/Graphics.h"
@@ -16,14 +17,8 @@
 
 namespace {
 
-constexpr int32_t kMuteParamId = 1;
 // Unscaled pixels of vertical movement that cover the whole range.
 constexpr float kDragSpan = 100.0f;
-
-bool IsMuteObjectType(int32_t objectType)
-{
-    return objectType == 0 || objectType == 1 || (objectType >= 12 && objectType <= 15);
-}
 
 } // namespace
 

@@ -8,13 +8,13 @@
 namespace {
 
 constexpr int32_t kReferenceParamId = 1;
-constexpr int32_t kMajorTicks = 7;
+constexpr int32_t kLevelMajorTicks = 7;
 
 } // namespace
 
 CMeterControl::CMeterControl(CBaseControlPanel* parent, const CParamAddress* address, int32_t style, int32_t range,
                              int32_t left, int32_t top, int32_t right, int32_t bottom)
-    : CBarMeter(parent, address, style, range, kMajorTicks, left, top, right, bottom)
+    : CBarMeter(parent, address, style, range, kLevelMajorTicks, left, top, right, bottom)
 {
     SetRect(left, top, right, bottom);
 }

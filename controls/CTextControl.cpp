@@ -4,6 +4,7 @@
 #include "controls/CDrawKey.h"
 #include "controls/CGraphics.h"
 #include "controls/DrawingHelpers.h"
+#include "controls/MuteParam.h"
 #include "foundation/ObjectType.h"
 #include "core/CAppPreferences.h"
 #include "core/CImageHolder.h"
@@ -18,12 +19,6 @@
 
 namespace {
 
-// Object types whose blocks carry a mute as parameter 1.
-bool IsMuteObjectType(int32_t objectType)
-{
-    return objectType == 0 || objectType == 1 || (objectType >= 12 && objectType <= 15);
-}
-
 CParamAddress WithParamId(const CParamAddress& a, int32_t paramId)
 {
     return CParamAddress(a.GetDeviceKey(), a.GetChannel(), a.GetObjectType(), paramId, a.GetSubIndex(), a.GetExtra());
@@ -32,13 +27,6 @@ CParamAddress WithParamId(const CParamAddress& a, int32_t paramId)
 // Filter type of an EQ band whose Q is shown in degrees.
 constexpr int32_t kPhaseFilterType = 6;
 constexpr int32_t kFilterTypeParamId = 4;
-constexpr int32_t kMuteParamId = 1;
-
-// Half of each colour component, fully opaque: the look of a field that cannot be changed now.
-CColour Dimmed(const CColour& colour)
-{
-    return CColour(255, colour.r / 2, colour.g / 2, colour.b / 2);
-}
 
 } // namespace
 
@@ -299,7 +287,7 @@ CColour CTextControl::TextColourFor(const CParamValue& value, bool available)
     if (HasMuteParam() && value.GetHundredths() < m_minimum)
         return CColour(255, 255, 255, 0);
     if (!available)
-        return Dimmed(m_textColour);
+        return DimmedOpaque(m_textColour);
     return m_textColour;
 }
 

@@ -29,6 +29,12 @@ inline Gdiplus::RectF ToRectF(const CIntRect& r)
                           Gdiplus::REAL(r.Height()));
 }
 
+// Half of each colour component, fully opaque: the look of a field or parameter that cannot be changed now.
+inline CColour DimmedOpaque(const CColour& colour)
+{
+    return CColour(255, colour.r / 2, colour.g / 2, colour.b / 2);
+}
+
 inline Gdiplus::Color ToColor(const CColour& c)
 {
     return Gdiplus::Color(c.GetARGB());

@@ -28,6 +28,11 @@ public:
     int32_t GetExtra() const { return m_extra; }
 
     bool IsSystem() const { return m_deviceKey == kSystemKey; }
+    // A property of the system itself (channel and object type 0).
+    static CParamAddress System(int32_t paramId, int32_t subIndex = 0, int32_t extra = 0)
+    {
+        return CParamAddress(kSystemKey, 0, 0, paramId, subIndex, extra);
+    }
 
     // Version 1 and the six words. A record of another version is left after
     // its version word and the words keep their values. Never throws.

@@ -24,7 +24,6 @@ namespace {
 constexpr int32_t kRow = 14;
 constexpr int32_t kIndent = 20; // per tree level
 constexpr int32_t kLowerHeight = 102;
-constexpr int32_t kBar = 15;
 constexpr int32_t kFooter = 5;
 constexpr int32_t kHeadingSpace = 25; // from the notes area's top to the notes
 
@@ -173,14 +172,14 @@ bool CLibraryView::NeedsBar(int area) const
 CIntRect CLibraryView::GetBarRect(int area) const
 {
     const CIntRect a = area == kUpperArea ? GetUpperArea() : GetLowerArea();
-    return CIntRect(a.right - ScaleDpi(kBar), a.top, a.right, a.bottom);
+    return CIntRect(a.right - ScaleDpi(kScrollBarWidth), a.top, a.right, a.bottom);
 }
 
 namespace {
 
 CScrollBarParts Parts(const CIntRect& bar, int32_t scroll, int32_t view, int32_t content)
 {
-    return GetScrollBarParts(bar, true, scroll, view, content, view - ScaleDpi(2 * kBar));
+    return GetScrollBarParts(bar, true, scroll, view, content, view - ScaleDpi(2 * kScrollBarWidth));
 }
 
 } // namespace
@@ -205,7 +204,7 @@ CIntRect CLibraryView::CalcTreeRowRect(int32_t n) const
     const int32_t inset = ScaleDpi(2);
     int32_t right = m_rect.right - ScaleDpi(1) - inset;
     if (NeedsBar(kUpperArea))
-        right -= ScaleDpi(kBar);
+        right -= ScaleDpi(kScrollBarWidth);
     const int32_t top = m_rect.top + n * ScaleDpi(kRow) + inset - m_upper.scroll;
     return CIntRect(m_rect.left + inset, top, right, top + ScaleDpi(kRow));
 }
@@ -226,7 +225,7 @@ CIntRect CLibraryView::NotesHeadingRect() const
 {
     const int32_t top = m_rect.bottom - ScaleDpi(kLowerHeight) + ScaleDpi(5) + ScaleDpi(2) - m_lower.scroll;
     return CIntRect(m_rect.left + ScaleDpi(8) + ScaleDpi(2), top,
-                    m_rect.right - ScaleDpi(1) - ScaleDpi(kBar) - ScaleDpi(2), top + ScaleDpi(kLowerHeight));
+                    m_rect.right - ScaleDpi(1) - ScaleDpi(kScrollBarWidth) - ScaleDpi(2), top + ScaleDpi(kLowerHeight));
 }
 
 CIntRect CLibraryView::NotesRect() const
@@ -235,7 +234,7 @@ CIntRect CLibraryView::NotesRect() const
     // As tall as the notes need, so that scrolling the area reaches their end.
     const int32_t height = std::max(ScaleDpi(kLowerHeight), MeasureNotes());
     return CIntRect(m_rect.left + ScaleDpi(8) + ScaleDpi(2), top,
-                    m_rect.right - ScaleDpi(1) - ScaleDpi(kBar) - ScaleDpi(2), top + height);
+                    m_rect.right - ScaleDpi(1) - ScaleDpi(kScrollBarWidth) - ScaleDpi(2), top + height);
 }
 
 int32_t CLibraryView::MeasureNotes() const
@@ -245,7 +244,7 @@ int32_t CLibraryView::MeasureNotes() const
         return 0;
     const int32_t top = m_rect.bottom - ScaleDpi(kLowerHeight) + ScaleDpi(kHeadingSpace) + ScaleDpi(2);
     const CIntRect layout(m_rect.left + ScaleDpi(8) + ScaleDpi(2), top,
-                          m_rect.right - ScaleDpi(1) - ScaleDpi(kBar) - ScaleDpi(2), top);
+                          m_rect.right - ScaleDpi(1) - ScaleDpi(kScrollBarWidth) - ScaleDpi(2), top);
     // The same font and layout as DrawTextInRect uses for the notes.
     const Gdiplus::Font font(m_font.face, Gdiplus::REAL(double(m_font.size / 100) * 0.85), Gdiplus::FontStyleRegular,
                              Gdiplus::UnitPoint);
@@ -343,7 +342,7 @@ void CLibraryView::DragTo(int area, const CIntPoint& point, std::vector<CIntRect
 {
     AreaState& s = State(area);
     const int32_t view = AreaHeight(area);
-    const int32_t track = view - ScaleDpi(2 * kBar);
+    const int32_t track = view - ScaleDpi(2 * kScrollBarWidth);
     // A view too short for its arrows has no track to drag along.
     if (track <= 0)
         return;

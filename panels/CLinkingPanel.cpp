@@ -12,6 +12,7 @@
 #include "panels/CChannelListControl.h"
 #include "panels/CDeviceListControl.h"
 #include "panels/CLinkListControl.h"
+#include "panels/SystemPanelStyle.h"
 
 namespace {
 
@@ -52,10 +53,6 @@ std::string CopyQuestion(const std::string& from, const std::string& to)
 
 const char* const kLockedWarning = "Cannot add a locked device to a link - unlock the device first";
 
-constexpr uint32_t kButtonColour = 0xFF811B50;
-constexpr uint32_t kWhite = 0xFFFFFFFF;
-constexpr const char* kFace = "Oxygen";
-
 // The class boxes in the order they are built and laid out: the first seven
 // form the left column, the rest the right one.
 struct ClassBox {
@@ -69,32 +66,11 @@ constexpr ClassBox kClassBoxes[12] = {
 };
 constexpr std::size_t kLeftColumn = 7;
 
-CParamAddress SystemAddress(int32_t id, int32_t subIndex = 0)
-{
-    return CParamAddress(CParamAddress::kSystemKey, 0, 0, id, subIndex, 0);
-}
-
-// Moves the control's top-left corner, keeping its size.
-void MoveTo(CBaseControl* control, int32_t x, int32_t y)
-{
-    const CIntRect r = control->GetControlRect();
-    control->SetRect(x, y, x + r.Width(), y + r.Height());
-}
-
-void StyleList(CScrollableListControl* list)
-{
-    list->SetTextColour(kWhite);
-    list->SetFrameColour(kWhite);
-    list->SetBackgroundColour(0xFF000000);
-    list->SetSelectionColour(kButtonColour);
-    list->GetFont().Set(11.0f, CColour(kWhite));
-}
-
 // A caption of the panel: white, left-aligned and vertically centred.
 void DrawCaption(CGraphics* graphics, const CIntRect& rect, unsigned points, const std::string& text)
 {
-    const CColour white(kWhite);
-    DrawTextInRect(graphics, &rect, kFace, points, text, TEXT_LEFT, &white);
+    const CColour white(kSystemPanelWhite);
+    DrawTextInRect(graphics, &rect, kSystemPanelFace, points, text, TEXT_LEFT, &white);
 }
 
 // A 150 x 20 caption whose bottom-left corner is the control's top-left corner.
@@ -109,15 +85,16 @@ CIntRect CaptionAbove(const CBaseControl& control)
 CLinkingPanel::CLinkingPanel(CCore* owner) : CBaseControlPanel(owner)
 {
     const auto button = [this](int32_t id, const char* caption, int32_t width, int32_t height, int32_t points) {
-        const CParamAddress address = SystemAddress(id);
-        auto control = std::make_unique<CButtonControl>(this, 0, 0, ScaleDpi(width), ScaleDpi(height), &address,
-                                                        nullptr, nullptr, kButtonColour, CButtonControl::STYLE_NO_UNDO);
+        const CParamAddress address = CParamAddress::System(id);
+        auto control =
+            std::make_unique<CButtonControl>(this, 0, 0, ScaleDpi(width), ScaleDpi(height), &address, nullptr, nullptr,
+                                             kSystemPanelAccent, CButtonControl::STYLE_NO_UNDO);
         control->SetCaption(caption);
         control->SetFontSize(points);
         return AddControl(std::move(control));
     };
     const auto checkBox = [this](const char* caption, int32_t bit) {
-        const CParamAddress address = SystemAddress(SYSPROP_LINK_CLASS_MASK, bit);
+        const CParamAddress address = CParamAddress::System(SYSPROP_LINK_CLASS_MASK, bit);
         return AddControl(std::make_unique<CCheckBoxControl>(
             this, caption, &address, CCheckBoxControl::STYLE_ALIGN_LEFT, 0, 0, ScaleDpi(150), ScaleDpi(15)));
     };
@@ -125,10 +102,10 @@ CLinkingPanel::CLinkingPanel(CCore* owner) : CBaseControlPanel(owner)
     m_addDeviceLink = button(SYSPROP_ADD_DEVICE_LINK, "Add Device Link", 120, 20, 9);
     m_addChannelLink = button(SYSPROP_ADD_CHANNEL_LINK, "Add Channel Link", 120, 20, 9);
     m_deleteLink = button(SYSPROP_DELETE_LINK, "Delete Link", 120, 20, 9);
-    const CParamAddress selectedLink = SystemAddress(SYSPROP_SELECTED_LINK);
+    const CParamAddress selectedLink = CParamAddress::System(SYSPROP_SELECTED_LINK);
     m_linkList =
         AddControl(std::make_unique<CLinkListControl>(this, &selectedLink, 0, 0, ScaleDpi(200), ScaleDpi(250)));
-    StyleList(m_linkList);
+    StyleSystemPanelList(m_linkList);
     m_linkAll = checkBox("Link All", CLink::kLinkAll);
     m_linkAllExcept = checkBox("Link All Except", CLink::kLinkAllExcept);
     for (std::size_t i = 0; i < m_classBoxes.size(); ++i)
@@ -136,8 +113,8 @@ CLinkingPanel::CLinkingPanel(CCore* owner) : CBaseControlPanel(owner)
 
     // Both device lists share one address, and so do both channel lists: they
     // never send it, the panel tells them apart by which member each is.
-    const CParamAddress deviceLists = SystemAddress(SYSPROP_LINK_DEVICE_LISTS);
-    const CParamAddress channelLists = SystemAddress(SYSPROP_LINK_CHANNEL_LISTS);
+    const CParamAddress deviceLists = CParamAddress::System(SYSPROP_LINK_DEVICE_LISTS);
+    const CParamAddress channelLists = CParamAddress::System(SYSPROP_LINK_CHANNEL_LISTS);
     const int32_t w = ScaleDpi(180), h = ScaleDpi(200);
     m_inLinkDeviceList =
         AddControl(std::make_unique<CDeviceListControl>(this, &deviceLists, &m_inLinkDevices, 0, 0, w, h));
@@ -151,7 +128,7 @@ CLinkingPanel::CLinkingPanel(CCore* owner) : CBaseControlPanel(owner)
                                          static_cast<CScrollableListControl*>(m_availableDeviceList),
                                          static_cast<CScrollableListControl*>(m_inLinkChannelList),
                                          static_cast<CScrollableListControl*>(m_availableChannelList)})
-        StyleList(list);
+        StyleSystemPanelList(list);
 
     m_addDevice = button(SYSPROP_LINK_ADD_DEVICE, "<<", 30, 30, 10);
     m_removeDevice = button(SYSPROP_LINK_REMOVE_DEVICE, ">>", 30, 30, 10);
@@ -183,25 +160,25 @@ void CLinkingPanel::ShowMemberLists(bool devices, bool channels)
 void CLinkingPanel::Layout(const CIntRect* client)
 {
     const int32_t gap = ScaleDpi(10);
-    MoveTo(m_addDeviceLink, ScaleDpi(30), ScaleDpi(50));
-    MoveTo(m_addChannelLink, ScaleDpi(30), m_addDeviceLink->GetControlRect().bottom + gap);
-    MoveTo(m_deleteLink, ScaleDpi(30), m_addChannelLink->GetControlRect().bottom + gap);
+    m_addDeviceLink->MoveTo(ScaleDpi(30), ScaleDpi(50));
+    m_addChannelLink->MoveTo(ScaleDpi(30), m_addDeviceLink->GetControlRect().bottom + gap);
+    m_deleteLink->MoveTo(ScaleDpi(30), m_addChannelLink->GetControlRect().bottom + gap);
     m_linkList->SetRect(ScaleDpi(30), m_deleteLink->GetControlRect().bottom + ScaleDpi(30),
                         ScaleDpi(180) - ScaleDpi(15), ScaleDpi(500));
 
     const int32_t boxX = ScaleDpi(180) + 2 * ScaleDpi(15);
-    MoveTo(m_linkAll, boxX, ScaleDpi(50) + ScaleDpi(20));
-    MoveTo(m_linkAllExcept, boxX, m_linkAll->GetControlRect().bottom + gap);
+    m_linkAll->MoveTo(boxX, ScaleDpi(50) + ScaleDpi(20));
+    m_linkAllExcept->MoveTo(boxX, m_linkAll->GetControlRect().bottom + gap);
     const int32_t firstRow = m_linkAllExcept->GetControlRect().bottom + gap;
     int32_t y = firstRow;
     for (std::size_t i = 0; i < kLeftColumn; ++i) {
-        MoveTo(m_classBoxes[i], boxX + ScaleDpi(15), y);
+        m_classBoxes[i]->MoveTo(boxX + ScaleDpi(15), y);
         y = m_classBoxes[i]->GetControlRect().bottom + gap;
     }
     const int32_t rightColumn = m_classBoxes[kLeftColumn - 1]->GetControlRect().right + ScaleDpi(15);
     y = firstRow;
     for (std::size_t i = kLeftColumn; i < m_classBoxes.size(); ++i) {
-        MoveTo(m_classBoxes[i], rightColumn, y);
+        m_classBoxes[i]->MoveTo(rightColumn, y);
         y = m_classBoxes[i]->GetControlRect().bottom + gap;
     }
 
@@ -247,7 +224,7 @@ void CLinkingPanel::DrawBackground(const CIntRect* rect)
     DrawCaption(graphics, CIntRect(ScaleDpi(30), ScaleDpi(20), ScaleDpi(250), ScaleDpi(40)), 14, "Linking Manager");
     const CIntRect frame(ScaleDpi(180) + ScaleDpi(15), ScaleDpi(25), m_viewWidth - ScaleDpi(15), ScaleDpi(500));
     if (rect == nullptr || RectIntersects(frame, rect)) {
-        const CColour white(kWhite);
+        const CColour white(kSystemPanelWhite);
         DrawRoundRect(graphics, &frame, ScaleDpi(5), 1, &white);
     }
     DrawCaption(graphics, CIntRect(ScaleDpi(210), ScaleDpi(25), ScaleDpi(360), ScaleDpi(55)), 10, "Link Properties");

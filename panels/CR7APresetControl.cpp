@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr int32_t kBox = 14; // flag box side at 96 dpi
+constexpr int32_t kFlagBox = 14; // flag box side at 96 dpi
 } // namespace
 
 CR7APresetControl::CR7APresetControl(CBaseControlPanel* panel, const CParamAddress* address, int32_t rowCount,
@@ -62,15 +62,15 @@ CIntRect CR7APresetControl::GetRowRect(int32_t row) const
 {
     CIntRect r = CalcRowRect(row);
     if (HasFlagBoxes())
-        r.right -= kBoxes * ScaleDpi(kBox);
+        r.right -= kBoxes * ScaleDpi(kFlagBox);
     return r;
 }
 
 CIntRect CR7APresetControl::GetFlagBoxRect(int32_t row, int32_t box) const
 {
     CIntRect r = CalcRowRect(row);
-    r.left = r.right - (kBoxes - box) * ScaleDpi(kBox);
-    r.right = r.left + ScaleDpi(kBox);
+    r.left = r.right - (kBoxes - box) * ScaleDpi(kFlagBox);
+    r.right = r.left + ScaleDpi(kFlagBox);
     return r;
 }
 

@@ -21,6 +21,7 @@
 #include "panels/CRemotePageListControl.h"
 #include "panels/CSourceSelectListControl.h"
 #include "panels/CUserListControl.h"
+#include "panels/SystemPanelStyle.h"
 #include "panels/SystemPictures.h"
 #include "platform/Font.h"
 #include "platform/Graphics.h"
@@ -32,10 +33,7 @@
 
 namespace {
 
-constexpr uint32_t kAccent = 0xFF811B50;
-constexpr uint32_t kWhite = 0xFFFFFFFF;
 constexpr int32_t kNoUndo = CBaseControl::kStyleNoUndo;
-constexpr const char* kFace = "Oxygen";
 constexpr std::size_t kMaxStates = 8;
 constexpr int32_t kAddPicture = 4104;    // "Add" under an upward arrow
 constexpr int32_t kRemovePicture = 4105; // "Remove" over a downward arrow
@@ -50,11 +48,6 @@ int32_t S(int32_t n)
     return ScaleDpi(n);
 }
 
-CParamAddress SystemAddress(int32_t id)
-{
-    return CParamAddress(CParamAddress::kSystemKey, 0, 0, id, 0, 0);
-}
-
 // Sets a control's rectangle from two corners, swapping them where they cross.
 void Place(CBaseControl* control, int32_t left, int32_t top, int32_t right, int32_t bottom)
 {
@@ -62,25 +55,9 @@ void Place(CBaseControl* control, int32_t left, int32_t top, int32_t right, int3
     control->SetRect(r.left, r.top, r.right, r.bottom);
 }
 
-// Moves a control's top-left corner, keeping its size.
-void MoveTo(CBaseControl* control, int32_t left, int32_t top)
-{
-    const CIntRect r = control->GetControlRect();
-    Place(control, left, top, left + r.Width(), top + r.Height());
-}
-
 CIntRect RectOf(const CBaseControl* control)
 {
     return control->GetControlRect();
-}
-
-void StyleList(CScrollableListControl* list)
-{
-    list->SetTextColour(kWhite);
-    list->SetFrameColour(kWhite);
-    list->SetBackgroundColour(0xFF000000);
-    list->SetSelectionColour(kAccent);
-    list->GetFont().Set(11.0f, CColour(kWhite));
 }
 
 bool SameOutput(const CItemTarget& a, const CItemTarget& b)
@@ -98,80 +75,80 @@ CRemoteFileConfigPanel::CRemoteFileConfigPanel(CCore* owner) : CScrollableBaseCo
     }
     // No remote-file action is an undo step: undoing a command button would run its command again.
     const auto button = [this](int32_t id, const char* caption, int32_t width, int32_t height, int32_t points) {
-        const CParamAddress address = SystemAddress(id);
+        const CParamAddress address = CParamAddress::System(id);
         auto control = std::make_unique<CButtonControl>(this, 0, 0, S(width), S(height), &address, nullptr, nullptr,
-                                                        kAccent, kNoUndo);
+                                                        kSystemPanelAccent, kNoUndo);
         control->SetCaption(caption);
         if (points > 0)
             control->SetFontSize(points);
         return AddControl(std::move(control));
     };
     const auto imageButton = [this](int32_t id, CImageHolder* image) {
-        const CParamAddress address = SystemAddress(id);
+        const CParamAddress address = CParamAddress::System(id);
         return AddControl(std::make_unique<CButtonControl>(this, 0, 0, S(image->GetWidth()), S(image->GetHeight()),
-                                                           &address, image, image, kAccent, kNoUndo));
+                                                           &address, image, image, kSystemPanelAccent, kNoUndo));
     };
     const auto colourButton = [this]() {
-        const CParamAddress address = SystemAddress(SYSPROP_REMOTE_ITEM_COLOUR);
+        const CParamAddress address = CParamAddress::System(SYSPROP_REMOTE_ITEM_COLOUR);
         return AddControl(
             std::make_unique<CButtonControl>(this, 0, 0, S(30), S(20), &address, nullptr, nullptr, 0, kNoUndo));
     };
     const auto textField = [this](int32_t id, int32_t minimum, int32_t maximum, int32_t style, int32_t width,
                                   int32_t height) {
-        const CParamAddress address = SystemAddress(id);
+        const CParamAddress address = CParamAddress::System(id);
         return AddControl(
             std::make_unique<CTextControl>(this, &address, minimum, maximum, 0, style, 0, 0, S(width), S(height)));
     };
     const auto gainList = [this](int32_t id, int32_t style, int32_t width, int32_t height) {
-        const CParamAddress address = SystemAddress(id);
+        const CParamAddress address = CParamAddress::System(id);
         auto* list =
             AddControl(std::make_unique<CDeviceGainListControl>(this, &address, style, 0, 0, S(width), S(height)));
-        list->SetSelectionColour(kAccent);
+        list->SetSelectionColour(kSystemPanelAccent);
         return list;
     };
     const auto presetList = [this](int32_t id, int32_t width, int32_t height) {
-        const CParamAddress address = SystemAddress(id);
+        const CParamAddress address = CParamAddress::System(id);
         auto* list = AddControl(std::make_unique<CDevicePresetListControl>(this, &address, 0, 0, S(width), S(height)));
-        list->SetSelectionColour(kAccent);
+        list->SetSelectionColour(kSystemPanelAccent);
         return list;
     };
 
     m_store = button(SYSPROP_STORE_REMOTE_FILE, "Store Remote File", 100, 30, 9);
     m_load = button(SYSPROP_LOAD_REMOTE_FILE, "Load Remote File", 100, 30, 9);
     m_delete = button(SYSPROP_DELETE_REMOTE_FILE, "Delete Remote File", 100, 30, 9);
-    const CParamAddress deviceAddress = SystemAddress(SYSPROP_REMOTE_FILE_DEVICE);
-    m_devicePicker = AddControl(
-        std::make_unique<CRemoteDeviceComboBoxControl>(this, 0, 0, S(180), S(15), &deviceAddress, kAccent, 0));
+    const CParamAddress deviceAddress = CParamAddress::System(SYSPROP_REMOTE_FILE_DEVICE);
+    m_devicePicker = AddControl(std::make_unique<CRemoteDeviceComboBoxControl>(this, 0, 0, S(180), S(15),
+                                                                               &deviceAddress, kSystemPanelAccent, 0));
     m_fileName = textField(SYSPROP_REMOTE_FILE_NAME, 0, 0, 0x460000, 200, 25);
     m_lockCode = textField(SYSPROP_REMOTE_LOCK_CODE, 0, 0, 0x460000, 200, 25);
     for (CTextControl* field : {m_fileName, m_lockCode}) {
         field->SetFontSize(12.0f);
         field->SetFillColour(CColour(0xFF000000));
-        field->SetTextColour(CColour(kWhite));
+        field->SetTextColour(CColour(kSystemPanelWhite));
     }
     m_lockCode->SetMaxTextLength(6);
     m_setLogo = button(SYSPROP_SET_REMOTE_IMAGE, "Set Image", 100, 20, 9);
     m_deleteLogo = button(SYSPROP_DELETE_REMOTE_IMAGE, "Delete Image", 100, 20, 9);
 
-    const CParamAddress userAddress = SystemAddress(SYSPROP_SELECTED_REMOTE_USER);
+    const CParamAddress userAddress = CParamAddress::System(SYSPROP_SELECTED_REMOTE_USER);
     m_users = AddControl(std::make_unique<CUserListControl>(this, &userAddress, 0, 0, S(300), S(100)));
     m_addUser = button(SYSPROP_ADD_REMOTE_USER, "+", 20, 20, 10);
     m_deleteUser = button(SYSPROP_DELETE_REMOTE_USER, "-", 20, 20, 10);
-    const CParamAddress pageAddress = SystemAddress(SYSPROP_SELECTED_REMOTE_PAGE);
+    const CParamAddress pageAddress = CParamAddress::System(SYSPROP_SELECTED_REMOTE_PAGE);
     m_pages = AddControl(std::make_unique<CRemotePageListControl>(this, &pageAddress, 0, 0, S(300), S(100)));
     m_addPage = button(SYSPROP_ADD_REMOTE_PAGE, "+", 20, 20, 10);
     m_deletePage = button(SYSPROP_DELETE_REMOTE_PAGE, "-", 20, 20, 10);
-    const CParamAddress itemAddress = SystemAddress(SYSPROP_SELECTED_REMOTE_ITEM);
+    const CParamAddress itemAddress = CParamAddress::System(SYSPROP_SELECTED_REMOTE_ITEM);
     m_controls = AddControl(std::make_unique<CRemoteBasicPageListControl>(this, &itemAddress, 0, 0, S(300), S(100)));
     m_addControl = button(SYSPROP_ADD_REMOTE_ITEM, "+", 20, 20, 10);
     m_deleteControl = button(SYSPROP_DELETE_REMOTE_ITEM, "-", 20, 20, 10);
     for (CScrollableListControl* list :
          {static_cast<CScrollableListControl*>(m_users), static_cast<CScrollableListControl*>(m_pages),
           static_cast<CScrollableListControl*>(m_controls)})
-        StyleList(list);
-    const CParamAddress progressAddress = SystemAddress(SYSPROP_STORE_PROGRESS);
-    m_progress =
-        AddControl(std::make_unique<CLoadProgressControl>(this, 0, 0, S(100), S(20), &progressAddress, kAccent));
+        StyleSystemPanelList(list);
+    const CParamAddress progressAddress = CParamAddress::System(SYSPROP_STORE_PROGRESS);
+    m_progress = AddControl(
+        std::make_unique<CLoadProgressControl>(this, 0, 0, S(100), S(20), &progressAddress, kSystemPanelAccent));
     m_progress->SetText("Store Progress");
     m_progress->SetSmallFont(8);
 
@@ -183,9 +160,9 @@ CRemoteFileConfigPanel::CRemoteFileConfigPanel(CCore* owner) : CScrollableBaseCo
 
     m_gainColour = colourButton();
     m_gainsChanged = gainList(SYSPROP_CHANGED_GAIN_LIST, CDeviceGainListControl::kStyleDragMoves, 150, 100);
-    const CParamAddress treeAddress = SystemAddress(SYSPROP_AVAILABLE_GAIN_LIST);
+    const CParamAddress treeAddress = CParamAddress::System(SYSPROP_AVAILABLE_GAIN_LIST);
     m_gainsTree = AddControl(std::make_unique<CDeviceGainTreeviewControl>(this, &treeAddress, 0, 0, S(150), S(290)));
-    m_gainsTree->SetSelectionColour(kAccent);
+    m_gainsTree->SetSelectionColour(kSystemPanelAccent);
     m_addGain = imageButton(SYSPROP_ADD_CHANGED_GAIN, g_addImage.get());
     m_removeGain = imageButton(SYSPROP_REMOVE_CHANGED_GAIN, g_removeImage.get());
 
@@ -193,7 +170,7 @@ CRemoteFileConfigPanel::CRemoteFileConfigPanel(CCore* owner) : CScrollableBaseCo
     m_minGain = textField(SYSPROP_GAIN_ITEM_MIN, -3000, 1500, 0x461401, 50, 15);
     m_maxGain = textField(SYSPROP_GAIN_ITEM_MAX, -3000, 1500, 0x461401, 50, 15);
     m_displayOffset = textField(SYSPROP_GAIN_ITEM_OFFSET, -3000, 3000, 0x461401, 50, 15);
-    const CParamAddress percentAddress = SystemAddress(SYSPROP_GAIN_ITEM_PERCENT);
+    const CParamAddress percentAddress = CParamAddress::System(SYSPROP_GAIN_ITEM_PERCENT);
     m_percentage = AddControl(std::make_unique<CCheckBoxControl>(this, "Display As Percentage", &percentAddress,
                                                                  0x440000 | kNoUndo, 0, 0, S(200), S(15)));
     m_percentage->SetFontSize(11.0f);
@@ -202,10 +179,10 @@ CRemoteFileConfigPanel::CRemoteFileConfigPanel(CCore* owner) : CScrollableBaseCo
     m_outputsAvailable = gainList(SYSPROP_AVAILABLE_OUTPUT_LIST, 0, 150, 100);
     m_addOutput = button(SYSPROP_ADD_SOURCE_OUTPUT, "<<", 40, 20, 0);
     m_removeOutput = button(SYSPROP_REMOVE_SOURCE_OUTPUT, ">>", 40, 20, 0);
-    const CParamAddress statesAddress = SystemAddress(SYSPROP_SOURCE_STATE_LIST);
+    const CParamAddress statesAddress = CParamAddress::System(SYSPROP_SOURCE_STATE_LIST);
     m_states = AddControl(std::make_unique<CSourceSelectListControl>(this, &statesAddress, SYSPROP_SOURCE_STATE_NAME, 0,
                                                                      0, S(150), S(75)));
-    StyleList(m_states);
+    StyleSystemPanelList(m_states);
     m_addState = button(SYSPROP_ADD_SOURCE_STATE, "+", 40, 20, 0);
     m_deleteState = button(SYSPROP_DELETE_SOURCE_STATE, "-", 40, 20, 0);
     m_sourcesEnabled = gainList(SYSPROP_STATE_SOURCE_LIST, 0, 150, 80);
@@ -369,24 +346,24 @@ void CRemoteFileConfigPanel::PositionControls(int32_t viewWidth, int32_t viewHei
     const int32_t BE = viewHeight - S(5) - S(25) + m_placedScrollY;
     const int32_t TE = S(40) + S(50);
 
-    MoveTo(m_devicePicker, S(150) + S(25), S(20) + S(50));
+    m_devicePicker->MoveTo(S(150) + S(25), S(20) + S(50));
     const int32_t row = RectOf(m_devicePicker).bottom + S(20);
-    MoveTo(m_store, XL, row);
-    MoveTo(m_load, RectOf(m_store).right + S(10), row);
-    MoveTo(m_delete, RectOf(m_load).right + S(10), row);
+    m_store->MoveTo(XL, row);
+    m_load->MoveTo(RectOf(m_store).right + S(10), row);
+    m_delete->MoveTo(RectOf(m_load).right + S(10), row);
     Place(m_progress, RectOf(m_store).left, RectOf(m_delete).bottom + S(5), RectOf(m_delete).right,
           RectOf(m_delete).bottom + S(5) + RectOf(m_progress).Height());
-    MoveTo(m_fileName, XL, RectOf(m_store).bottom + S(50));
+    m_fileName->MoveTo(XL, RectOf(m_store).bottom + S(50));
     Place(m_lockCode, RectOf(m_fileName).right + S(20), RectOf(m_fileName).top, XR, RectOf(m_fileName).bottom);
-    MoveTo(m_setLogo, XL, RectOf(m_fileName).bottom + S(20));
-    MoveTo(m_deleteLogo, XL, RectOf(m_setLogo).bottom + S(5));
+    m_setLogo->MoveTo(XL, RectOf(m_fileName).bottom + S(20));
+    m_deleteLogo->MoveTo(XL, RectOf(m_setLogo).bottom + S(5));
 
     // A list of the left column with its "+" and "-" above its top edge.
     const auto leftList = [&](CBaseControl* list, int32_t top, CBaseControl* add, CBaseControl* remove) {
         Place(list, XL, top, XR, top + RectOf(list).Height());
         const int32_t addBottom = top - S(15);
-        MoveTo(add, XL + S(70), addBottom - RectOf(add).Height());
-        MoveTo(remove, RectOf(add).right + S(5), RectOf(add).top);
+        add->MoveTo(XL + S(70), addBottom - RectOf(add).Height());
+        remove->MoveTo(RectOf(add).right + S(5), RectOf(add).top);
     };
     leftList(m_users, S(290) + S(50), m_addUser, m_deleteUser);
     leftList(m_pages, RectOf(m_users).bottom + S(80), m_addPage, m_deletePage);
@@ -397,21 +374,21 @@ void CRemoteFileConfigPanel::PositionControls(int32_t viewWidth, int32_t viewHei
                                 CBaseControl* filling) {
         Place(list, XE, top, RE, top + RectOf(list).Height());
         const CIntRect l = RectOf(list);
-        MoveTo(add, l.left + l.Width() / 2 - RectOf(add).Width() - S(5), l.bottom + S(5));
+        add->MoveTo(l.left + l.Width() / 2 - RectOf(add).Width() - S(5), l.bottom + S(5));
         Place(remove, l.left + l.Width() / 2 + S(5), l.bottom + S(5),
               l.left + l.Width() / 2 + S(5) + RectOf(remove).Width(), l.bottom + S(5) + RectOf(add).Height());
         Place(filling, XE, RectOf(remove).bottom + S(5), RE, BE);
     };
 
-    MoveTo(m_presetColour, XE + S(90), TE);
+    m_presetColour->MoveTo(XE + S(90), TE);
     rightLists(m_presetsRecalled, RectOf(m_presetColour).bottom + S(20), m_addPreset, m_removePreset,
                m_presetsAvailable);
 
-    MoveTo(m_gainColour, XE + S(90), TE);
-    MoveTo(m_minGain, XE + S(60), RectOf(m_gainColour).bottom + S(10));
-    MoveTo(m_maxGain, RectOf(m_minGain).right + S(65), RectOf(m_gainColour).bottom + S(10));
-    MoveTo(m_displayOffset, RectOf(m_maxGain).right + S(90), RectOf(m_gainColour).bottom + S(10));
-    MoveTo(m_percentage, XE + S(5), RectOf(m_minGain).bottom + S(10));
+    m_gainColour->MoveTo(XE + S(90), TE);
+    m_minGain->MoveTo(XE + S(60), RectOf(m_gainColour).bottom + S(10));
+    m_maxGain->MoveTo(RectOf(m_minGain).right + S(65), RectOf(m_gainColour).bottom + S(10));
+    m_displayOffset->MoveTo(RectOf(m_maxGain).right + S(90), RectOf(m_gainColour).bottom + S(10));
+    m_percentage->MoveTo(XE + S(5), RectOf(m_minGain).bottom + S(10));
     rightLists(m_gainsChanged, RectOf(m_percentage).bottom + S(10) + S(15) + S(20), m_addGain, m_removeGain,
                m_gainsTree);
 
@@ -424,14 +401,14 @@ void CRemoteFileConfigPanel::PositionControls(int32_t viewWidth, int32_t viewHei
     const CIntRect o = RectOf(m_outputs);
     Place(m_outputsAvailable, o.right + 2 * S(5) + w, o.top, RE, o.top + o.Height());
     const int32_t addOutputBottom = o.top + o.Height() / 2 - S(5);
-    MoveTo(m_addOutput, o.right + S(5), addOutputBottom - RectOf(m_addOutput).Height());
+    m_addOutput->MoveTo(o.right + S(5), addOutputBottom - RectOf(m_addOutput).Height());
     Place(m_removeOutput, o.right + S(5), o.top + o.Height() / 2 + S(5),
           o.right + S(5) + RectOf(m_removeOutput).Width(),
           o.top + o.Height() / 2 + S(5) + RectOf(m_addOutput).Height());
     Place(m_states, XE, o.bottom + S(30), XE + RectOf(m_states).Width(), o.bottom + S(30) + o.Height());
     const CIntRect st = RectOf(m_states);
-    MoveTo(m_addState, st.right + S(5), st.top + st.Height() / 2 - S(5) - RectOf(m_addState).Height());
-    MoveTo(m_deleteState, st.right + S(5), st.top + st.Height() / 2 + S(5));
+    m_addState->MoveTo(st.right + S(5), st.top + st.Height() / 2 - S(5) - RectOf(m_addState).Height());
+    m_deleteState->MoveTo(st.right + S(5), st.top + st.Height() / 2 + S(5));
     rightLists(m_sourcesEnabled, st.bottom + S(20), m_addSource, m_removeSource, m_sourcesAvailable);
 
     rightLists(m_metersVisible, TE, m_addMeter, m_removeMeter, m_metersAvailable);
@@ -463,9 +440,9 @@ void CRemoteFileConfigPanel::DrawBackground(const CIntRect* rect)
     g.SetSmoothingMode(Gdiplus::SmoothingModeHighQuality);
     g.SetTextRenderingHint(Gdiplus::TextRenderingHintClearTypeGridFit);
     const int32_t v = GetScrollY();
-    const CColour white(kWhite);
+    const CColour white(kSystemPanelWhite);
     const CIntRect title(S(25), S(20) - v, S(250), S(40) - v);
-    DrawTextInRect(graphics, &title, kFace, 14, "Remote File Configuration", TEXT_LEFT | TEXT_TOP, &white);
+    DrawTextInRect(graphics, &title, kSystemPanelFace, 14, "Remote File Configuration", TEXT_LEFT | TEXT_TOP, &white);
     // The scroll position moved since the controls were placed: the right column's bottom follows it.
     if (m_placedScrollY != v)
         PositionControls();
@@ -477,7 +454,7 @@ void CRemoteFileConfigPanel::DrawLabels(const CIntRect& clip)
 {
     CGraphics* graphics = GetGraphics();
     const int32_t v = GetScrollY();
-    const CColour white(kWhite);
+    const CColour white(kSystemPanelWhite);
     // Content rectangles, drawn shifted into the view and only where they meet the clip.
     const auto label = [&](const CBaseControl* anchor, CIntRect r, unsigned points, const std::string& text,
                            unsigned flags = TEXT_LEFT) {
@@ -488,7 +465,7 @@ void CRemoteFileConfigPanel::DrawLabels(const CIntRect& clip)
         CIntRect meet;
         if (!meet.IntersectRect(r, clip))
             return;
-        DrawTextInRect(graphics, &r, kFace, points, text, flags, &white);
+        DrawTextInRect(graphics, &r, kSystemPanelFace, points, text, flags, &white);
     };
     const auto above = [](const CBaseControl* c, int32_t height, int32_t width) {
         const CIntRect r = RectOf(c);
@@ -563,8 +540,8 @@ void CRemoteFileConfigPanel::DrawUserColumns()
         return;
     // Each user's name reads upwards from the pages list's top edge, over that user's access boxes.
     Gdiplus::Graphics& g = *graphics->Get();
-    const Gdiplus::Font font(kFace, 9.0f);
-    const Gdiplus::SolidBrush brush{Gdiplus::Color(kWhite)};
+    const Gdiplus::Font font(kSystemPanelFace, 9.0f);
+    const Gdiplus::SolidBrush brush{Gdiplus::Color(kSystemPanelWhite)};
     Gdiplus::StringFormat format;
     format.SetAlignment(Gdiplus::StringAlignmentNear);
     format.SetLineAlignment(Gdiplus::StringAlignmentCenter);

@@ -6,7 +6,7 @@
 
 namespace {
 
-constexpr int32_t kBox = 14; // access box width at 96 dpi
+constexpr int32_t kAccessBox = 14; // access box width at 96 dpi
 
 } // namespace
 
@@ -26,7 +26,7 @@ CRemotePageListControl::~CRemotePageListControl() = default;
 
 CParamAddress CRemotePageListControl::GetAccessAddress(int32_t row, int32_t user) const
 {
-    return CParamAddress(CParamAddress::kSystemKey, 0, 0, SYSPROP_PAGE_USER_ACCESS, row, user);
+    return CParamAddress::System(SYSPROP_PAGE_USER_ACCESS, row, user);
 }
 
 int32_t CRemotePageListControl::GetRowCount() const
@@ -44,7 +44,7 @@ int32_t CRemotePageListControl::GetUserCount() const
 CIntRect CRemotePageListControl::GetRowRect(int32_t row) const
 {
     CIntRect r = CalcRowRect(row);
-    r.right -= ScaleDpi(1) + GetUserCount() * ScaleDpi(kBox);
+    r.right -= ScaleDpi(1) + GetUserCount() * ScaleDpi(kAccessBox);
     r.Normalize();
     return r;
 }
@@ -52,8 +52,8 @@ CIntRect CRemotePageListControl::GetRowRect(int32_t row) const
 CIntRect CRemotePageListControl::GetAccessBoxRect(int32_t row, int32_t user) const
 {
     const CIntRect r = CalcRowRect(row);
-    const int32_t left = r.right - ScaleDpi(1) - (GetUserCount() - user) * ScaleDpi(kBox);
-    return CIntRect(left, r.top, left + ScaleDpi(kBox), r.bottom);
+    const int32_t left = r.right - ScaleDpi(1) - (GetUserCount() - user) * ScaleDpi(kAccessBox);
+    return CIntRect(left, r.top, left + ScaleDpi(kAccessBox), r.bottom);
 }
 
 bool CRemotePageListControl::HasAccess(int32_t row, int32_t user) const

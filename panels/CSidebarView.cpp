@@ -18,9 +18,6 @@
 
 namespace {
 
-// The vertical bar's width, which racks and hit tests keep clear of.
-constexpr int32_t kBar = 15;
-
 // Racks whose kind byte is 1 or 2 keep their form: the sidebar neither collapses nor expands them.
 bool IsFixedRack(const CRack& rack)
 {
@@ -116,7 +113,7 @@ int32_t CSidebarView::GetTotalHeight() const
 
 int32_t CSidebarView::GetRackWidth() const
 {
-    return IsVScrollBarShown() ? m_viewWidth - ScaleDpi(kBar) : m_viewWidth;
+    return IsVScrollBarShown() ? m_viewWidth - ScaleDpi(kScrollBarWidth) : m_viewWidth;
 }
 
 CIntRect CSidebarView::GetRackHeaderRect(int32_t rackIndex) const
@@ -135,7 +132,7 @@ CIntRect CSidebarView::GetHeaderHitRect(int32_t rackIndex) const
     CIntRect r = GetRackHeaderRect(rackIndex);
     if (IsVScrollBarShown()) {
         r.Offset(-m_scrollX, -m_scrollY);
-        r.right -= ScaleDpi(kBar);
+        r.right -= ScaleDpi(kScrollBarWidth);
     }
     return r;
 }
@@ -158,7 +155,7 @@ CIntRect CSidebarView::GetDeviceRowRect(const CDevice* device) const
 
 SIZE CSidebarView::GetContentSize() const
 {
-    const int32_t width = IsVScrollBarShown() ? m_viewWidth - ScaleDpi(kBar) : m_viewWidth;
+    const int32_t width = IsVScrollBarShown() ? m_viewWidth - ScaleDpi(kScrollBarWidth) : m_viewWidth;
     return SIZE{width, GetTotalHeight()};
 }
 
@@ -200,9 +197,9 @@ void CSidebarView::DrawBackground(const CIntRect* rect)
     // The back buffer holds the view: rect and everything below are in view coordinates.
     CIntRect fill = *rect;
     if (IsVScrollBarShown())
-        fill.right = std::min(fill.right, m_viewWidth - ScaleDpi(kBar));
+        fill.right = std::min(fill.right, m_viewWidth - ScaleDpi(kScrollBarWidth));
     if (IsHScrollBarShown())
-        fill.bottom = std::min(fill.bottom, m_viewHeight - ScaleDpi(kBar));
+        fill.bottom = std::min(fill.bottom, m_viewHeight - ScaleDpi(kScrollBarWidth));
     const Gdiplus::SolidBrush background(Gdiplus::Color(0xFF101010));
     Gdiplus::Graphics& g = *graphics->Get();
     // Without smoothing: the high quality a repaint after the first one runs with covers the fill's edge pixels by

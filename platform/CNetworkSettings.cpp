@@ -12,7 +12,7 @@
 
 namespace {
 
-std::mutex g_mutex;
+std::mutex g_settingsMutex;
 std::optional<CNetworkSettings> g_settings;
 
 bool IsIPv4(const std::string& text)
@@ -86,7 +86,7 @@ CNetworkSettings CNetworkSettings::FromEnvironment(std::vector<std::string>* pro
 
 CNetworkSettings CNetworkSettings::Get()
 {
-    std::lock_guard lock(g_mutex);
+    std::lock_guard lock(g_settingsMutex);
     if (!g_settings) {
         std::vector<std::string> problems;
         g_settings = FromEnvironment(&problems);
@@ -99,7 +99,7 @@ CNetworkSettings CNetworkSettings::Get()
 void CNetworkSettings::Reload()
 {
     {
-        std::lock_guard lock(g_mutex);
+        std::lock_guard lock(g_settingsMutex);
         g_settings.reset();
     }
     Get();

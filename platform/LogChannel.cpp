@@ -5,7 +5,7 @@
 
 namespace {
 
-std::mutex g_mutex;
+std::mutex g_logMutex;
 std::function<void(const std::string&)> g_writer;
 
 } // namespace
@@ -13,7 +13,7 @@ std::function<void(const std::string&)> g_writer;
 void WriteLogChannelLine(std::string_view text)
 {
     const std::string line(text);
-    std::lock_guard lock(g_mutex);
+    std::lock_guard lock(g_logMutex);
     if (g_writer)
         g_writer(line);
     else
@@ -22,6 +22,6 @@ void WriteLogChannelLine(std::string_view text)
 
 void SetLogChannelWriter(std::function<void(const std::string&)> writer)
 {
-    std::lock_guard lock(g_mutex);
+    std::lock_guard lock(g_logMutex);
     g_writer = std::move(writer);
 }

@@ -1,38 +1,21 @@
 #include "devices/shared/CX9PresetHeader.h"
 
+#include "comm/dsp/BlockBytes.h"
 #include "foundation/archive/CXPArchive.h"
 #include "foundation/types/FixedText.h"
 
 #include <cstring>
-
-namespace {
-
-std::int32_t GetInt(const std::uint8_t* at)
-{
-    std::uint32_t v = 0;
-    for (int i = 3; i >= 0; --i)
-        v = v << 8 | at[i];
-    return std::int32_t(v);
-}
-
-void PutInt(std::uint8_t* at, std::int32_t value)
-{
-    for (int i = 0; i < 4; ++i)
-        at[i] = std::uint8_t(std::uint32_t(value) >> (8 * i));
-}
-
-} // namespace
 
 void CX9PresetHeader::ReadFrom(const std::uint8_t* data)
 {
     std::memcpy(name.data(), data, name.size());
     for (int slot = 0; slot < kNameSlots; ++slot)
         std::memcpy(channelNames[std::size_t(slot)].data(), data + 44 + kChannelNameSize * slot, kChannelNameSize);
-    sampleRate = GetInt(data + 140);
-    carried144 = GetInt(data + 144);
+    sampleRate = block_bytes::GetInt(data + 140);
+    carried144 = block_bytes::GetInt(data + 144);
     std::memcpy(linkMasks.data(), data + 148, linkMasks.size());
-    recallFlags = GetInt(data + 156);
-    carried160 = GetInt(data + 160);
+    recallFlags = block_bytes::GetInt(data + 156);
+    carried160 = block_bytes::GetInt(data + 160);
     std::memcpy(carried164.data(), data + 164, carried164.size());
 }
 
@@ -41,11 +24,11 @@ void CX9PresetHeader::WriteTo(std::uint8_t* data) const
     std::memcpy(data, name.data(), name.size());
     for (int slot = 0; slot < kNameSlots; ++slot)
         std::memcpy(data + 44 + kChannelNameSize * slot, channelNames[std::size_t(slot)].data(), kChannelNameSize);
-    PutInt(data + 140, sampleRate);
-    PutInt(data + 144, carried144);
+    block_bytes::SetInt(data + 140, sampleRate);
+    block_bytes::SetInt(data + 144, carried144);
     std::memcpy(data + 148, linkMasks.data(), linkMasks.size());
-    PutInt(data + 156, recallFlags);
-    PutInt(data + 160, carried160);
+    block_bytes::SetInt(data + 156, recallFlags);
+    block_bytes::SetInt(data + 160, carried160);
     std::memcpy(data + 164, carried164.data(), carried164.size());
 }
 

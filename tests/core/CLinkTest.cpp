@@ -4,15 +4,6 @@
 
 #include "core/CLink.h"
 
-namespace {
-
-GoldenBytes& Address(GoldenBytes& g, int32_t key, int32_t channel)
-{
-    return g.Int(1).Int(key).Int(channel).Int(0).Int(0).Int(0).Int(0);
-}
-
-} // namespace
-
 TEST(CLinkRecord, StoresKindMembersNameAndMask)
 {
     CLink link(CLink::ChannelLink);
@@ -23,8 +14,8 @@ TEST(CLinkRecord, StoresKindMembersNameAndMask)
 
     GoldenBytes expected;
     expected.Header().Int(1).Int(1).Int(2);
-    Address(expected, 4, 1);
-    Address(expected, 9, 3);
+    AddressRecord(expected, 4, 1);
+    AddressRecord(expected, 9, 3);
     expected.Int(1).Int(14).Text("Channel Link 1").Int(0x402);
     EXPECT_EQ(StoredBytes(link), expected.Get());
 
@@ -44,10 +35,10 @@ TEST(CLinkRecord, AnotherVersionOrAnImpossibleMemberCountKeepsTheLinkAsItWas)
 {
     GoldenBytes version2;
     version2.Header().Int(2).Int(1).Int(1);
-    Address(version2, 4, 1);
+    AddressRecord(version2, 4, 1);
     GoldenBytes huge;
     huge.Header().Int(1).Int(1).Int(0x7FFFFFFF);
-    Address(huge, 4, 1);
+    AddressRecord(huge, 4, 1);
 
     for (const GoldenBytes* bytes : {&version2, &huge}) {
         CXPArchive ar(bytes->Get().data(), int32_t(bytes->Get().size()));

@@ -78,3 +78,9 @@ void LoadFrom(const std::vector<char>& bytes, T& object)
     CXPArchive ar(bytes.data(), int32_t(bytes.size()));
     object.Serialize(ar);
 }
+
+// A parameter address as its record stores it: version 1, the device's key and the channel, the other words 0.
+inline GoldenBytes& AddressRecord(GoldenBytes& g, int32_t key, int32_t channel)
+{
+    return g.Int(1).Int(key).Int(channel).Int(0).Int(0).Int(0).Int(0);
+}

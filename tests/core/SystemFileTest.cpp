@@ -87,11 +87,6 @@ GoldenBytes& Identity(GoldenBytes& g, const CMACAddress& mac)
 
 const CMACAddress kAmpMac(0x02, 0x53, 0x4E, 0x44, 0x00, 0x07);
 
-GoldenBytes& Address(GoldenBytes& g, int32_t key, int32_t channel)
-{
-    return g.Int(1).Int(key).Int(channel).Int(0).Int(0).Int(0).Int(0);
-}
-
 GoldenBytes& Rack(GoldenBytes& g, const std::string& name, uint8_t collapsed, const std::vector<int32_t>& keys)
 {
     Utf8(g.Int(1), name).Byte(collapsed).Byte(0).Int(int32_t(keys.size()));
@@ -116,8 +111,8 @@ GoldenBytes SmallFile(int32_t version, bool withIdentity)
         Identity(g, kAmpMac);
     g.Int(1);
     g.Int(1).Int(CLink::ChannelLink).Int(2);
-    Address(g, 7, 0);
-    Address(g, 7, 3);
+    AddressRecord(g, 7, 0);
+    AddressRecord(g, 7, 3);
     Utf8(g, "Channel Link 1").Int(0x1);
     g.Int(1);
     Rack(g, "Stage", 1, {7});
@@ -151,7 +146,7 @@ GoldenBytes EmptySystemFile(int32_t nextKey)
     return g;
 }
 
-void WriteFile(const std::filesystem::path& path, const std::vector<char>& bytes)
+void WriteSystemFile(const std::filesystem::path& path, const std::vector<char>& bytes)
 {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), std::streamsize(bytes.size()));
@@ -186,7 +181,7 @@ std::vector<char> LittleEndianWords(const std::vector<int32_t>& values)
                << "the file does not hold the words " << ::testing::PrintToString(from) << " exactly once";
     const std::vector<char> written = LittleEndianWords(to);
     std::copy(written.begin(), written.end(), at);
-    WriteFile(path, bytes);
+    WriteSystemFile(path, bytes);
     return ::testing::AssertionSuccess();
 }
 
@@ -269,7 +264,7 @@ protected:
     // Opens bytes from a file and expects the one warning text.
     void ExpectOpenFails(const std::vector<char>& bytes, const std::string& warning, const std::string& what)
     {
-        WriteFile(path, bytes);
+        WriteSystemFile(path, bytes);
         ScopedModalScript modal;
         modal->ExpectMessageBox(IDOK);
         EXPECT_FALSE(core.OpenSystemFile(path)) << what;
@@ -297,7 +292,7 @@ TEST_F(SystemFileTest, ANewModelSavesTheEmptySystemOfTheFileLayout)
 
 TEST_F(SystemFileTest, ASmallFileOpensFieldByFieldAndSavesToTheSameBytes)
 {
-    WriteFile(path, SmallFile().Get());
+    WriteSystemFile(path, SmallFile().Get());
     core.SetStartupFinished(false);
     window.TakeMessages();
     ASSERT_TRUE(core.OpenSystemFile(path));
@@ -348,7 +343,7 @@ TEST_F(SystemFileTest, ASmallFileOpensFieldByFieldAndSavesToTheSameBytes)
 
 TEST_F(SystemFileTest, AVersion5FileOfAnEarlierReleaseOpensWithItsIdentitiesAndIsSavedAsVersion4)
 {
-    WriteFile(path, SmallFile(5).Get());
+    WriteSystemFile(path, SmallFile(5).Get());
     ASSERT_TRUE(core.OpenSystemFile(path));
     ASSERT_EQ(core.GetDevices().size(), 1u);
     const CDevice* amp = core.GetDevices()[0];
@@ -549,7 +544,7 @@ TEST_F(SystemFileTest, AVersion5FileOfEveryFamilyKeepsEveryMacThroughASave)
     g.Int(0).Int(1);
     Rack(g, "Stage", 0, keys);
     g.Int(0);
-    WriteFile(path, g.Get());
+    WriteSystemFile(path, g.Get());
 
     const auto expectEveryMac = [&](const char* when) {
         ASSERT_EQ(core.GetDevices().size(), rows.size()) << when;
@@ -652,14 +647,14 @@ TEST_F(SystemFileTest, OlderContainerVersionsLoad)
         Device(g, kPlainModel, 9, "Sub");
         if (c.links) {
             g.Int(1).Int(1).Int(CLink::DeviceLink).Int(1);
-            Address(g, 9, 0);
+            AddressRecord(g, 9, 0);
             Utf8(g, "Device Link 1").Int(0x1);
         }
         if (c.racks) {
             g.Int(1);
             Rack(g, "Stage", 0, {9, 4});
         }
-        WriteFile(path, g.Get());
+        WriteSystemFile(path, g.Get());
         ASSERT_TRUE(core.OpenSystemFile(path)) << c.version;
 
         EXPECT_EQ(RackNames(core), c.rackNames) << c.version;
@@ -798,7 +793,7 @@ TEST_F(SystemFileTest, AFailedSaveKeepsTheOldFileTheModifiedMarkAndThePath)
 
     // A folder that cannot be written, even by root: its parent is a file.
     const std::filesystem::path blocker = folder / "not-a-folder";
-    WriteFile(blocker, {'x'});
+    WriteSystemFile(blocker, {'x'});
     const std::filesystem::path unwritable = blocker / "system.vma";
     {
         ScopedModalScript modal;
@@ -1022,7 +1017,7 @@ TEST_F(SystemFileTest, ARefusedFileLogsOneLineSayingWhyAndNothingOfItAsTaken)
     }
     // Whole, the file opens and tells the limited delay: the refused files held a mend to tell. (After the rows: the
     // log counts a line that repeats the one before instead of writing it again.)
-    WriteFile(path, mended);
+    WriteSystemFile(path, mended);
     const std::size_t before = core.GetLog().GetContent().size();
     ASSERT_TRUE(core.OpenSystemFile(path));
     EXPECT_NE(core.GetLog().GetContent().find("limited to the range", before), std::string::npos);
@@ -1094,7 +1089,7 @@ TEST_F(SystemFileTest, AFileCutShortInsideAnyFamilysDeviceRecordIsRefusedAsNotRe
         }
     }
     // Whole, it opens.
-    WriteFile(path, whole);
+    WriteSystemFile(path, whole);
     ASSERT_TRUE(core.OpenSystemFile(path));
     EXPECT_EQ(core.GetDevices().size(), devices.size());
 }
@@ -1172,7 +1167,7 @@ TEST_F(SystemFileTest, OnlyFilesOpenedAfterStartUpAndEverySaveEnterTheRecentFile
     const std::filesystem::path refused = folder / "refused.vma";
     GoldenBytes newer;
     FileProperties(newer.Header().Int(6), 2).Int(0);
-    WriteFile(refused, newer.Get());
+    WriteSystemFile(refused, newer.Get());
     ScopedModalScript modal;
     modal->ExpectMessageBox(IDOK);
     EXPECT_FALSE(core.OpenSystemFile(refused));

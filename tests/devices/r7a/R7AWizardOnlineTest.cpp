@@ -15,9 +15,9 @@
 
 namespace {
 
-constexpr int32_t kKey = 12;
-constexpr int32_t kModel = 301;
-const std::array<uint8_t, 6> kMac = {0x02, 0x52, 0x37, 0x41, 0x00, 0x0B};
+constexpr int32_t kWizardKey = 12;
+constexpr int32_t kWizardModel = 301;
+const std::array<uint8_t, 6> kWizardMac = {0x02, 0x52, 0x37, 0x41, 0x00, 0x0B};
 
 std::vector<uint8_t> ProgramBlock(CR7ADevice& device, int block)
 {
@@ -39,11 +39,12 @@ std::vector<uint8_t> ProgramHeader(CR7ADevice& device)
 
 class R7AWizardOnlineTest : public ::testing::Test {
 protected:
-    R7AWizardOnlineTest() : r7a(kModel, kMac, "Stage"), emulated(Emulate())
+    R7AWizardOnlineTest() : r7a(kWizardModel, kWizardMac, "Stage"), emulated(Emulate())
     {
         core.SetMainWindow(&window);
-        device = CCoreTestAccess::AddDevice(
-            core, std::make_unique<CR7ADevice>(&core, kModel, kKey, "Stage", CMACAddress(kMac.data()), nullptr));
+        device =
+            CCoreTestAccess::AddDevice(core, std::make_unique<CR7ADevice>(&core, kWizardModel, kWizardKey, "Stage",
+                                                                          CMACAddress(kWizardMac.data()), nullptr));
         online.Use(*device, emulated);
     }
     ~R7AWizardOnlineTest() override
@@ -54,7 +55,7 @@ protected:
 
     CEmulatedDevice& Emulate()
     {
-        CEmulatedDevice& d = online.Emulate(EmuInfoRecord(kModel, kMac, "Stage"));
+        CEmulatedDevice& d = online.Emulate(EmuInfoRecord(kWizardModel, kWizardMac, "Stage"));
         r7a.Attach(d);
         return d;
     }

@@ -85,7 +85,7 @@ private:
     std::vector<std::uint8_t> m_bytes;
 };
 
-std::vector<std::string> Commands(const std::vector<QueuedDeviceFrame>& frames)
+std::vector<std::string> CommandTexts(const std::vector<QueuedDeviceFrame>& frames)
 {
     std::vector<std::string> out;
     for (const QueuedDeviceFrame& f : frames) {
@@ -141,7 +141,7 @@ TEST_F(R7BReceiveTest, SessionStartAsksForWhatTheFirmwareKnows)
         device->m_info.firmwareVersion = c.firmware;
         device->OnSessionStart(c.mode);
         const auto frames = TakeQueue();
-        EXPECT_EQ(Commands(frames), c.frames) << c.mode << " " << c.firmware;
+        EXPECT_EQ(CommandTexts(frames), c.frames) << c.mode << " " << c.firmware;
         for (const QueuedDeviceFrame& f : frames) {
             EXPECT_TRUE(f.command != DEVCMD_GET_SETTINGS_SECTION || f.keepUnmerged);
         }
@@ -405,7 +405,7 @@ TEST_F(R7BReceiveTest, PresetListAsksForTheStoredHeadersAndEachHeaderForItsBlock
     bytes[4 + 99] = 1;
     bytes[4 + 50] = 2;
     Receive(DEVCMD_GET_PRESET_LIST, bytes);
-    EXPECT_EQ(Commands(TakeQueue()), (std::vector<std::string>{"119:2", "119:5", "119:100"}));
+    EXPECT_EQ(CommandTexts(TakeQueue()), (std::vector<std::string>{"119:2", "119:5", "119:100"}));
     EXPECT_EQ(device->m_presetStored[50], 2);
     EXPECT_TRUE(device->IsBulkReadBusy());
 
@@ -515,7 +515,7 @@ TEST_F(R7BReceiveTest, StoreRecallDeleteAndResetAtTheDevice)
     EXPECT_EQ(device->m_settings.gains[0].gain, 0);
     EXPECT_EQ(device->m_settings.gains[9].gain, -200);
     EXPECT_EQ(device->m_settings.gains[9].flags & 1, 1);
-    EXPECT_EQ(Commands(TakeQueue()), (std::vector<std::string>{"115"}));
+    EXPECT_EQ(CommandTexts(TakeQueue()), (std::vector<std::string>{"115"}));
     // The answer to our recall and a recall made at the device each say the device recalled the slot: both are
     // taken.
     device->m_settings.gains[9].gain = -50;
@@ -527,7 +527,7 @@ TEST_F(R7BReceiveTest, StoreRecallDeleteAndResetAtTheDevice)
 
     device->m_selectedPreset = 2;
     device->DeleteSelectedPreset();
-    EXPECT_EQ(Commands(TakeQueue()), (std::vector<std::string>{"116"}));
+    EXPECT_EQ(CommandTexts(TakeQueue()), (std::vector<std::string>{"116"}));
     EXPECT_FALSE(device->IsPresetStored(2));
 
     device->ResetCurrentSettings();
@@ -535,7 +535,7 @@ TEST_F(R7BReceiveTest, StoreRecallDeleteAndResetAtTheDevice)
     std::size_t bytes = 0;
     for (const QueuedDeviceFrame& f : frames)
         bytes += f.payload.size();
-    EXPECT_EQ(Commands(frames), PresetParts(0));
+    EXPECT_EQ(CommandTexts(frames), PresetParts(0));
     EXPECT_EQ(bytes, 7612u);
     EXPECT_EQ(device->m_settings.gains[9].gain, 0);
     EXPECT_EQ(device->m_settings.gains[9].flags & 1, 1);

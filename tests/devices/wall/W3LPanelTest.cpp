@@ -30,7 +30,7 @@
 #include <optional>
 
 using namespace w3l_test;
-using Group = CW3LControlPanel::Group;
+using W3LGroup = CW3LControlPanel::Group;
 
 namespace {
 
@@ -39,7 +39,7 @@ constexpr std::int32_t kPanelGain = CW3LItemData::KindGainChange;
 constexpr std::int32_t kPanelRouting = CW3LItemData::KindRoutingChange;
 constexpr std::int32_t kPanelSource = CW3LItemData::KindSourceSelect;
 
-bool W3LGroupShown(const CW3LControlPanel& panel, Group group)
+bool W3LGroupShown(const CW3LControlPanel& panel, W3LGroup group)
 {
     const auto controls = panel.GetGroup(group);
     const bool first = controls.front()->IsVisible();
@@ -88,20 +88,16 @@ TEST_F(W3LPanelTest, TheSelectedPageShowsItsEditorGroupAloneAndNoPageShowsNone)
     Show();
     struct Case {
         std::int32_t selected;
-        std::optional<Group> shown;
+        std::optional<W3LGroup> shown;
     };
     // In this order: a gain page right after a preset page swaps the groups in one refresh.
-    const Case cases[] = {{0, Group::Preset},
-                          {1, Group::Gain},
-                          {2, Group::Routing},
-                          {3, Group::Source},
-                          {-1, std::nullopt},
-                          {40, std::nullopt},
+    const Case cases[] = {{0, W3LGroup::Preset},           {1, W3LGroup::Gain}, {2, W3LGroup::Routing},
+                          {3, W3LGroup::Source},           {-1, std::nullopt},  {40, std::nullopt},
                           {4, std::nullopt /*empty slot*/}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.selected);
         Select(c.selected);
-        for (Group g : {Group::Preset, Group::Gain, Group::Routing, Group::Source})
+        for (W3LGroup g : {W3LGroup::Preset, W3LGroup::Gain, W3LGroup::Routing, W3LGroup::Source})
             EXPECT_EQ(W3LGroupShown(Panel(), g), c.shown == g);
         for (const CBaseControl* always : {static_cast<const CBaseControl*>(Panel().PageList()),
                                            static_cast<const CBaseControl*>(Panel().NameField()),
@@ -117,15 +113,15 @@ TEST_F(W3LPanelTest, TheLockCaptionAndTheNetworkControlsFollowTheDevice)
 {
     Show();
     EXPECT_EQ(Panel().LockButton()->GetCaption(), "Lock Device");
-    EXPECT_FALSE(W3LGroupShown(Panel(), Group::Advanced));
+    EXPECT_FALSE(W3LGroupShown(Panel(), W3LGroup::Advanced));
     device->GetSettings().SetLockWord(0x39);
     Set(CParamValue(CParamAddress(kKey, -1, 0, W3L_PARAM_IP_ADVANCED, 0, 0), 1, PVT_BOOL));
     EXPECT_EQ(Panel().LockButton()->GetCaption(), "Unlock Device");
-    EXPECT_TRUE(W3LGroupShown(Panel(), Group::Advanced));
+    EXPECT_TRUE(W3LGroupShown(Panel(), W3LGroup::Advanced));
     device->GetSettings().SetLockWord(0);
     Set(CParamValue(CParamAddress(kKey, -1, 0, W3L_PARAM_IP_ADVANCED, 0, 0), 0, PVT_BOOL));
     EXPECT_EQ(Panel().LockButton()->GetCaption(), "Lock Device");
-    EXPECT_FALSE(W3LGroupShown(Panel(), Group::Advanced));
+    EXPECT_FALSE(W3LGroupShown(Panel(), W3LGroup::Advanced));
     EXPECT_TRUE(Panel().IpField()->IsVisible());
 }
 
