@@ -30,6 +30,6 @@ void CSnapshotListControl::OnRowRenamed(int32_t row, const std::string& name)
     // The model renames the selected snapshot: select the edited row first, so
     // that a selection that moved during the edit renames nothing else.
     ChangeValue(CParamValue(m_address, row, PVT_INDEX), nullptr, false);
-    const CParamAddress nameAddress(CParamAddress::kSystemKey, 0, 0, SYSPROP_SNAPSHOT_NAME, 0, 0);
+    const CParamAddress nameAddress = CParamAddress::System(SYSPROP_SNAPSHOT_NAME);
     ChangeValue(CParamValue(nameAddress, name), nullptr, false);
 }

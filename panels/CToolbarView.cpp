@@ -65,7 +65,7 @@ CToolbarView::CToolbarView(CCore* owner) : CBaseControlPanel(owner)
         // The remote-file button is as large as the snapshot button's picture.
         const CImageHolder* size =
             spec.property == SYSPROP_SHOW_REMOTE_FILE_PANEL ? m_images[PictureIndex(4086)].get() : off;
-        const CParamAddress address(CParamAddress::kSystemKey, 0, 0, spec.property, 0, 0);
+        const CParamAddress address = CParamAddress::System(spec.property);
         auto button = std::make_unique<CButtonControl>(
             this, 0, 0, ScaleDpi(size->GetWidth()), ScaleDpi(size->GetHeight()), &address, off,
             m_images[PictureIndex(spec.on)].get(), kButtonColour, CButtonControl::STYLE_NO_UNDO);

@@ -131,7 +131,7 @@ void CR7BDevice::ReportStoreProgress(std::int32_t chunksDone)
     CParamChange change;
     change.sendToDevice = false;
     change.propagateToLinks = false;
-    const CParamAddress progress(CParamAddress::kSystemKey, 0, 0, SYSPROP_STORE_PROGRESS, 0, 0);
+    const CParamAddress progress = CParamAddress::System(SYSPROP_STORE_PROGRESS);
     m_core->SetParamValue(CParamValue(progress, chunksDone, PVT_INDEX), change);
 }
 

@@ -146,7 +146,7 @@ TEST_F(TargetListsTest, APressSelectsTheRowUnderItAndMarksTheListPressedUntilThe
 
 TEST_F(TargetListsTest, ADragMovesTheSelectionAndAsksABoundDeviceToMoveTheEntry)
 {
-    const CParamAddress system(CParamAddress::kSystemKey, 0, 0, 60, 0, 0);
+    const CParamAddress system = CParamAddress::System(60);
     const struct {
         int32_t style;
         bool system;

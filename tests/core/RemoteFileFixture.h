@@ -110,7 +110,7 @@ inline std::vector<char> FileBytes(CRemoteFile& file)
 
 inline CParamAddress RemoteAddress(int32_t id, int32_t sub = 0, int32_t extra = 0)
 {
-    return CParamAddress(CParamAddress::kSystemKey, 0, 0, id, sub, extra);
+    return CParamAddress::System(id, sub, extra);
 }
 
 // One model with the scripted panels installed, its application data in a

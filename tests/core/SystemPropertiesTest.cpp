@@ -147,7 +147,7 @@ private:
 
 CParamAddress SystemAddress(int32_t id, int32_t sub = 0)
 {
-    return CParamAddress(CParamAddress::kSystemKey, 0, 0, id, sub, 0);
+    return CParamAddress::System(id, sub);
 }
 
 // Keeps going online on loopback: discovery asks 127.0.0.1 only, from a port

@@ -87,7 +87,7 @@ protected:
     void DeleteLink(std::int32_t index)
     {
         std::vector<CIntRect> dirty;
-        const auto system = [](std::int32_t id) { return CParamAddress(CParamAddress::kSystemKey, 0, 0, id, 0, 0); };
+        const auto system = [](std::int32_t id) { return CParamAddress::System(id); };
         core.SetParamValue(CParamValue(system(SYSPROP_SELECTED_LINK), index, PVT_INDEX), {.dirtyRects = &dirty});
         core.SetParamValue(CParamValue(system(SYSPROP_DELETE_LINK), 0, PVT_INDEX), {.dirtyRects = &dirty});
     }

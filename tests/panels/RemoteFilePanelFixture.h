@@ -106,7 +106,7 @@ public:
 
 inline CParamAddress RemoteAddress(int32_t id, int32_t sub = 0, int32_t extra = 0)
 {
-    return CParamAddress(CParamAddress::kSystemKey, 0, 0, id, sub, extra);
+    return CParamAddress::System(id, sub, extra);
 }
 
 // The file's archive form, to tell files apart.

@@ -65,7 +65,7 @@ protected:
         ADD_FAILURE() << "no control bound to " << id;
         return nullptr;
     }
-    static CParamAddress RemoteAddress(int32_t id) { return CParamAddress(CParamAddress::kSystemKey, 0, 0, id, 0, 0); }
+    static CParamAddress RemoteAddress(int32_t id) { return CParamAddress::System(id); }
 
     // The pixels of the picker's open list where its first row draws the stored-file dot; the list is closed again
     // with a click beside it.
