@@ -472,14 +472,15 @@ void EmuApplyOnLinked(IEmuDspObjects& from, int channel, IEmuDspObjects& to, int
     }
 }
 
-std::optional<CEmuFrame> EmuPanelSet(IEmuDspObjects& objects, int channel, int objectType, int param, int32_t value)
+std::optional<CEmuFrame> EmuPanelSet(IEmuDspObjects& objects, int channel, int objectType, int param, int32_t value,
+                                     int band)
 {
     if (channel < 0 || channel >= objects.Channels())
         return std::nullopt;
     CEmuFrame set{channel, objectType, param, {}};
     EmuWriter w{set.payload};
-    if (objectType == kTypeGain) {
-        const EmuGain* held = objects.Gain(channel);
+    if (objectType == kTypeGain || objectType == kTypeOffsetGain) {
+        const EmuGain* held = objectType == kTypeGain ? objects.Gain(channel) : objects.OffsetGain(channel);
         if (!held)
             return std::nullopt;
         EmuGain g = *held;
@@ -505,6 +506,34 @@ std::optional<CEmuFrame> EmuPanelSet(IEmuDspObjects& objects, int channel, int o
         w.Int(g.gain), w.Byte(g.flags), w.Byte(g.lock), w.Int(g.gain2), w.Int(g.gain3);
         return set;
     }
+    if (objectType == kTypeMatrix || objectType == kTypeNetworkMatrix) {
+        // A crosspoint from input `band` into the output: its gain (parameter 0) or its mute (1).
+        const EmuGain* held = objects.MatrixGain(channel, band, objectType == kTypeNetworkMatrix);
+        if (!held || (param != 0 && param != 1))
+            return std::nullopt;
+        EmuGain m = *held;
+        if (param == 0)
+            m.gain = value;
+        else
+            m.flags = uint8_t(value != 0 ? m.flags | 0x1 : m.flags & ~0x1);
+        if (m == *held)
+            return std::nullopt;
+        // The device's own set names no device key.
+        w.Int(0), w.Int(band), w.Int(m.gain), w.Byte(m.flags), w.Byte(m.lock), w.Int(m.gain2), w.Int(m.gain3);
+        return set;
+    }
+    if (objectType == kTypeGraphicEq) {
+        // A band's gain (parameter 0, the band its first word) or the bypass (1), as the program's sets name them.
+        const EmuGraphicEq* held = objects.GraphicEq(channel);
+        if (!held || (param == 0 && (band < 0 || band >= int(held->bands.size()))) || (param != 0 && param != 1))
+            return std::nullopt;
+        if (param == 0 ? held->bands[size_t(band)] == value : held->bypass == uint8_t(value))
+            return std::nullopt;
+        if (param == 0)
+            w.Int(band);
+        w.Int(value);
+        return set;
+    }
     if (objectType == kTypeDelay) {
         const EmuDelay* held = objects.Delay(channel);
         if (!held || (param != 0 && param != 2))
@@ -521,7 +550,7 @@ std::optional<CEmuFrame> EmuPanelSet(IEmuDspObjects& objects, int channel, int o
     }
     if (objectType == kTypeFilter) {
         bool crossover = false;
-        const EmuFilter* held = objects.Filter(channel, 0, crossover);
+        const EmuFilter* held = objects.Filter(channel, band, crossover);
         if (!held || param < 1 || param > 5)
             return std::nullopt;
         EmuFilter f = *held;
@@ -546,7 +575,7 @@ std::optional<CEmuFrame> EmuPanelSet(IEmuDspObjects& objects, int channel, int o
             return std::nullopt;
         // A filter's set names no parameter.
         set.command = 0;
-        w.Int(f.gain), w.Int(f.frequency), w.Int(f.q), w.Int(f.type), w.Int(0), w.Byte(f.bypass), w.Byte(f.lock);
+        w.Int(f.gain), w.Int(f.frequency), w.Int(f.q), w.Int(f.type), w.Int(band), w.Byte(f.bypass), w.Byte(f.lock);
         return set;
     }
     // The limiter, compressor and dynamic-EQ sets name no parameter either.
@@ -579,19 +608,21 @@ std::optional<CEmuFrame> EmuPanelSet(IEmuDspObjects& objects, int channel, int o
         return set;
     }
     if (objectType == kTypeDynamicEq) {
-        const EmuDynamicEq* held = objects.DynamicEq(channel, 0);
-        if (!held || param < 1 || param > 8)
+        const EmuDynamicEq* held = objects.DynamicEq(channel, band);
+        if (!held || param < 1 || (param > 8 && param != 11))
             return std::nullopt;
         EmuDynamicEq d = *held;
         if (param == 4) {
             d.type = uint8_t(value);
+        } else if (param == 11) {
+            d.bypass = uint8_t(value);
         } else {
             int32_t* field[] = {&d.gain, &d.frequency, &d.q, nullptr, &d.threshold, &d.ratio, &d.attack, &d.release};
             *field[param - 1] = value;
         }
         if (d == *held)
             return std::nullopt;
-        w.Int(0), w.Int(d.gain), w.Int(d.frequency), w.Int(d.q), w.Int(d.type), w.Int(d.threshold), w.Int(d.ratio);
+        w.Int(band), w.Int(d.gain), w.Int(d.frequency), w.Int(d.q), w.Int(d.type), w.Int(d.threshold), w.Int(d.ratio);
         w.Int(d.attack), w.Int(d.release), w.Int(d.auxLevel), w.Int(int32_t(d.mode)), w.Byte(d.bypass);
         w.Byte(d.spare1), w.Byte(d.spare2);
         return set;

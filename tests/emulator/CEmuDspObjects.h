@@ -340,14 +340,17 @@ void EmuCarryAltered(const Object& before, const Object& after, Object& to)
 // does not hold a linked channel takes the whole object); for a device that keeps each channel's objects apart.
 void EmuApplyOnLinked(IEmuDspObjects& from, int channel, IEmuDspObjects& to, int member, const CEmuFrame& request,
                       const EmuSetObject& before);
-// The single-object set a device's own panel makes when one field of a channel's gain (object type 0: parameter 0
-// gain, 1 mute, 2 polarity, 6 lock byte), delay (2: parameter 0 delay, 2 lock byte), first filter band (3:
+// The single-object set a device's own panel makes when one field of a channel's gain or offset gain (object types 0
+// and 13: parameter 0 gain, 1 mute, 2 polarity, 6 lock byte), crosspoint from input `band` (1, or 12 for the
+// network matrix: parameter 0 gain, 1 mute), delay (2: parameter 0 delay, 2 lock byte), filter band `band` (3:
 // parameter 1 gain, 2 frequency, 3 Q, 4 type, 5 bypass), limiter (4: 0 threshold, 1 attack, 2 release factor, 3
 // clip threshold, 4 clip release factor, 5 automatic mode), compressor (5: 0 threshold, 1 ratio, 2 attack, 3 release,
-// 4 knee) or first dynamic-EQ band (6: 1 gain, 2 frequency, 3 Q, 4 type, 5 threshold, 6 ratio, 7 attack, 8 release)
-// takes `value`, in device units (thresholds relative to the maximum level): the object's other fields as the device
-// holds them, in the layout the program's sets have. Nothing for another field or a channel without the object, nor
-// where the object holds that value already: a control turned to where it stands makes no set.
-std::optional<CEmuFrame> EmuPanelSet(IEmuDspObjects& objects, int channel, int objectType, int param, int32_t value);
+// 4 knee), dynamic-EQ band `band` (6: 1 gain, 2 frequency, 3 Q, 4 type, 5 threshold, 6 ratio, 7 attack, 8 release,
+// 11 bypass) or graphic EQ (11: 0 the gain of band `band`, 1 bypass) takes `value`, in device units (thresholds
+// relative to the maximum level): the object's other fields as the device holds them, in the layout the program's
+// sets have. Nothing for another field or a channel without the object, nor where the object holds that value
+// already: a control turned to where it stands makes no set.
+std::optional<CEmuFrame> EmuPanelSet(IEmuDspObjects& objects, int channel, int objectType, int param, int32_t value,
+                                     int band = 0);
 // The device's own report of one object: gain (0), delay (2), filter band (3), limiter (4) or offset gain (13).
 std::optional<CEmuFrame> EmuObjectReport(IEmuDspObjects& objects, int channel, int objectType, int band = 0);

@@ -23,15 +23,19 @@ public:
     virtual ~IEmuPlayedDevice() = default;
 
     // A change made at the device's own panel, once the family attached: field `param` of an object of `channel`
-    // takes `value` (the objects and fields EmuPanelSet names). The device makes it as it makes such a set, its own channel links
-    // included, and tells every open connection as it tells of a change made by itself. False where the family's
-    // device has no such panel or object, or where the field holds `value` already: a control turned to where it
-    // stands makes no set.
-    virtual bool ChangeAtPanel(int /*channel*/, int /*objectType*/, int /*param*/, int32_t /*value*/) { return false; }
+    // (of its band, or of the crosspoint from input `band`) takes `value` (the objects and fields EmuPanelSet names).
+    // The device makes it as it makes such a set, its own channel links included, and tells every open connection as
+    // it tells of a change made by itself. False where the family's device has no such panel or object, or where the
+    // field holds `value` already: a control turned to where it stands makes no set.
+    virtual bool ChangeAtPanel(int /*channel*/, int /*objectType*/, int /*param*/, int32_t /*value*/, int /*band*/ = 0)
+    {
+        return false;
+    }
     // The set frame that change makes, from what the device holds now, without making it: for a driver that plays
     // the device without a connection and hands the frame to the device's answers itself. Nothing where
     // ChangeAtPanel would refuse the change.
-    virtual std::optional<CEmuFrame> PanelSet(int /*channel*/, int /*objectType*/, int /*param*/, int32_t /*value*/)
+    virtual std::optional<CEmuFrame> PanelSet(int /*channel*/, int /*objectType*/, int /*param*/, int32_t /*value*/,
+                                              int /*band*/ = 0)
     {
         return std::nullopt;
     }

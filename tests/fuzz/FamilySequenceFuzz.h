@@ -8,10 +8,12 @@
 // emulated device's inbox, the device's answers wait on a wire until a step receives them, and the connection cuts
 // them into frames as TCP does. Each input starts from a fresh emulated device whose outputs are linked, in its
 // current settings and in one stored slot, and that the model reads whole; then it plays its steps. The user's
-// steps reach every block a family holds (gain, mute, polarity, delay, matrix, filter bands and crossovers, the
-// limiter in both modes, compressor, dynamic EQ), link and unlink channels, store, recall, delete and rename slots
-// and save and open preset and library files; the device's steps answer, drop writes, recall slots and change any
-// block of any channel at its own panel, a linked one included, as its links carry such a change. After each step
+// steps reach every block a family holds (gain, mute, polarity, delay, matrix and network matrix, offset and input
+// gains, filter bands and crossovers, graphic EQ, the limiter in both modes and the two-section limiter, compressor,
+// dynamic EQ, source selects), link and unlink channels, store, recall, delete and rename slots and save and open
+// preset and library files; the device's steps answer, drop writes, recall slots, link and unlink channels at its own
+// panel, and change any field of any band of any block of any channel there, a linked one included, as its links
+// carry such a change. After each step
 // the device's records must be exactly the messages in flight and waiting; and at each point where everything is
 // answered and the connection is quiet, the model must hold what the emulated device holds: the current settings,
 // the current-preset byte where the family's device keeps one, and every slot, by name and settings. Either failing
@@ -28,6 +30,7 @@
 #include "comm/CReceivedFrameInbox.h"
 #include "comm/FrameCutter.h"
 #include "core/CCore.h"
+#include "core/CLink.h"
 #include "core/CRoutingWizardData.h"
 #include "core/IRoutingWizardTarget.h"
 #include "core/ParamRouting.h"
@@ -95,6 +98,23 @@ struct SequenceEmulation {
     // otherwise, as the program could not learn of it.
     std::vector<int> unreadPanelKinds = {};
     bool unreadToldAsSettingsChanged = false;
+    // The object types of which the program learns no change made at the device's panel by any way the device tells
+    // of it (it reads them neither from a report nor when it reads the device again): such a change is left out.
+    std::vector<int> unlearnedPanelKinds = {};
+    // Where the device keeps its link masks in linksInDevice's bytes, which are also what the program writes to set
+    // them (DEVCMD_SET_LINKS): the inputs' masks, then the outputs', `maskBytes` each (little-endian), as many of a
+    // side as it has channels, up to `inputs` and `outputs`. No masks (maskBytes 0) where the device links nothing.
+    struct LinkLayout {
+        int inputsAt = 0;
+        int inputs = 0;
+        int outputsAt = 0;
+        int outputs = 0;
+        int maskBytes = 0;
+    };
+    LinkLayout deviceLinks = {};
+    // What the device sends when it linked or unlinked channels at its own panel; unset: that its settings changed
+    // (132).
+    std::function<std::vector<CEmuFrame>()> linkReport = {};
 };
 
 // Link masks of one side of `count` channels (bit j of mask k: channel k is linked with channel j, its own bit
@@ -134,6 +154,51 @@ inline std::string RelinkThroughWizard(CDevice& device, bool inputs, int first, 
     wizard->ApplyWizardResult(wizard->GetRoutingMode(), links, CRoutingWizardData(), false, false);
     return std::string(link ? "link " : "unlink ") + (inputs ? "input " : "output ") + std::to_string(first % count) +
            (link ? " with " + std::to_string(second % count) : std::string());
+}
+
+// The program's links made as the linking panel makes channel links of the system: `first` taken out of its link,
+// then, to link, given the settings of the first member of `second`'s link (a new link of every class where
+// `second` is in none) and added to it. For a family whose device keeps no links of its own. Links left without
+// members are used again, so that they do not pile up over the inputs.
+inline std::string RelinkThroughSystemLinks(CDevice& device, bool inputs, int first, int second, bool link)
+{
+    CCore& core = *CCore::Get();
+    const int count = inputs ? device.GetInputCount() : device.GetOutputCount();
+    if (count < 2)
+        return "too few channels to link";
+    const int base = inputs ? 0 : device.GetInputCount();
+    const int a = base + first % count, b = base + second % count;
+    const auto memberAt = [&](const CLink& channels, int channel) {
+        for (int i = 0; i < channels.GetMemberCount(); ++i) {
+            const CParamAddress member = channels.GetMember(std::uint32_t(i));
+            if (member.GetDeviceKey() == device.GetKey() && member.GetChannel() == channel)
+                return i;
+        }
+        return -1;
+    };
+    CLink* to = nullptr;
+    CLink* unused = nullptr;
+    for (CLink* channels : core.GetLinks()) {
+        if (channels->GetKind() != CLink::ChannelLink)
+            continue;
+        if (const int at = memberAt(*channels, a); at >= 0)
+            channels->RemoveMember(at);
+        if (memberAt(*channels, b) >= 0)
+            to = channels;
+        else if (channels->GetMemberCount() == 0)
+            unused = channels;
+    }
+    const std::string what = (inputs ? "input channel " : "output channel ") + std::to_string(a);
+    if (!link || a == b)
+        return "unlink " + what;
+    if (to == nullptr) {
+        to = unused != nullptr ? unused : core.AddLink(std::make_unique<CLink>(CLink::ChannelLink));
+        to->SetClassMask(CLink::kLinkAll);
+        to->AddMember(CParamAddress(device.GetKey(), b, 0, 0, 0, 0));
+    }
+    device.PasteChannel(&device, to->GetMember(0).GetChannel(), a, to->GetClassMask());
+    to->AddMember(CParamAddress(device.GetKey(), a, 0, 0, 0, 0));
+    return "link " + what + " with channel " + std::to_string(to->GetMember(0).GetChannel());
 }
 
 class CSequenceFuzz {
@@ -217,6 +282,8 @@ private:
             m_connection->Drop();
         Deliver();
         m_emulation = m_emulate();
+        // No link of the system is left from an earlier input.
+        m_core.RemoveDeviceFromLinks(m_device.GetKey());
         held_settings::HoldPlayed(m_family, *m_emulation.played);
         if (m_family.linkDiffering != nullptr) {
             held_settings::LinkPlayed(m_family, *m_emulation.played, 0);
@@ -317,6 +384,9 @@ private:
         case SequenceStep::File:
             File(a);
             break;
+        case SequenceStep::DeviceLinks:
+            DeviceLinks(a, b, c);
+            break;
         case SequenceStep::Count:
             break;
         }
@@ -352,9 +422,10 @@ private:
     {
         const SequenceField& field = SequenceFields()[b % SequenceFields().size()];
         const int channel = ChannelOf(a);
-        // A crosspoint is addressed as the program's own controls address it: the device's key in the sub-index
-        // word, the input in the extra word; its frame carries both.
-        const bool crosspoint = field.kind == ObjectType::kMatrix;
+        // A crosspoint (of the matrix, or of the network matrix, 12) is addressed as the program's own controls
+        // address it: the device's key in the sub-index word, the input in the extra word; its frame carries both.
+        constexpr std::int32_t kNetworkMatrix = 12;
+        const bool crosspoint = field.kind == ObjectType::kMatrix || field.kind == kNetworkMatrix;
         const CParamAddress address(m_device.GetKey(), channel, field.kind, field.param,
                                     crosspoint ? m_device.GetKey() : BandOf(field, c),
                                     crosspoint ? BandOf(field, c) : 0);
@@ -380,15 +451,19 @@ private:
         const SequenceField& field = PanelFields()[b % PanelFields().size()];
         const int channel = ChannelOf(a);
         const std::int32_t value = ValueOf(field, c);
-        const std::string what =
-            std::string(field.what) + " of channel " + std::to_string(channel) + " to " + std::to_string(value);
-        const bool unread = std::find(m_emulation.unreadPanelKinds.begin(), m_emulation.unreadPanelKinds.end(),
-                                      field.kind) != m_emulation.unreadPanelKinds.end();
-        if (unread && !m_emulation.unreadToldAsSettingsChanged) {
+        const std::int32_t band = BandOf(field, c);
+        const std::string what = std::string(field.what) + (field.banded ? " " + std::to_string(band) : "") +
+                                 " of channel " + std::to_string(channel) + " to " + std::to_string(value);
+        const auto among = [&field](const std::vector<int>& kinds) {
+            return std::find(kinds.begin(), kinds.end(), field.kind) != kinds.end();
+        };
+        const bool unread = among(m_emulation.unreadPanelKinds);
+        if ((unread && !m_emulation.unreadToldAsSettingsChanged) || among(m_emulation.unlearnedPanelKinds)) {
             Note("no change at the device's panel of the " + what + ": the program reads no report of it");
             return;
         }
-        const std::optional<CEmuFrame> set = m_emulation.played->PanelSet(channel, field.kind, field.param, value);
+        const std::optional<CEmuFrame> set =
+            m_emulation.played->PanelSet(channel, field.kind, field.param, value, band);
         if (!set) {
             Note("the device's panel has no " + what + ", or holds it already");
             return;
@@ -410,6 +485,46 @@ private:
             return;
         }
         Note(m_emulation.linkInProgram(m_device, (a & 1) != 0, a >> 1, b, (c & 3) != 0));
+    }
+
+    // Channels linked or unlinked at the device's own panel: the device takes the link masks as it takes them from
+    // the program, and tells of it as it tells of such a change. `a` picks the side (low bit: the inputs) and the
+    // first channel, `b` the second, `c` whether to link; a channel byte at or above kLinkedChannel names one of the
+    // outputs the device starts with linked, as ChannelOf does.
+    void DeviceLinks(std::uint8_t a, std::uint8_t b, std::uint8_t c)
+    {
+        const SequenceEmulation::LinkLayout& layout = m_emulation.deviceLinks;
+        const bool startLinked = m_family.linkDiffering != nullptr;
+        const auto output = [&](std::uint8_t byte, int side) {
+            return startLinked && byte >= kLinkedChannel ? m_family.linkedOutputs[byte & 1] : side;
+        };
+        const bool inputs = (a & 1) != 0 && !(startLinked && a >= kLinkedChannel);
+        const int count = inputs ? std::min(layout.inputs, m_device.GetInputCount())
+                                 : std::min(layout.outputs, m_device.GetOutputCount());
+        if (layout.maskBytes == 0 || !m_emulation.linksInDevice || count < 2) {
+            Note("no links at the device's panel");
+            return;
+        }
+        std::vector<std::uint8_t> bytes = m_emulation.linksInDevice();
+        const auto at = [&](int k) {
+            return std::size_t((inputs ? layout.inputsAt : layout.outputsAt) + k * layout.maskBytes);
+        };
+        std::vector<std::uint32_t> masks(std::size_t(count), 0);
+        for (int k = 0; k < count; ++k)
+            for (int i = 0; i < layout.maskBytes; ++i)
+                masks[std::size_t(k)] |= std::uint32_t(bytes[at(k) + std::size_t(i)]) << (8 * i);
+        const int first = output(a, a >> 1) % count, second = output(b, b) % count;
+        const bool link = (c & 3) != 0;
+        Relink(masks.data(), count, first, second, link);
+        for (int k = 0; k < count; ++k)
+            for (int i = 0; i < layout.maskBytes; ++i)
+                bytes[at(k) + std::size_t(i)] = std::uint8_t(masks[std::size_t(k)] >> (8 * i));
+        Note(std::string("at the device's panel: ") + (link ? "link " : "unlink ") + (inputs ? "input " : "output ") +
+             std::to_string(first) + (link ? " with " + std::to_string(second) : std::string()));
+        m_emulation.answer(CEmuFrame{DEVICE_OBJECT_INDEX, 0, DEVCMD_SET_LINKS, bytes});
+        Tell(m_emulation.linkReport
+                 ? m_emulation.linkReport()
+                 : std::vector<CEmuFrame>{CEmuFrame::WithValue(DEVICE_OBJECT_INDEX, 0, DEVCMD_SETTINGS_CHANGED, 0)});
     }
 
     std::filesystem::path PresetFile() const

@@ -29,6 +29,8 @@ SequenceEmulation Emulate(const std::vector<std::uint8_t>& info)
         const CEmuQ5MSettings settings = q5m->Settings(0);
         return std::vector<std::uint8_t>(settings.header.begin() + 228, settings.header.begin() + 240);
     };
+    // A link made at its panel it tells as any change of its settings.
+    emulation.deviceLinks = {.inputsAt = 0, .inputs = 4, .outputsAt = 4, .outputs = 8, .maskBytes = 1};
     return emulation;
 }
 

@@ -19,9 +19,9 @@ SequenceEmulation Emulate(const std::vector<std::uint8_t>& info)
     auto r7a = std::make_shared<CEmuR7ADevice>(info);
     SequenceEmulation emulation{r7a, r7a->Handler(), info, {}};
     emulation.linkInProgram = RelinkThroughWizard;
-    // Its program reads no compressor or dynamic-EQ report the device sends unasked, but reads the device again when
-    // it tells that its settings changed.
-    emulation.unreadPanelKinds = {5, 6};
+    // Its program reads no matrix, compressor, dynamic-EQ or graphic-EQ report the device sends unasked, but reads the
+    // device again when it tells that its settings changed.
+    emulation.unreadPanelKinds = {1, 5, 6, 11};
     emulation.unreadToldAsSettingsChanged = true;
     emulation.linksInModel = [](CDevice& device) {
         const RoutingLinkMasks masks = dynamic_cast<CR7ADevice&>(device).GetLinkMasks();
@@ -32,6 +32,8 @@ SequenceEmulation Emulate(const std::vector<std::uint8_t>& info)
         const auto at = header.begin() + CEmuR7ADevice::kHeaderLinks;
         return std::vector<std::uint8_t>(at, at + 12);
     };
+    // A link made at its panel it tells as any change of its settings.
+    emulation.deviceLinks = {.inputsAt = 0, .inputs = 4, .outputsAt = 4, .outputs = 8, .maskBytes = 1};
     return emulation;
 }
 

@@ -19,8 +19,12 @@ SequenceEmulation Emulate(const std::vector<std::uint8_t>& info)
     auto r7b = std::make_shared<CEmuR7BDevice>(info);
     SequenceEmulation emulation{r7b, r7b->Handler(), info, {}};
     emulation.linkInProgram = RelinkThroughWizard;
-    // Its program reads no compressor or dynamic-EQ report the device sends unasked.
-    emulation.unreadPanelKinds = {5, 6};
+    // Its program reads no matrix, compressor or dynamic-EQ report the device sends unasked, but reads them when it
+    // reads the device again, as it does when the device tells that its settings changed; the network matrix and the
+    // offset gains it reads in neither way.
+    emulation.unreadPanelKinds = {1, 5, 6};
+    emulation.unreadToldAsSettingsChanged = true;
+    emulation.unlearnedPanelKinds = {12, 13};
     // The first of the header's three 16-byte link arrays, at 276.
     emulation.linksInModel = [](CDevice& device) {
         const RoutingLinkBytes links = dynamic_cast<CR7BDevice&>(device).GetWizardLinks();
@@ -30,6 +34,8 @@ SequenceEmulation Emulate(const std::vector<std::uint8_t>& info)
         const std::vector<std::uint8_t> header = r7b->Header(0);
         return std::vector<std::uint8_t>(header.begin() + 276, header.begin() + 292);
     };
+    // A link made at its panel it tells as any change of its settings.
+    emulation.deviceLinks = {.inputsAt = 0, .inputs = 8, .outputsAt = 8, .outputs = 8, .maskBytes = 1};
     return emulation;
 }
 

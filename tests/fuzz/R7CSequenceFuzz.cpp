@@ -16,7 +16,10 @@ namespace {
 SequenceEmulation Emulate(const std::vector<std::uint8_t>& info)
 {
     auto r7c = std::make_shared<CEmuR7CDevice>(info);
-    return SequenceEmulation{r7c, r7c->Handler(), info, {}};
+    SequenceEmulation emulation{r7c, r7c->Handler(), info, {}};
+    // Its device keeps no links: its channels are linked in the system, as the linking panel links them.
+    emulation.linkInProgram = RelinkThroughSystemLinks;
+    return emulation;
 }
 
 } // namespace

@@ -27,6 +27,7 @@ enum class SequenceStep : std::uint8_t {
     PanelChange, // a field of a channel's block changed at the device's own panel (PanelFields), its links carrying it
     Link,        // the user links two channels of a side in the program, or unlinks one
     File,        // the user saves or opens a preset file or a library file
+    DeviceLinks, // the device links two channels of a side at its own panel, or unlinks one, and tells of it
     Count
 };
 
@@ -81,13 +82,37 @@ inline const std::vector<SequenceField>& SequenceFields()
         {"dynamic-EQ attack", 6, 7, 100, 6000, 16, true},
         {"dynamic-EQ release", 6, 8, 1000, 45000, 16, true},
         {"dynamic-EQ bypass", 6, 11, 0, 1, 2, true},
+        {"network crosspoint gain", 12, 0, -3000, 200, 16, true},
+        {"network crosspoint mute", 12, 1, 0, 1, 2, true},
+        {"offset gain", 13, 0, -1500, 200, 16},
+        {"network input gain", 14, 0, -3000, 200, 16},
+        {"graphic EQ band gain", 11, 0, -1500, 200, 16, true},
+        {"graphic EQ bypass", 11, 1, 0, 1, 2},
+        {"graphic EQ flatten", 11, 2, 1, 1, 1},
+        // The limiter of two sections, split at a frequency, that is a block kind of its own.
+        {"two-section limiter split frequency", 16, 0, 5000, 60000, 16},
+        {"two-section limiter threshold 1", 16, 1, -3000, 340, 16},
+        {"two-section limiter attack 1", 16, 2, 100, 6000, 16},
+        {"two-section limiter release factor 1", 16, 3, 2, 2, 16},
+        {"two-section limiter threshold 2", 16, 4, -3000, 340, 16},
+        {"two-section limiter attack 2", 16, 5, 100, 6000, 16},
+        {"two-section limiter release factor 2", 16, 6, 2, 2, 16},
+        {"two-section limiter clip threshold 1", 16, 7, 200, 60, 16},
+        {"two-section limiter clip release factor 1", 16, 8, 2, 2, 16},
+        {"two-section limiter clip threshold 2", 16, 9, 200, 60, 16},
+        {"two-section limiter clip release factor 2", 16, 10, 2, 2, 16},
+        {"two-section limiter automatic mode", 16, 11, 0, 1, 2},
+        {"two-section limiter band mode", 16, 12, 0, 1, 2},
+        // A channel's source selects (the sub-index names the select).
+        {"source select channel", 17, 0, 0, 1, 16, true},
+        {"source select kind", 17, 1, 0, 1, 4, true},
     };
     return fields;
 }
 
 // The fields a change at the device's own panel reaches (those IEmuPlayedDevice::ChangeAtPanel names), in device
 // units (thresholds relative to the device's maximum level) and within what a device holds, as the device's panel
-// keeps them there. The first band alone.
+// keeps them there. A banded field takes the band (the crosspoint's input) from the value byte's high bits.
 inline const std::vector<SequenceField>& PanelFields()
 {
     static const std::vector<SequenceField> fields = {
@@ -95,10 +120,10 @@ inline const std::vector<SequenceField>& PanelFields()
         {"mute", 0, 1, 0, 1, 2},
         {"polarity", 0, 2, 0, 1, 2},
         {"delay", 2, 0, 0, 100, 16},
-        {"filter gain", 3, 1, -1500, 200, 16},
-        {"filter frequency", 3, 2, 2000, 130000, 16},
-        {"filter Q", 3, 3, 50, 60, 16},
-        {"filter bypass", 3, 5, 0, 1, 2},
+        {"filter gain", 3, 1, -1500, 200, 16, true},
+        {"filter frequency", 3, 2, 2000, 130000, 16, true},
+        {"filter Q", 3, 3, 50, 60, 16, true},
+        {"filter bypass", 3, 5, 0, 1, 2, true},
         {"limiter threshold", 4, 0, -2000, 130, 16},
         {"limiter attack", 4, 1, 100, 6000, 16},
         {"limiter release factor", 4, 2, 2, 2, 16},
@@ -110,13 +135,27 @@ inline const std::vector<SequenceField>& PanelFields()
         {"compressor attack", 5, 2, 100, 6000, 16},
         {"compressor release", 5, 3, 100000, 40000, 16},
         {"compressor knee", 5, 4, 0, 80, 16},
-        {"dynamic-EQ gain", 6, 1, 600, 80, 16},
-        {"dynamic-EQ frequency", 6, 2, 2000, 130000, 16},
-        {"dynamic-EQ Q", 6, 3, 50, 60, 16},
-        {"dynamic-EQ threshold", 6, 5, -5000, 300, 16},
-        {"dynamic-EQ ratio", 6, 6, 2, 1, 15},
-        {"dynamic-EQ attack", 6, 7, 100, 6000, 16},
-        {"dynamic-EQ release", 6, 8, 100000, 40000, 16},
+        {"dynamic-EQ gain", 6, 1, 600, 80, 16, true},
+        {"dynamic-EQ frequency", 6, 2, 2000, 130000, 16, true},
+        {"dynamic-EQ Q", 6, 3, 50, 60, 16, true},
+        {"dynamic-EQ threshold", 6, 5, -5000, 300, 16, true},
+        {"dynamic-EQ ratio", 6, 6, 2, 1, 15, true},
+        {"dynamic-EQ attack", 6, 7, 100, 6000, 16, true},
+        {"dynamic-EQ release", 6, 8, 100000, 40000, 16, true},
+        {"filter type", 3, 4, 0, 1, 9, true},
+        {"dynamic-EQ type", 6, 4, 0, 1, 3, true},
+        {"dynamic-EQ bypass", 6, 11, 0, 1, 2, true},
+        {"matrix gain", 1, 0, -3000, 200, 16, true},
+        {"matrix mute", 1, 1, 0, 1, 2, true},
+        {"network crosspoint gain", 12, 0, -3000, 200, 16, true},
+        {"offset gain", 13, 0, -1500, 200, 16},
+        {"graphic EQ band gain", 11, 0, -1500, 200, 16, true},
+        {"graphic EQ bypass", 11, 1, 0, 1, 2},
+        {"two-section limiter threshold 1", 16, 1, -2000, 130, 16},
+        {"two-section limiter attack 1", 16, 2, 100, 6000, 16},
+        {"two-section limiter release factor 1", 16, 3, 2, 2, 16},
+        {"two-section limiter clip threshold 1", 16, 7, 200, 60, 16},
+        {"two-section limiter automatic mode", 16, 11, 0, 1, 2},
     };
     return fields;
 }

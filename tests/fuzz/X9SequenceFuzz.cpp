@@ -2,6 +2,7 @@
 // it: with presets in slots 0 and 1.
 
 #include "devices/shared/CX9PresetHeader.h"
+#include "comm/CDeviceMessage.h"
 #include "devices/x9/CX9Device.h"
 #include "tests/emulator/CEmuFrame.h"
 #include "tests/emulator/x9/CEmuX9.h"
@@ -47,6 +48,13 @@ SequenceEmulation Emulate(const std::vector<std::uint8_t>& info)
     emulation.linksInDevice = [x9] {
         const CEmuX9Settings settings = x9->Settings(0);
         return std::vector<std::uint8_t>(settings.header.begin() + 148, settings.header.begin() + 156);
+    };
+    // A link made at its panel it tells with the current settings' header, which holds the masks, as it answers
+    // the program's request for it.
+    emulation.deviceLinks = {.inputsAt = 0, .inputs = 4, .outputsAt = 4, .outputs = 4, .maskBytes = 1};
+    emulation.linkReport = [answer = emulation.answer] {
+        return answer(CEmuFrame::WithValue(DEVICE_OBJECT_INDEX, 0, DEVCMD_GET_PRESET_HEADER, 0))
+            .value_or(std::vector<CEmuFrame>{});
     };
     return emulation;
 }

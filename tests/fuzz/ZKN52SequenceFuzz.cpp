@@ -44,6 +44,11 @@ SequenceEmulation Emulate(const std::vector<std::uint8_t>& info)
         const std::array<std::uint8_t, 512> header = zkn52->Preset(0).header;
         return std::vector<std::uint8_t>(header.begin() + 276, header.begin() + 276 + 4 * CZKN52Device::kOutputs);
     };
+    // A link made at its panel it tells as any change of its settings.
+    emulation.deviceLinks = {.outputs = CZKN52Device::kOutputs, .maskBytes = 4};
+    // Its program reads the crosspoints, offset gains and input gains neither from a report nor when it reads the
+    // device again.
+    emulation.unlearnedPanelKinds = {12, 13, 14};
     return emulation;
 }
 

@@ -843,7 +843,7 @@ std::optional<CEmuFrame> CEmuQ5M::ApplyLinkedObjectSet(const CEmuFrame& request)
     return answer;
 }
 
-std::optional<CEmuFrame> CEmuQ5M::PanelSet(int channel, int objectType, int param, int32_t value)
+std::optional<CEmuFrame> CEmuQ5M::PanelSet(int channel, int objectType, int param, int32_t value, int band)
 {
     if (channel < 0 || channel >= m_inputs + OutputCount(m_model))
         return std::nullopt;
@@ -883,9 +883,24 @@ std::optional<CEmuFrame> CEmuQ5M::PanelSet(int channel, int objectType, int para
             EmuPutInt32(set.payload, delay);
             EmuPutInt32(set.payload, 0);
             set.payload.push_back(lock);
-        } else if (objectType == kTypeFilter && param >= 1 && param <= 5) {
-            // The first band, in the layout of the program's filter set, which names no parameter.
-            CEmuQ5MFilter f = *FilterOf(m_settings[0], m_inputs, channel, 0);
+        } else if (objectType == kTypeMatrix && !input && (param == 0 || param == 1) && band >= 0 && band < m_inputs) {
+            // The crosspoint from input `band`: its gain or its mute, in the layout of the program's set.
+            CEmuQ5MGain g = s.outputs[size_t(channel - m_inputs)].matrix[size_t(band)];
+            held = param == 0 ? g.gain == value : ((g.flags & 0x1) != 0) == (value != 0);
+            if (param == 0)
+                g.gain = value;
+            else
+                g.flags = uint8_t(value != 0 ? g.flags | 0x1 : g.flags & ~0x1);
+            for (int32_t word : {0, band, g.gain})
+                EmuPutInt32(set.payload, word);
+            set.payload.push_back(g.flags);
+            set.payload.push_back(g.lock);
+            EmuPutInt32(set.payload, 0);
+            EmuPutInt32(set.payload, 0);
+        } else if (objectType == kTypeFilter && param >= 1 && param <= 5 &&
+                   FilterOf(m_settings[0], m_inputs, channel, band) != nullptr) {
+            // The band, in the layout of the program's filter set, which names no parameter.
+            CEmuQ5MFilter f = *FilterOf(m_settings[0], m_inputs, channel, band);
             int32_t* field[] = {&f.gain, &f.frequency, &f.q};
             held = param <= 3   ? *field[param - 1] == value
                    : param == 4 ? f.type == uint8_t(value)
@@ -897,7 +912,7 @@ std::optional<CEmuFrame> CEmuQ5M::PanelSet(int channel, int objectType, int para
             else
                 f.bypass = uint8_t(value);
             set.command = 0;
-            for (int32_t word : {f.gain, f.frequency, f.q, int32_t(f.type), 0})
+            for (int32_t word : {f.gain, f.frequency, f.q, int32_t(f.type), band})
                 EmuPutInt32(set.payload, word);
             set.payload.push_back(f.bypass);
             set.payload.push_back(f.lock);
@@ -923,17 +938,24 @@ std::optional<CEmuFrame> CEmuQ5M::PanelSet(int channel, int objectType, int para
             for (int32_t word : fields)
                 EmuPutInt32(set.payload, word);
             set.payload.push_back(uint8_t(in.compSpare));
-        } else if (objectType == kTypeDynamic && param >= 1 && param <= 8 && param != 4) {
-            // The first dynamic-EQ band, whose set names no parameter: the fields of the address's parameters 1-3
-            // and 5-8.
-            CEmuQ5MDynamic d = *DynamicOf(m_settings[0], m_inputs, channel, 0);
-            int32_t* field[] = {&d.gain,  &d.frequency, &d.q,      nullptr, &d.thresholdRelative,
-                                &d.ratio, &d.attack,    &d.release};
-            held = *field[param - 1] == value;
-            *field[param - 1] = value;
+        } else if (objectType == kTypeDynamic && ((param >= 1 && param <= 8) || param == 11) &&
+                   DynamicOf(m_settings[0], m_inputs, channel, band) != nullptr) {
+            // The dynamic-EQ band, whose set names no parameter: the fields of the address's parameters 1-8 and its
+            // bypass (11).
+            CEmuQ5MDynamic d = *DynamicOf(m_settings[0], m_inputs, channel, band);
+            if (param == 4 || param == 11) {
+                uint8_t& byte = param == 4 ? d.type : d.bypass;
+                held = byte == uint8_t(value);
+                byte = uint8_t(value);
+            } else {
+                int32_t* field[] = {&d.gain,  &d.frequency, &d.q,      nullptr, &d.thresholdRelative,
+                                    &d.ratio, &d.attack,    &d.release};
+                held = *field[param - 1] == value;
+                *field[param - 1] = value;
+            }
             set.command = 0;
-            for (int32_t word : {0, d.gain, d.frequency, d.q, int32_t(d.type), d.thresholdRelative, d.ratio, d.attack,
-                                 d.release, d.auxLevel, int32_t(d.mode)})
+            for (int32_t word : {band, d.gain, d.frequency, d.q, int32_t(d.type), d.thresholdRelative, d.ratio,
+                                 d.attack, d.release, d.auxLevel, int32_t(d.mode)})
                 EmuPutInt32(set.payload, word);
             set.payload.push_back(d.bypass);
             set.payload.push_back(d.spare1);
@@ -949,14 +971,14 @@ std::optional<CEmuFrame> CEmuQ5M::PanelSet(int channel, int objectType, int para
 
 bool CEmuQ5M::TellsPanelChangeAsSettingsChanged(int objectType) const
 {
-    return objectType == kTypeDynamic || objectType == kTypeCompressor;
+    return objectType == kTypeDynamic || objectType == kTypeCompressor || objectType == kTypeMatrix;
 }
 
-bool CEmuQ5M::ChangeAtPanel(int channel, int objectType, int param, int32_t value)
+bool CEmuQ5M::ChangeAtPanel(int channel, int objectType, int param, int32_t value, int band)
 {
     if (m_device == nullptr)
         return false;
-    const std::optional<CEmuFrame> set = PanelSet(channel, objectType, param, value);
+    const std::optional<CEmuFrame> set = PanelSet(channel, objectType, param, value, band);
     if (!set)
         return false;
     // The Q5M makes a change at its panel as it makes the set, and tells of it with the object's report it answers

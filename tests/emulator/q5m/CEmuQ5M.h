@@ -107,8 +107,8 @@ public:
     // Installs the answers on the device (and keeps the device's default answers for everything else).
     void Attach(CEmulatedDevice& device);
     // IEmuPlayedDevice
-    bool ChangeAtPanel(int channel, int objectType, int param, int32_t value) override;
-    std::optional<CEmuFrame> PanelSet(int channel, int objectType, int param, int32_t value) override;
+    bool ChangeAtPanel(int channel, int objectType, int param, int32_t value, int band = 0) override;
+    std::optional<CEmuFrame> PanelSet(int channel, int objectType, int param, int32_t value, int band = 0) override;
     bool TellsPanelChangeAsSettingsChanged(int objectType) const override;
     // The answers, for a test that chains them with others; this object must outlive the device's network work.
     CEmulatedDevice::RequestHandler Handler();

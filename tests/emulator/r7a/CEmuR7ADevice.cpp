@@ -142,18 +142,18 @@ std::vector<uint8_t> CEmuR7ADevice::FactoryHeader(const std::string& name)
     return header;
 }
 
-std::optional<CEmuFrame> CEmuR7ADevice::PanelSet(int channel, int objectType, int param, int32_t value)
+std::optional<CEmuFrame> CEmuR7ADevice::PanelSet(int channel, int objectType, int param, int32_t value, int band)
 {
     std::lock_guard guard(m_state->lock);
     EmuDspObjectsOf<CEmuR7ASettings> objects(m_state->settings[0]);
-    return EmuPanelSet(objects, channel, objectType, param, value);
+    return EmuPanelSet(objects, channel, objectType, param, value, band);
 }
 
-bool CEmuR7ADevice::ChangeAtPanel(int channel, int objectType, int param, int32_t value)
+bool CEmuR7ADevice::ChangeAtPanel(int channel, int objectType, int param, int32_t value, int band)
 {
     if (m_device == nullptr)
         return false;
-    const std::optional<CEmuFrame> set = PanelSet(channel, objectType, param, value);
+    const std::optional<CEmuFrame> set = PanelSet(channel, objectType, param, value, band);
     if (!set)
         return false;
     // The R7A makes a change at its panel as it makes the set, and tells of it with the object's report it answers

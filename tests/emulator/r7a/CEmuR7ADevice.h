@@ -79,8 +79,8 @@ public:
     void Attach(CEmulatedDevice& device);
     CEmulatedDevice::RequestHandler Handler() const;
     // IEmuPlayedDevice
-    bool ChangeAtPanel(int channel, int objectType, int param, int32_t value) override;
-    std::optional<CEmuFrame> PanelSet(int channel, int objectType, int param, int32_t value) override;
+    bool ChangeAtPanel(int channel, int objectType, int param, int32_t value, int band = 0) override;
+    std::optional<CEmuFrame> PanelSet(int channel, int objectType, int param, int32_t value, int band = 0) override;
 
     // --- State. Preset number 0 is the current settings, 1-100 the stored slots 0-99.
     int32_t ModelCode() const;

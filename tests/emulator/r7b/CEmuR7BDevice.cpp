@@ -77,19 +77,19 @@ CEmuR7BDevice::CEmuR7BDevice(std::vector<uint8_t> infoAnswer) : m_state(std::mak
     }
 }
 
-std::optional<CEmuFrame> CEmuR7BDevice::PanelSet(int channel, int objectType, int param, int32_t value)
+std::optional<CEmuFrame> CEmuR7BDevice::PanelSet(int channel, int objectType, int param, int32_t value, int band)
 {
     std::lock_guard guard(m_state->lock);
     CEmuR7BSettings current = m_state->Decode(0);
     EmuDspObjectsOf<CEmuR7BSettings> objects(current);
-    return EmuPanelSet(objects, channel, objectType, param, value);
+    return EmuPanelSet(objects, channel, objectType, param, value, band);
 }
 
-bool CEmuR7BDevice::ChangeAtPanel(int channel, int objectType, int param, int32_t value)
+bool CEmuR7BDevice::ChangeAtPanel(int channel, int objectType, int param, int32_t value, int band)
 {
     if (m_device == nullptr)
         return false;
-    const std::optional<CEmuFrame> set = PanelSet(channel, objectType, param, value);
+    const std::optional<CEmuFrame> set = PanelSet(channel, objectType, param, value, band);
     if (!set)
         return false;
     // The R7B makes a change at its panel as it makes the set, and tells of it with the object's report it answers

@@ -41,8 +41,8 @@ public:
     void Attach(CEmulatedDevice& device);
     CEmulatedDevice::RequestHandler Handler() const;
     // IEmuPlayedDevice
-    bool ChangeAtPanel(int channel, int objectType, int param, int32_t value) override;
-    std::optional<CEmuFrame> PanelSet(int channel, int objectType, int param, int32_t value) override;
+    bool ChangeAtPanel(int channel, int objectType, int param, int32_t value, int band = 0) override;
+    std::optional<CEmuFrame> PanelSet(int channel, int objectType, int param, int32_t value, int band = 0) override;
     CEmuRemoteStorage& Storage() { return m_storage; }
     CEmuFirmwareTransfer& Firmware() { return m_firmware; }
 

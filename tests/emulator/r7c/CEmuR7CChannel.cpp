@@ -475,3 +475,122 @@ bool CEmuR7CChannel::ApplyObjectSet(const CEmuFrame& request)
         return false;
     }
 }
+
+std::optional<CEmuFrame> CEmuR7CChannel::PanelSet(int objectType, int param, int32_t value, int band) const
+{
+    CEmuR7CChannel changed = *this;
+    CEmuFrame set{channel, objectType, param, {}};
+    EmuWriter w{set.payload};
+    const auto flag = [&](uint8_t& flags, uint8_t mask) { flags = uint8_t(value != 0 ? flags | mask : flags & ~mask); };
+    switch (objectType) {
+    case kR7CKindGain:
+        if (param == 0)
+            changed.gain.gain = value;
+        else if (param == 1 || param == 2)
+            flag(changed.gain.flags, param == 1 ? 0x1 : 0x2);
+        else
+            return std::nullopt;
+        w.Int(changed.gain.gain), w.Byte(changed.gain.flags);
+        break;
+    case kR7CKindSourceGain: {
+        if (IsInput() || param != 0 || band < 0 || band >= kSourceSlots)
+            return std::nullopt;
+        EmuR7CSourceSlot& slot = changed.slots[size_t(band)];
+        slot.gain = value;
+        // The device's own set names no device key.
+        w.Int(0), w.Int(band), w.Int(slot.gain), w.Byte(slot.flags);
+        break;
+    }
+    case kR7CKindDelay:
+        if (param != 0)
+            return std::nullopt;
+        changed.delay.delay = value;
+        w.Int(changed.delay.delay), w.Int(changed.delay.delay2), w.Byte(changed.delay.lock);
+        break;
+    case kR7CKindFilter: {
+        // A band in use, by its shown number; its slot names it in the set.
+        const auto shown = std::find_if(changed.bands.begin(), changed.bands.end(),
+                                        [band](const EmuR7CBand& b) { return b.state == 0 && b.number == band; });
+        if (shown == changed.bands.end() || param < 1 || param > 5)
+            return std::nullopt;
+        EmuFilter& f = shown->filter;
+        if (param == 1)
+            f.gain = value;
+        else if (param == 2)
+            f.frequency = value;
+        else if (param == 3)
+            f.q = value;
+        else if (param == 4)
+            f.type = uint8_t(value);
+        else
+            f.bypass = uint8_t(value);
+        set.command = 0;
+        w.Int(f.gain), w.Int(f.frequency), w.Int(f.q), w.Int(f.type), w.Int(int32_t(shown - changed.bands.begin()));
+        w.Byte(f.bypass), w.Byte(uint8_t(shown->number)), w.Int(shown->state);
+        break;
+    }
+    case kR7CKindCompressor: {
+        if (!IsInput() || param < 0 || param > 4)
+            return std::nullopt;
+        EmuCompressor& c = changed.compressor;
+        int32_t* field[] = {&c.threshold, &c.ratio, &c.attack, &c.release, &c.knee};
+        *field[param] = value;
+        set.command = 0;
+        w.Int(c.threshold), w.Int(c.ratio), w.Int(c.attack), w.Int(c.release), w.Int(c.knee), w.Byte(uint8_t(c.spare));
+        break;
+    }
+    case kR7CKindDynamicEq: {
+        if (!IsInput() || band < 0 || band >= kDeqBands || param < 1 || (param > 8 && param != 11))
+            return std::nullopt;
+        EmuDynamicEq& d = changed.dynamicEqs[size_t(band)];
+        if (param == 4 || param == 11) {
+            (param == 4 ? d.type : d.bypass) = uint8_t(value);
+        } else {
+            int32_t* field[] = {&d.gain, &d.frequency, &d.q, nullptr, &d.threshold, &d.ratio, &d.attack, &d.release};
+            *field[param - 1] = value;
+        }
+        set.command = 0;
+        w.Int(band), w.Int(d.gain), w.Int(d.frequency), w.Int(d.q), w.Int(d.type), w.Int(d.threshold), w.Int(d.ratio);
+        w.Int(d.attack), w.Int(d.release), w.Int(d.auxLevel), w.Int(int32_t(d.mode)), w.Byte(d.bypass);
+        w.Byte(d.spare1), w.Byte(d.spare2);
+        break;
+    }
+    case kR7CKindLimiter: {
+        if (IsInput())
+            return std::nullopt;
+        EmuR7CLimiter& l = changed.limiter;
+        switch (param) {
+        case 1:
+            l.threshold1 = value;
+            break;
+        case 2:
+            l.attack1 = value;
+            break;
+        case 3:
+            l.releaseFactor1 = value;
+            break;
+        case 7:
+            l.clipThreshold1 = value;
+            break;
+        case 8:
+            l.clipReleaseFactor1 = value;
+            break;
+        case 11:
+            l.autoMode = uint8_t(value);
+            break;
+        default:
+            return std::nullopt;
+        }
+        set.command = 0;
+        R7CWriteLimiter(w, l);
+        // The set carries the block without its two filler bytes.
+        set.payload.resize(kR7CLimiterBlock - 2);
+        break;
+    }
+    default:
+        return std::nullopt;
+    }
+    if (changed == *this)
+        return std::nullopt;
+    return set;
+}

@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 // An EQ band slot: a filter that is in use (state 0) or not (-1), shown at its band number.
@@ -101,6 +102,16 @@ struct CEmuR7CChannel {
     // Applies a single-object set the program sends (object index = this channel, sub-index = object kind);
     // false when the frame names nothing the channel has.
     bool ApplyObjectSet(const CEmuFrame& request);
+    // The single-object set the device's own panel makes when field `param` of one of the channel's objects takes
+    // `value`, in device units, in the layout of the program's sets: the gain (kind 0: parameter 0 gain, 1 mute, 2
+    // polarity), an output's source-slot gain (1: parameter 0 the gain of slot `band`), the delay (2: parameter 0),
+    // the EQ band shown as band `band` (3: parameter 1 gain, 2 frequency, 3 Q, 4 type, 5 bypass), an input's
+    // compressor (5: parameters 0-4 as the generic compressor) and dynamic-EQ band `band` (6: as the generic band,
+    // 11 bypass), and the first section of an output's limiter (16: parameter 1 threshold, 2 attack, 3 release
+    // factor, 7 clip threshold, 8 clip release factor, 11 automatic mode): the fields the channel dump carries, so
+    // that a reader of the device learns of the change. Nothing for another field, nor where it holds `value`
+    // already.
+    std::optional<CEmuFrame> PanelSet(int objectType, int param, int32_t value, int band) const;
 
     int BandsInUse() const;
 };

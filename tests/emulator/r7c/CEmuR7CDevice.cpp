@@ -591,6 +591,29 @@ void CEmuR7CDevice::State::SetCurrent(const CEmuR7CChannel& channel)
     presets[0].blocks.at(size_t(channel.channel)) = channel.Blocks();
 }
 
+std::optional<CEmuFrame> CEmuR7CDevice::PanelSet(int channel, int objectType, int param, int32_t value, int band)
+{
+    if (!R7CIsChannel(channel))
+        return std::nullopt;
+    std::lock_guard guard(m_state->lock);
+    return m_state->Current(channel).PanelSet(objectType, param, value, band);
+}
+
+bool CEmuR7CDevice::ChangeAtPanel(int channel, int objectType, int param, int32_t value, int band)
+{
+    if (m_device == nullptr)
+        return false;
+    const std::optional<CEmuFrame> set = PanelSet(channel, objectType, param, value, band);
+    if (!set)
+        return false;
+    {
+        std::lock_guard guard(m_state->lock);
+        m_state->Answer(*set);
+    }
+    SendSettingsChanged();
+    return true;
+}
+
 CEmuR7CChannel CEmuR7CDevice::Channel(int preset, int channel) const
 {
     std::lock_guard guard(m_state->lock);

@@ -20,6 +20,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -107,6 +108,13 @@ public:
     void ReplaceNextFirstWord(int32_t command, int32_t word);
     // The next 180 or 182 acknowledgement is a 4-byte 0 instead of a non-zero first byte.
     void AcknowledgeNextWithZero();
+
+    // --- Changes at the device's own panel (CEmuR7CChannel::PanelSet names the fields), made on the current channel as
+    // the program's set is made, and told with the notice that the settings changed (132), upon which the program
+    // reads every channel again.
+    bool ChangeAtPanel(int channel, int objectType, int param, int32_t value, int band = 0) override;
+    std::optional<CEmuFrame> PanelSet(int channel, int objectType, int param, int32_t value, int band = 0) override;
+    bool TellsPanelChangeAsSettingsChanged(int) const override { return true; }
 
     // --- Sent on request, to every open connection (after Attach)
     void SendMeterReport() const;                                     // 111

@@ -629,20 +629,20 @@ void CEmuX9::ApplySet(const CEmuFrame& request)
     }
 }
 
-std::optional<CEmuFrame> CEmuX9::PanelSet(int channel, int objectType, int param, int32_t value)
+std::optional<CEmuFrame> CEmuX9::PanelSet(int channel, int objectType, int param, int32_t value, int band)
 {
     if (channel < 0 || channel >= 2 + m_outputs)
         return std::nullopt;
     std::lock_guard guard(m_lock);
     X9Objects objects(m_settings[0], m_outputs);
-    return EmuPanelSet(objects, channel, objectType, param, value);
+    return EmuPanelSet(objects, channel, objectType, param, value, band);
 }
 
-bool CEmuX9::ChangeAtPanel(int channel, int objectType, int param, int32_t value)
+bool CEmuX9::ChangeAtPanel(int channel, int objectType, int param, int32_t value, int band)
 {
     if (m_device == nullptr)
         return false;
-    const std::optional<CEmuFrame> set = PanelSet(channel, objectType, param, value);
+    const std::optional<CEmuFrame> set = PanelSet(channel, objectType, param, value, band);
     if (!set)
         return false;
     ApplySet(*set);

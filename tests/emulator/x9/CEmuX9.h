@@ -77,8 +77,8 @@ public:
     // The answers, for a caller that hands the requests over itself; this object must outlive the handler's use.
     CEmulatedDevice::RequestHandler Handler();
     // IEmuPlayedDevice: the X9 reports the change with the whole channel, as its channel answer lays it out.
-    bool ChangeAtPanel(int channel, int objectType, int param, int32_t value) override;
-    std::optional<CEmuFrame> PanelSet(int channel, int objectType, int param, int32_t value) override;
+    bool ChangeAtPanel(int channel, int objectType, int param, int32_t value, int band = 0) override;
+    std::optional<CEmuFrame> PanelSet(int channel, int objectType, int param, int32_t value, int band = 0) override;
     // How the X9 tells of a change made at it with the single-object `sets`: each channel they name in a frame of
     // its channel answer's layout, as the channel holds it now.
     std::vector<CEmuFrame> ChangeReport(const std::vector<CEmuFrame>& sets) const;

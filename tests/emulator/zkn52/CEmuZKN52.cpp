@@ -30,6 +30,7 @@ constexpr int32_t kSettingsSent = 124;
 constexpr int32_t kSetHeader = 125;
 constexpr int32_t kSetBlock = 126;
 constexpr int32_t kSetLinks = 127;
+constexpr int32_t kTypeInputGain = 14; // a network input's gain, by the input
 constexpr int32_t kSettingsBlock = 140;
 constexpr int32_t kGpio = 141;
 constexpr int32_t kInputNames = 153;
@@ -239,20 +240,20 @@ CEmulatedDevice::RequestHandler CEmuZKN52::Handler()
     return [this](const CEmuFrame& request) { return Answer(request); };
 }
 
-std::optional<CEmuFrame> CEmuZKN52::PanelSet(int channel, int objectType, int param, int32_t value)
+std::optional<CEmuFrame> CEmuZKN52::PanelSet(int channel, int objectType, int param, int32_t value, int band)
 {
     if (channel < 0 || channel >= ZKN52Output::kOutputs)
         return std::nullopt;
     std::lock_guard guard(m_lock);
     ZKN52Output output(m_presets[0].blocks, channel);
-    return EmuPanelSet(output, channel, objectType, param, value);
+    return EmuPanelSet(output, channel, objectType, param, value, band);
 }
 
-bool CEmuZKN52::ChangeAtPanel(int channel, int objectType, int param, int32_t value)
+bool CEmuZKN52::ChangeAtPanel(int channel, int objectType, int param, int32_t value, int band)
 {
     if (m_device == nullptr)
         return false;
-    const std::optional<CEmuFrame> set = PanelSet(channel, objectType, param, value);
+    const std::optional<CEmuFrame> set = PanelSet(channel, objectType, param, value, band);
     if (!set)
         return false;
     // The ZKN52 makes a change at its panel as it makes the set, and tells of it with the output's report it
@@ -396,6 +397,20 @@ std::optional<std::vector<CEmuFrame>> CEmuZKN52::ApplySet(const CEmuFrame& reque
             e[12] = p[12];
             e[13] = p[13];
         });
+        return std::nullopt;
+    }
+    case kTypeInputGain: {
+        // A network input's gain {gain, flags, lock byte, gain2, gain3}, with the address's sub-index and extra word
+        // first when either is set: block 1 holds the sixteen, input 0 first. Links group outputs only.
+        EmuGain gain;
+        if (p.size() != 14 && p.size() != 22)
+            return std::nullopt;
+        EmuReader r{p.data() + (p.size() == 22 ? 8 : 0)};
+        gain.gain = r.Int(), gain.flags = r.Byte(), gain.lock = r.Byte(), gain.gain2 = r.Int(), gain.gain3 = r.Int();
+        std::vector<uint8_t> bytes;
+        EmuWriter w{bytes};
+        EmuWriteObject(w, gain);
+        std::copy(bytes.begin(), bytes.end(), blocks[1].begin() + std::ptrdiff_t(kGainSize * size_t(o)));
         return std::nullopt;
     }
     default:

@@ -53,8 +53,8 @@ public:
     // them.
     CEmulatedDevice::RequestHandler Handler();
     // IEmuPlayedDevice
-    bool ChangeAtPanel(int channel, int objectType, int param, int32_t value) override;
-    std::optional<CEmuFrame> PanelSet(int channel, int objectType, int param, int32_t value) override;
+    bool ChangeAtPanel(int channel, int objectType, int param, int32_t value, int band = 0) override;
+    std::optional<CEmuFrame> PanelSet(int channel, int objectType, int param, int32_t value, int band = 0) override;
 
     // --- State (copies; `preset` 0 = current settings, p = slot p - 1)
     CEmuZKN52Preset Preset(int preset) const;
