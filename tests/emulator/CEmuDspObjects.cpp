@@ -449,9 +449,12 @@ void EmuApplyOnLinked(IEmuDspObjects& from, int channel, IEmuDspObjects& to, int
         const std::optional<EmuFilter> ownFilter = Held(filter);
         const std::optional<EmuLimiter> ownLimiter = Held(limiter);
         bool carried = false;
-        if (filter != nullptr)
+        if (filter != nullptr) {
             carried = TakeAltered(before.filter, SetFilter(from, channel, request), filter);
-        else if (limiter != nullptr)
+            // A band given another type ends within its ranges, on a linked channel too.
+            if (carried && ownFilter && filter->type != ownFilter->type)
+                EmuKeepWithinType(*filter);
+        } else if (limiter != nullptr)
             carried = TakeAltered(before.limiter, from.Limiter(channel), limiter);
         else if (request.subIndex == kTypeCompressor)
             carried = TakeAltered(before.compressor, from.Compressor(channel), to.Compressor(member));
@@ -566,6 +569,7 @@ std::optional<CEmuFrame> EmuPanelSet(IEmuDspObjects& objects, int channel, int o
             break;
         case 4:
             f.type = uint8_t(value);
+            EmuKeepWithinType(f);
             break;
         default:
             f.bypass = uint8_t(value);

@@ -85,6 +85,28 @@ struct EmuGraphicEq {
     friend bool operator==(const EmuGraphicEq&, const EmuGraphicEq&) = default;
 };
 
+// A band whose type a device's own panel changed ends within the new type's ranges, as the device keeps a band: the
+// gain -3000 to 1500 for a parametric band (type 0), else -1500 to 1500; the frequency at least 10000 for a high
+// shelf (2) and at most 1200000 for a low shelf (1), 1000 to 2000000 for a crossover (a type above 99), else 2000
+// to 2000000; the Q 25 to 200 for the shelves, 25 to 300 for the high- and low-pass (3, 4), 1 to 179 for the phase
+// filter (6), else 40 to 12800.
+template <class Filter>
+void EmuKeepWithinType(Filter& f)
+{
+    const int32_t type = int32_t(f.type);
+    const auto clamp = [](int32_t value, int32_t low, int32_t high) {
+        return value < low ? low : value > high ? high : value;
+    };
+    f.gain = clamp(f.gain, type == 0 ? -3000 : -1500, 1500);
+    f.frequency = type > 99 ? clamp(f.frequency, 1000, 2000000) : clamp(f.frequency, 2000, 2000000);
+    if (type == 2)
+        f.frequency = f.frequency < 10000 ? 10000 : f.frequency;
+    if (type == 1)
+        f.frequency = f.frequency > 1200000 ? 1200000 : f.frequency;
+    const bool shelf = type == 1 || type == 2, pass = type == 3 || type == 4;
+    f.q = clamp(f.q, shelf || pass ? 25 : type == 6 ? 1 : 40, shelf ? 200 : pass ? 300 : type == 6 ? 179 : 12800);
+}
+
 // Object types as the device names them in object frames (the frame's sub-index).
 namespace emu_dsp {
 constexpr int32_t kTypeGain = 0;

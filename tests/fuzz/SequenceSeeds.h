@@ -155,7 +155,7 @@ inline const std::vector<SequenceField>& PanelFields()
         {"two-section limiter attack 1", 16, 2, 100, 6000, 16},
         {"two-section limiter release factor 1", 16, 3, 2, 2, 16},
         {"two-section limiter clip threshold 1", 16, 7, 200, 60, 16},
-        {"two-section limiter automatic mode", 16, 11, 0, 1, 2},
+        {"two-section limiter clip release factor 1", 16, 8, 2, 2, 16},
     };
     return fields;
 }
@@ -185,10 +185,13 @@ namespace sequence_rows {
 constexpr std::uint8_t kGain = 0, kMute = 1, kPolarity = 2, kDelay = 3, kMatrixGain = 4, kFilterGain = 5, kFilterQ = 7,
                        kLimiterThreshold = 10, kLimiterAttack = 11, kLimiterClip = 13, kLimiterAuto = 15,
                        kCompressorRatio = 19, kCompressorRelease = 21, kCompressorKnee = 22, kDeqGain = 23,
-                       kDeqBypass = 31;
+                       kDeqBypass = 31, kNetworkCrosspointGain = 32, kOffsetGain = 34, kNetworkInputGain = 35,
+                       kGraphicEqGain = 36, kTwoSectionThreshold1 = 40, kTwoSectionBandMode = 51, kSourceKind = 53;
 constexpr std::uint8_t kPanelGain = 0, kPanelDelay = 3, kPanelFilterGain = 4, kPanelLimiterThreshold = 8,
                        kPanelLimiterAttack = 9, kPanelLimiterClip = 11, kPanelLimiterAuto = 13,
-                       kPanelCompressorRatio = 15, kPanelCompressorKnee = 18, kPanelDeqGain = 19;
+                       kPanelCompressorRatio = 15, kPanelCompressorKnee = 18, kPanelDeqGain = 19, kPanelFilterType = 26,
+                       kPanelDeqBypass = 28, kPanelMatrixGain = 29, kPanelGraphicEqGain = 33,
+                       kPanelTwoSectionThreshold1 = 35;
 } // namespace sequence_rows
 
 // A mute set written again for want of its answer, the device recalling a slot between taking the two writes: the
@@ -639,5 +642,43 @@ inline std::vector<FuzzInput> SequenceSeeds()
                {WaitOver},
                {Ignored},
                {WaitOver}}),
+        // The blocks some families alone hold edited, each answered as it comes: a network input's gain, an output's
+        // offset gain and network crosspoint, a graphic-EQ band, the two-section limiter's threshold and band mode, and
+        // a source select.
+        input({{Edit, 1, kNetworkInputGain, 3},
+               {Edit, kLinkedChannel, kOffsetGain, 4},
+               {Edit, kLinkedChannel + 1, kNetworkCrosspointGain, 0x25},
+               {Edit, 0, kGraphicEqGain, 0x37},
+               {Edit, 9, kTwoSectionThreshold1, 5},
+               {Edit, 10, kTwoSectionBandMode, 1},
+               {Edit, 2, kSourceKind, 0x12},
+               {WriteHead},
+               {DeviceTakes},
+               {Receive},
+               {WriteHead},
+               {DeviceTakes},
+               {Receive}}),
+        // Changes at the device's panel past the first band and field: a third filter band's type, an input's second
+        // dynamic-EQ band's bypass, a crosspoint, a graphic-EQ band and the two-section limiter's threshold, each told
+        // as the device tells of it.
+        input({{PanelChange, 1, kPanelFilterType, 0x23},
+               {Receive},
+               {PanelChange, 0, kPanelDeqBypass, 0x10},
+               {PanelChange, kLinkedChannel + 1, kPanelMatrixGain, 0x15},
+               {PanelChange, 1, kPanelGraphicEqGain, 0x4A},
+               {PanelChange, 12, kPanelTwoSectionThreshold1, 6},
+               {Receive}}),
+        // The device links two inputs at its panel and the user sets the first one's gain; then the device unlinks
+        // one of the outputs it starts with linked while the user's gain set of it waits: the program follows the
+        // device's links, which carry the device's sets.
+        input({{DeviceLinks, 1, 1, 1},
+               {Receive},
+               {Edit, 0, kGain, kToGain},
+               {Edit, kLinkedChannel, kGain, 5},
+               {DeviceLinks, kLinkedChannel, 0, 0},
+               {WriteHead},
+               {DeviceTakes},
+               {Receive},
+               {Receive}}),
     };
 }

@@ -908,7 +908,7 @@ std::optional<CEmuFrame> CEmuQ5M::PanelSet(int channel, int objectType, int para
             if (param <= 3)
                 *field[param - 1] = value;
             else if (param == 4)
-                f.type = uint8_t(value);
+                f.type = uint8_t(value), EmuKeepWithinType(f);
             else
                 f.bypass = uint8_t(value);
             set.command = 0;

@@ -521,7 +521,7 @@ std::optional<CEmuFrame> CEmuR7CChannel::PanelSet(int objectType, int param, int
         else if (param == 3)
             f.q = value;
         else if (param == 4)
-            f.type = uint8_t(value);
+            f.type = uint8_t(value), EmuKeepWithinType(f);
         else
             f.bypass = uint8_t(value);
         set.command = 0;
@@ -556,9 +556,11 @@ std::optional<CEmuFrame> CEmuR7CChannel::PanelSet(int objectType, int param, int
         break;
     }
     case kR7CKindLimiter: {
-        if (IsInput())
-            return std::nullopt;
         EmuR7CLimiter& l = changed.limiter;
+        // In automatic mode the device picks the first section's attack and release itself.
+        const bool manual = l.autoMode == 0;
+        if (IsInput() || (!manual && (param == 2 || param == 3 || param == 8)))
+            return std::nullopt;
         switch (param) {
         case 1:
             l.threshold1 = value;
@@ -574,9 +576,6 @@ std::optional<CEmuFrame> CEmuR7CChannel::PanelSet(int objectType, int param, int
             break;
         case 8:
             l.clipReleaseFactor1 = value;
-            break;
-        case 11:
-            l.autoMode = uint8_t(value);
             break;
         default:
             return std::nullopt;

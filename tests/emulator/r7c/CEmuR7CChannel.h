@@ -107,9 +107,9 @@ struct CEmuR7CChannel {
     // polarity), an output's source-slot gain (1: parameter 0 the gain of slot `band`), the delay (2: parameter 0),
     // the EQ band shown as band `band` (3: parameter 1 gain, 2 frequency, 3 Q, 4 type, 5 bypass), an input's
     // compressor (5: parameters 0-4 as the generic compressor) and dynamic-EQ band `band` (6: as the generic band,
-    // 11 bypass), and the first section of an output's limiter (16: parameter 1 threshold, 2 attack, 3 release
-    // factor, 7 clip threshold, 8 clip release factor, 11 automatic mode): the fields the channel dump carries, so
-    // that a reader of the device learns of the change. Nothing for another field, nor where it holds `value`
+    // 11 bypass), and the first section of an output's limiter (16: parameter 1 threshold, 7 clip threshold, and
+    // outside automatic mode 2 attack, 3 release factor, 8 clip release factor): the fields the channel dump carries,
+    // so that a reader of the device learns of the change. Nothing for another field, nor where it holds `value`
     // already.
     std::optional<CEmuFrame> PanelSet(int objectType, int param, int32_t value, int band) const;
 

@@ -390,13 +390,13 @@ std::optional<std::vector<CEmuFrame>> CEmuZKN52::ApplySet(const CEmuFrame& reque
         const int32_t input = EmuGetInt32(p.data() + 4);
         if (input < 0 || input >= 16)
             return std::nullopt;
-        forEachLinked([&](int member) {
-            uint8_t* e = blocks[size_t(2 + member / 4)].data() + 16 * (16 * (member % 4) + input);
-            std::copy_n(p.begin() + 8, 4, e);
-            std::copy_n(p.begin() + 14, 8, e + 4);
-            e[12] = p[12];
-            e[13] = p[13];
-        });
+        // The links carry the output's own blocks (gain, delay, filters, limiter, offset gain), not the crosspoints
+        // into it.
+        uint8_t* e = blocks[size_t(2 + o / 4)].data() + 16 * (16 * (o % 4) + input);
+        std::copy_n(p.begin() + 8, 4, e);
+        std::copy_n(p.begin() + 14, 8, e + 4);
+        e[12] = p[12];
+        e[13] = p[13];
         return std::nullopt;
     }
     case kTypeInputGain: {
