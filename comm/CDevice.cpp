@@ -472,6 +472,14 @@ void CDevice::DecideReadBack(const ReadBackEvent& event)
         // the set: the answer tells the device from before that message, which the model then no longer shows.
         due = true;
         break;
+    case ReadBackCause::AnswerLikeReport:
+        // Whether the device took the set and made that of it, or lost it and reported a change made at its panel,
+        // only the device can tell: its link carried what the one or the other altered. Taken as a report, the
+        // frame shows the user's edit as the device holds it; the read shows the linked channels so too. A change
+        // made at the device goes into a slot a store waiting fills.
+        due = true;
+        settingsChangedOtherwise = true;
+        break;
     case ReadBackCause::SlotReadBack:
         // A recall of the slot waiting was applied from the model's copy of it, which is read back for not being
         // known to hold what the device does: the device recalls what it holds, so the current settings are read
@@ -1199,6 +1207,10 @@ bool CDevice::TakeFrame(CDeviceMessage& frame)
         std::lock_guard lock(m_mutex);
         DecideReadBack({.cause = ReadBackCause::AnswerUnderOpaque});
     }
+    if (!report && !doneAgain && AnswerPartsFromSet(frame.GetAnsweredSerial())) {
+        std::lock_guard lock(m_mutex);
+        DecideReadBack({.cause = ReadBackCause::AnswerLikeReport});
+    }
     if (!(frame.GetIndex() == DEVICE_OBJECT_INDEX && frame.GetCommand() == DEVCMD_POLL)) {
         std::vector<PendingChange> again;
         if (doneAgain)
@@ -1212,6 +1224,23 @@ bool CDevice::TakeFrame(CDeviceMessage& frame)
         ReadSlotBack(slot);
     FinishPendingRound();
     return counts;
+}
+
+bool CDevice::AnswerPartsFromSet(std::uint64_t answered)
+{
+    std::vector<SentField> sent;
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_lastAnswered.serial != answered || m_lastAnswered.block.empty())
+            return false;
+        sent = m_lastAnswered.block;
+    }
+    // Looked at before what still waits is applied again: the model holds what the answer told, over what the device
+    // reported before. A field the answer does not tell holds what the set left there (or a newer set of the block
+    // waiting, which then reads back for nothing).
+    return std::any_of(sent.begin(), sent.end(), [this](const SentField& field) {
+        return !(GetValue(field.value.GetAddress()) == field.value) && !LinkedChannelsOf(field.value).empty();
+    });
 }
 
 void CDevice::AddCoveredFieldsOnAnswered(std::vector<CParamValue>& shown) const

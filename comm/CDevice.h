@@ -653,6 +653,10 @@ private:
         Recall,
         // The answer to a set moved a field of its block while a message that cannot be applied again waits.
         AnswerUnderOpaque,
+        // The answer to a set left a field of its block otherwise than the set's frame carried it, on a channel the
+        // device links: it may be the device's report of a change made at its panel, with the same header, the set
+        // lost on its way, so what the device's link carried is not known.
+        AnswerLikeReport,
         // Stored `slot` is read back.
         SlotReadBack,
     };
@@ -725,6 +729,10 @@ private:
     // ReapplyPendingChanges does. After a recall the device made (`recalled`), what each set's frame alters is told
     // anew by the recalled settings. UI thread, without the device mutex.
     void ApplyRecordsAgain(bool afterReport, std::vector<PendingChange> doneAgain, bool recalled = false);
+    // Whether the answer `answered` to a set, just taken, leaves a field of the set's block otherwise than its frame
+    // carried it, where the device's link gives the field other channels (AnswerLikeReport). UI thread, without the
+    // device mutex.
+    bool AnswerPartsFromSet(std::uint64_t answered);
     // To the fields an answered set showed while a change that cannot be applied again waits: those of the sets
     // waiting before that change, on the answered set's channel, which the answer may tell too. Mutex held.
     void AddCoveredFieldsOnAnswered(std::vector<CParamValue>& shown) const;

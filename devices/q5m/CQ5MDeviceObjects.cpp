@@ -35,8 +35,8 @@ bool CQ5MDevice::OnObjectMessage(CDeviceMessage* message)
     if (channel < 0 || channel >= GetChannelCount())
         return false;
     // A frame that answers no request of the program's tells of a change made at the device, which the device's
-    // link carried to the linked channels as well; so did the link with what the program's own set of a filter or
-    // limiter altered, which the device answers with the block as it took it.
+    // link carried to the linked channels as well; so did the link with what the program's own set of any block
+    // altered, which the device answers with the block as it took it.
     const link_group::DeviceReport report(
         *this, link_group::AnswersSetCarriedByLink(*this, *message,
                                                    [this](const CParamAddress& on) { return FindBlock(on); }));

@@ -68,13 +68,12 @@ Carried CarriedParams(const CProcObj& block)
 
 } // namespace
 
-std::vector<SentField> FrameBlock(const CProcObj* block, const CParamValue& value, bool everyFrameWhole)
+std::vector<SentField> FrameBlock(const CProcObj* block, const CParamValue& value)
 {
     const Carried frame = block != nullptr ? CarriedParams(*block) : Carried{};
     if (frame.params.empty())
         return {{value, true, true}};
     const CParamAddress& a = value.GetAddress();
-    const bool whole = everyFrameWhole || LinkCarriesWholeFrame(block);
     const auto field = [&](std::int32_t param) {
         return block->GetValue(
             CParamAddress(a.GetDeviceKey(), a.GetChannel(), a.GetObjectType(), param, a.GetSubIndex(), a.GetExtra()));
@@ -96,7 +95,7 @@ std::vector<SentField> FrameBlock(const CProcObj* block, const CParamValue& valu
         if (held.GetType() == 0)
             continue;
         named = named || param == own;
-        fields.push_back({std::move(held), whole || param == own, param == own});
+        fields.push_back({std::move(held), true, param == own});
     }
     if (!named) {
         CParamValue held = field(own);
@@ -107,8 +106,7 @@ std::vector<SentField> FrameBlock(const CProcObj* block, const CParamValue& valu
 
 bool LinkCarriesWholeFrame(const CProcObj* block)
 {
-    return block != nullptr && dynamic_cast<const CGainObj*>(block) == nullptr &&
-           dynamic_cast<const CDelayObj*>(block) == nullptr && !CarriedParams(*block).params.empty();
+    return block != nullptr && !CarriedParams(*block).params.empty();
 }
 
 } // namespace sent_block

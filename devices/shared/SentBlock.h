@@ -15,17 +15,17 @@ namespace sent_block {
 
 // The block `block`'s frame for `value` carries, addressed like `value` and as the block holds it now, what the
 // block made of `value` included, in the order that sets the block back to it field by field: a field whose change
-// resets others (a filter's or dynamic-EQ band's type, a limiter's automatic mode) first. A field is `linked` where
-// the device's own link carries it to the linked channels as it takes the frame: every field of a frame that names
-// no parameter (filter, limiter, compressor, dynamic-EQ band: LinkCarriesWholeFrame), and of a gain's or delay's
-// frame the parameter it names alone, unless `everyFrameWhole` (a device whose link carries each frame whole). For
-// no block (null) or a block of another kind, `value` alone, linked.
-std::vector<SentField> FrameBlock(const CProcObj* block, const CParamValue& value, bool everyFrameWhole = false);
+// resets others (a filter's or dynamic-EQ band's type, a limiter's automatic mode) first. Every field is `linked`:
+// the device writes the whole block the frame carries, and its own link carries each field the frame alters on the
+// addressed channel to the linked channels, whatever field the frame names (a gain's or delay's frame names one; a
+// mute's frame carries the gain too, which a recall taken meanwhile may have moved). The linked channels a field
+// reaches are the device's to say (CDevice::LinkedChannelsOf: never mute or polarity, which belong to each channel).
+// For no block (null) or a block of another kind, `value` alone, linked.
+std::vector<SentField> FrameBlock(const CProcObj* block, const CParamValue& value);
 
-// Whether a device that links its channels itself carries what the block's frame set to the linked channels as it
-// carries a change made at its panel, every field the frame altered: so it does with the frame of a filter, limiter,
-// compressor or dynamic-EQ band, which names no parameter. A gain's or delay's frame names the parameter it sets,
-// and such a device's link carries that one alone, as the program copies it when it sends it. False for no block.
+// Whether the block's frame carries a whole block, which the device's link carries as it carries a change made at
+// its panel, every field the frame altered: so it does with the frame of every block FrameBlock knows. False for no
+// block, or one whose frame carries the value alone.
 bool LinkCarriesWholeFrame(const CProcObj* block);
 
 } // namespace sent_block

@@ -308,7 +308,7 @@ void CX9Device::CoupleLimiter(int channel, bool force, bool sendToDevice)
 
 std::vector<SentField> CX9Device::SentAlongWith(const CParamValue& value)
 {
-    return sent_block::FrameBlock(FindBlock(value.GetAddress()), value, true);
+    return sent_block::FrameBlock(FindBlock(value.GetAddress()), value);
 }
 
 std::vector<int> CX9Device::LinkedChannelsOf(const CParamValue& value)

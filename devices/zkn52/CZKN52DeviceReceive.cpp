@@ -372,8 +372,8 @@ bool CZKN52Device::OnObjectMessage(CDeviceMessage* message)
     if (o < 0 || o >= GetOutputCount())
         return false;
     // A frame that answers no request of the program's tells of a change made at the device, which the device's
-    // link carried to the linked outputs as well; so did the link with what the program's own set of a filter or
-    // limiter altered, which the device answers with the block as it took it.
+    // link carried to the linked outputs as well; so did the link with what the program's own set of any block
+    // altered, which the device answers with the block as it took it.
     const link_group::DeviceReport report(
         *this, link_group::AnswersSetCarriedByLink(*this, *message,
                                                    [this](const CParamAddress& on) { return FindBlock(on); }));

@@ -294,6 +294,31 @@ void CopyGainParam(const EmuGain& from, EmuGain& to, int32_t param)
     }
 }
 
+// Whether gain parameter `param` (0 gain, 3 the third switch, 4 and 5 the other gains, 6 the lock byte) differs.
+bool GainParamDiffers(const EmuGain& a, const EmuGain& b, int32_t param)
+{
+    switch (param) {
+    case 0:
+        return a.gain != b.gain;
+    case 3:
+        return ((a.flags ^ b.flags) & 0x4) != 0;
+    case 4:
+        return a.gain2 != b.gain2;
+    case 5:
+        return a.gain3 != b.gain3;
+    case 6:
+        return a.lock != b.lock;
+    default:
+        return false;
+    }
+}
+
+// Whether delay parameter `param` (0 delay, 1 the second delay, 2 the lock byte) differs.
+bool DelayParamDiffers(const EmuDelay& a, const EmuDelay& b, int32_t param)
+{
+    return param == 0 ? a.delay != b.delay : param == 1 ? a.delay2 != b.delay2 : param == 2 && a.lock != b.lock;
+}
+
 void CopyDelayParam(const EmuDelay& from, EmuDelay& to, int32_t param)
 {
     switch (param) {
@@ -403,6 +428,20 @@ EmuSetObject EmuObjectBefore(IEmuDspObjects& objects, const CEmuFrame& request)
 {
     EmuSetObject before;
     switch (request.subIndex) {
+    case kTypeGain:
+    case kTypeOffsetGain:
+        if (const EmuGain* gain =
+                request.subIndex == kTypeGain ? objects.Gain(request.index) : objects.OffsetGain(request.index)) {
+            before.gain = *gain;
+            before.hasGain = true;
+        }
+        break;
+    case kTypeDelay:
+        if (const EmuDelay* delay = objects.Delay(request.index)) {
+            before.delay = *delay;
+            before.hasDelay = true;
+        }
+        break;
     case kTypeFilter:
         before.filter = Held(SetFilter(objects, request.index, request));
         break;
@@ -433,14 +472,29 @@ void EmuApplyOnLinked(IEmuDspObjects& from, int channel, IEmuDspObjects& to, int
         const bool offset = request.subIndex == kTypeOffsetGain;
         const EmuGain* source = offset ? from.OffsetGain(channel) : from.Gain(channel);
         EmuGain* target = offset ? to.OffsetGain(member) : to.Gain(member);
-        if (source && target)
+        if (!source || !target)
+            break;
+        if (!before.hasGain) {
             CopyGainParam(*source, *target, request.command);
+            break;
+        }
+        for (const int32_t param : {0, 3, 4, 5, 6})
+            if (GainParamDiffers(before.gain, *source, param))
+                CopyGainParam(*source, *target, param);
         break;
     }
     case kTypeDelay: {
         const EmuDelay* source = from.Delay(channel);
-        if (EmuDelay* target = to.Delay(member); source && target)
+        EmuDelay* target = to.Delay(member);
+        if (!source || !target)
+            break;
+        if (!before.hasDelay) {
             CopyDelayParam(*source, *target, request.command);
+            break;
+        }
+        for (const int32_t param : {0, 1, 2})
+            if (DelayParamDiffers(before.delay, *source, param))
+                CopyDelayParam(*source, *target, param);
         break;
     }
     default: {

@@ -333,17 +333,21 @@ std::vector<uint8_t> EmuChannelAnswer(const Settings& s, int channel)
 // the frame names no object of the device.
 std::optional<CEmuFrame> EmuApplyObjectSet(IEmuDspObjects& objects, const CEmuFrame& request);
 // The same set, made by a device that applies its own channel links: the set is made on the addressed channel and
-// then on every other channel `linked` names. A gain or delay set names the parameter it changes (the frame's
-// command), and a linked channel takes that field alone, unless its lock byte locks the field (bit 7 every field,
-// bit n the gain's field n, bit 0 the delay); mute and polarity belong to each channel and are not carried over. The
-// other objects' sets name no parameter: the link carries every field the set altered on the addressed channel, as
-// it carries a change made at the device's panel, and a linked channel keeps the others and what its own lock byte
-// keeps. The matrices have no links. Answered as the addressed channel's set is.
+// then on every other channel `linked` names. The device writes the whole object the set's frame carries, and its
+// link carries every field the set altered on the addressed channel, as it carries a change made at the device's
+// panel, whatever field the frame names (a gain's or delay's frame names one, the others none): a linked channel
+// keeps the others and what its own lock byte keeps (bit 7 every field, bit 0 the gain or delay), and mute and
+// polarity, which belong to each channel. The matrices have no links. Answered as the addressed channel's set is.
 std::optional<CEmuFrame> EmuApplyLinkedObjectSet(IEmuDspObjects& objects, const CEmuFrame& request,
                                                  const std::function<bool(int channel)>& linked);
-// The object a set that names no parameter (filter, limiter, compressor, dynamic-EQ band) reaches on its channel, as
-// it was before the set: what the set altered is what the link carries.
+// The object a set reaches on its channel, as it was before the set: what the set altered is what the link carries.
+// The gain and delay as plain copies, each with whether it was there: GCC's optimiser takes an optional's value read
+// under its own test for one that may be uninitialized.
 struct EmuSetObject {
+    EmuGain gain;
+    bool hasGain = false;
+    EmuDelay delay;
+    bool hasDelay = false;
     std::optional<EmuFilter> filter;
     std::optional<EmuLimiter> limiter;
     std::optional<EmuCompressor> compressor;
@@ -358,8 +362,9 @@ void EmuCarryAltered(const Object& before, const Object& after, Object& to)
     ((before.*Fields != after.*Fields ? void(to.*Fields = after.*Fields) : void()), ...);
 }
 // What that set, made on `channel` of `from`, gives `member` of `to` linked with it, by the same rule, `before` the
-// object the set reached on `channel` before it (EmuObjectBefore; none for a gain or delay set, and for an object it
-// does not hold a linked channel takes the whole object); for a device that keeps each channel's objects apart.
+// object the set reached on `channel` before it (EmuObjectBefore; where it does not hold the object, a linked channel
+// takes the field a gain's or delay's set names, or the whole of another object); for a device that keeps each
+// channel's objects apart.
 void EmuApplyOnLinked(IEmuDspObjects& from, int channel, IEmuDspObjects& to, int member, const CEmuFrame& request,
                       const EmuSetObject& before);
 // The single-object set a device's own panel makes when one field of a channel's gain or offset gain (object types 0

@@ -237,6 +237,10 @@ void CEmulatedDevice::TakeRequest(const std::shared_ptr<Session>& session, const
     RequestHandler handler;
     {
         std::unique_lock guard(m_lock);
+        if (m_dropNext && m_dropNext(frame)) {
+            m_dropNext = nullptr;
+            return;
+        }
         handler = m_handler;
         if (m_ignored && frame.index == kDeviceIndex && frame.command == m_ignored->first) {
             if (--m_ignored->second == 0)
@@ -581,6 +585,12 @@ void CEmulatedDevice::TakeNextAsNaming(int32_t command, int32_t word)
 {
     std::lock_guard guard(m_lock);
     m_takenAsNaming.emplace(command, word);
+}
+
+void CEmulatedDevice::DropNextRequest(std::function<bool(const CEmuFrame&)> match)
+{
+    std::lock_guard guard(m_lock);
+    m_dropNext = std::move(match);
 }
 
 void CEmulatedDevice::IgnoreNextRequests(int32_t command, int count)

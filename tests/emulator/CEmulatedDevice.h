@@ -116,6 +116,9 @@ public:
     // The next `count` device-level requests with `command` are neither done nor answered: the device, busy with
     // something else, tells a notice (129) of the command instead, which keeps the link up.
     void IgnoreNextRequests(int32_t command, int count);
+    // The next request `match` takes is lost on its way: the device neither does nor answers it, as if it never
+    // read it whole, and takes the next write of it as a request of its own.
+    void DropNextRequest(std::function<bool(const CEmuFrame&)> match);
     // The next device-level request with `command` is done and answered as if its first payload word were `word`: a
     // device that stores into or deletes another slot than it was asked to, and answers for the slot it did.
     void TakeNextAsNaming(int32_t command, int32_t word);
@@ -193,7 +196,8 @@ private:
     std::function<void()> m_betweenRepeats;
     std::optional<std::pair<CEmuFrame, std::vector<CEmuFrame>>> m_heldForRepeat; // the request, its answers
     std::optional<std::pair<int32_t, int>> m_ignored;                            // the command, how many more
-    std::optional<std::pair<int32_t, int32_t>> m_takenAsNaming;                  // the command, the word taken
+    std::function<bool(const CEmuFrame&)> m_dropNext;
+    std::optional<std::pair<int32_t, int32_t>> m_takenAsNaming; // the command, the word taken
     std::vector<CEmuReceived> m_received;
     std::vector<CEmuEvent> m_events;
     std::vector<std::shared_ptr<Session>> m_sessions;

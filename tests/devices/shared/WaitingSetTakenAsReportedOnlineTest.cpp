@@ -3,7 +3,8 @@
 // rules every reported value obeys hold for it too. A field the model already holds changes nothing (a limiter's
 // automatic mode taken again resets nothing, a compressor's release is not pulled again), nothing marks the preset
 // changed that the device does not mark, and the device's link gives the linked channels what the frame alters on
-// its channel, whatever the program read of them meanwhile.
+// its channel, whatever field the frame names and whatever the program read of them meanwhile. An answer that may be
+// the device's report of a change of its own, the set lost, leaves the model holding what the device holds.
 
 #include "comm/CConnectionTimings.h"
 #include "comm/CDSPDevice.h"
@@ -85,8 +86,14 @@ protected:
             preset_list_steps::CommandsOf(family.name).outputsFromZero ? 0 : device->GetInputCount();
         set = firstOutput + family.linkedOutputs[0];
         partner = firstOutput + family.linkedOutputs[1];
+        key = device->GetKey();
         return device;
     }
+
+    // Field `param` of `channel`'s limiter, once online.
+    CParamAddress Limiter(int channel, int param) const { return CParamAddress(key, channel, kLimiter, param, 0, 0); }
+    // Whether the outputs `set` and `partner` have limiters.
+    bool HasLinkedLimiters() const { return ParamRouting::GetParamValue(Limiter(set, 0)).GetType() != 0; }
 
     // Holds the device's answer to a request until the program writes it again, so that what is sent next waits
     // behind it while the device's reports come.
@@ -116,6 +123,7 @@ protected:
     RecordingWindow window;
     int set = 0;
     int partner = 0;
+    std::int32_t key = 0;
 
 private:
     const CConnectionTimings m_timings = CConnectionTimings::Get();
@@ -138,26 +146,24 @@ TEST_P(LimiterCrossedOnPartnerOnlineTest, TheLinkedOutputsEndAsTheDeviceLeftThem
 {
     CDevice* device = GoOnline(true);
     ASSERT_NE(device, nullptr);
-    const std::int32_t key = device->GetKey();
-    const auto limiter = [&](int channel, int param) { return CParamAddress(key, channel, kLimiter, param, 0, 0); };
-    if (Number(limiter(set, 5)) != 1)
-        Send(CParamValue(limiter(set, 5), 1, PVT_BOOL));
+    if (Number(Limiter(set, 5)) != 1)
+        Send(CParamValue(Limiter(set, 5), 1, PVT_BOOL));
     ASSERT_TRUE(online.Settle());
-    ASSERT_EQ(Number(limiter(set, 5)), 1);
-    ASSERT_EQ(Number(limiter(partner, 5)), 1) << "the device's link did not carry the automatic mode";
+    ASSERT_EQ(Number(Limiter(set, 5)), 1);
+    ASSERT_EQ(Number(Limiter(partner, 5)), 1) << "the device's link did not carry the automatic mode";
     ExpectModelHoldsDevice(family, *device, online.emulator, *emulated, Compared::Current);
-    const std::int32_t clip = Number(limiter(set, 3));
+    const std::int32_t clip = Number(Limiter(set, 3));
     const std::int32_t panelClip = clip == 200 ? 600 : 200;
 
     ASSERT_TRUE(HoldAnAnswer(*device));
-    Send(CParamValue(limiter(set, 0), Number(limiter(set, 0)) - 100));
+    Send(CParamValue(Limiter(set, 0), Number(Limiter(set, 0)) - 100));
     ASSERT_TRUE(played->ChangeAtPanel(partner, kLimiter, 3, panelClip));
     ASSERT_TRUE(AfterTheReports(key)) << "the device's reports were never taken";
-    EXPECT_EQ(Number(limiter(set, 3)), clip) << "the set sends the clip threshold the user saw";
-    EXPECT_EQ(Number(limiter(partner, 3)), clip) << "the device's link carries what the set puts back";
+    EXPECT_EQ(Number(Limiter(set, 3)), clip) << "the set sends the clip threshold the user saw";
+    EXPECT_EQ(Number(Limiter(partner, 3)), clip) << "the device's link carries what the set puts back";
 
     ASSERT_TRUE(online.Settle());
-    EXPECT_EQ(Number(limiter(partner, 3)), clip);
+    EXPECT_EQ(Number(Limiter(partner, 3)), clip);
     ExpectModelHoldsDevice(family, *device, online.emulator, *emulated, Compared::Current);
 }
 
@@ -172,23 +178,21 @@ TEST_P(SetsAcrossRecallOnlineTest, TheLinkedOutputsEndAsTheRecallAndTheLastSetLe
 {
     CDevice* device = GoOnline(true);
     ASSERT_NE(device, nullptr);
-    const std::int32_t key = device->GetKey();
-    const auto limiter = [&](int channel, int param) { return CParamAddress(key, channel, kLimiter, param, 0, 0); };
-    if (ParamRouting::GetParamValue(limiter(set, 0)).GetType() == 0)
+    if (!HasLinkedLimiters())
         GTEST_SKIP() << family.name << " has no limiter on its linked outputs";
-    if (Number(limiter(set, 5)) != 0)
-        Send(CParamValue(limiter(set, 5), 0, PVT_BOOL));
+    if (Number(Limiter(set, 5)) != 0)
+        Send(CParamValue(Limiter(set, 5), 0, PVT_BOOL));
     ASSERT_TRUE(online.Settle());
     const preset_list_steps::PresetList& list = preset_list_steps::PresetListOf(family.name);
     const int slot = family.stored.front() - 1;
 
     ASSERT_TRUE(HoldAnAnswer(*device));
-    Send(CParamValue(limiter(set, 0), Number(limiter(set, 0)) - 1200));
+    Send(CParamValue(Limiter(set, 0), Number(Limiter(set, 0)) - 1200));
     preset_list_steps::Recall(core, list, *device, slot);
-    const std::int32_t clip = Number(limiter(set, 3)) == 200 ? 260 : 200;
-    Send(CParamValue(limiter(set, 3), clip));
+    const std::int32_t clip = Number(Limiter(set, 3)) == 200 ? 260 : 200;
+    Send(CParamValue(Limiter(set, 3), clip));
     ASSERT_TRUE(online.Settle());
-    EXPECT_EQ(Number(limiter(set, 3)), clip);
+    EXPECT_EQ(Number(Limiter(set, 3)), clip);
     ExpectModelHoldsDevice(family, *device, online.emulator, *emulated, Compared::Current);
 }
 
@@ -203,10 +207,8 @@ TEST_P(LimiterCrossedOnPartnerOnlineTest, ASetWaitingOverARecallCarriesOnlyWhatI
         GTEST_SKIP() << "the X9 tells of no recall made at it";
     CDevice* device = GoOnline(true);
     ASSERT_NE(device, nullptr);
-    const std::int32_t key = device->GetKey();
-    const auto limiter = [&](int channel, int param) { return CParamAddress(key, channel, kLimiter, param, 0, 0); };
-    const std::int32_t attack = Number(limiter(set, 1));
-    if (attack == Number(limiter(partner, 1)))
+    const std::int32_t attack = Number(Limiter(set, 1));
+    if (attack == Number(Limiter(partner, 1)))
         GTEST_SKIP() << family.name << "'s held settings give the linked outputs one attack";
     const preset_list_steps::PresetList& list = preset_list_steps::PresetListOf(family.name);
     const int slot = family.stored.front() - 1;
@@ -214,8 +216,8 @@ TEST_P(LimiterCrossedOnPartnerOnlineTest, ASetWaitingOverARecallCarriesOnlyWhatI
     ASSERT_TRUE(online.Settle());
 
     ASSERT_TRUE(HoldAnAnswer(*device));
-    const std::int32_t clip = Number(limiter(set, 3));
-    Send(CParamValue(limiter(set, 3), clip == 200 ? 260 : 200));
+    const std::int32_t clip = Number(Limiter(set, 3));
+    Send(CParamValue(Limiter(set, 3), clip == 200 ? 260 : 200));
     ASSERT_TRUE(played->ChangeAtPanel(set, kLimiter, 1, attack == 6100 ? 12100 : 6100));
     ASSERT_TRUE(AfterTheReports(key)) << "the device's reports were never taken";
     emulated->ActByItself(CEmuFrame::WithValue(DEVICE_OBJECT_INDEX, 0, DEVCMD_RECALL_PRESET, slot));
@@ -317,6 +319,61 @@ TEST_P(WaitingMuteOnlineTest, AWaitingMuteTakenAgainOverADeviceRecallPutsBackNoM
     ExpectModelHoldsDevice(family, *device, online.emulator, *emulated, Compared::Current);
 }
 
+// Two outputs linked in a stored slot, and not in the current settings. The program mutes the first output while an
+// answer is held; meanwhile the device recalls that slot by itself, and takes the mute over it. The mute's frame
+// carries the gain the first output had before the recall: the device writes it, and its link carries it to the
+// second output, which the recall linked to the first, as it carries any field a frame alters.
+class MuteOverLinkingRecallOnlineTest : public WaitingSetTakenAsReportedOnlineTest {};
+
+TEST_P(MuteOverLinkingRecallOnlineTest, TheGainTheMutePutsBackReachesTheOutputTheRecallLinked)
+{
+    const int slot = family.stored.front() - 1;
+    family.linkPreset(online.emulator, *emulated, slot + 1);
+    CDevice* device = GoOnline(false);
+    ASSERT_NE(device, nullptr);
+    const auto gain = [&](int channel, int param) { return CParamAddress(key, channel, 0, param, 0, 0); };
+    // A gain no held slot gives an output.
+    const std::int32_t own = Number(gain(set, 0)) == 537 ? 563 : 537;
+    Send(CParamValue(gain(set, 0), own));
+    ASSERT_TRUE(online.Settle());
+
+    ASSERT_TRUE(HoldAnAnswer(*device));
+    Send(CParamValue(gain(set, 1), 1 - Number(gain(set, 1)), PVT_BOOL));
+    emulated->ActByItself(CEmuFrame::WithValue(DEVICE_OBJECT_INDEX, 0, DEVCMD_RECALL_PRESET, slot));
+    ASSERT_TRUE(online.Settle());
+    EXPECT_EQ(Number(gain(set, 0)), own) << "the mute's frame carries the gain from before the recall";
+    EXPECT_EQ(Number(gain(partner, 0)), own) << "the device's link carries the gain the mute's frame put back";
+    ExpectModelHoldsDevice(family, *device, online.emulator, *emulated, Compared::Current);
+}
+
+// Two linked outputs. The program sets the first output's limiter threshold, and the device loses that write;
+// meanwhile the device's panel sets the first output's attack, which its link carries to the second, and reports
+// the limiter with the header of the answer the program awaits, which takes it for the answer to its set. What the
+// device holds shows in the model, and the user's edit is not left as if the device had taken it.
+class SetLostUnderPanelReportOnlineTest : public WaitingSetTakenAsReportedOnlineTest {};
+
+TEST_P(SetLostUnderPanelReportOnlineTest, TheModelEndsHoldingWhatTheDeviceHolds)
+{
+    CDevice* device = GoOnline(true);
+    ASSERT_NE(device, nullptr);
+    if (!HasLinkedLimiters())
+        GTEST_SKIP() << family.name << " has no limiter on its linked outputs";
+    // The linked outputs' thresholds differ, as the held settings tell them apart.
+    const std::int32_t threshold = Number(Limiter(set, 0));
+    ASSERT_NE(threshold, Number(Limiter(partner, 0)));
+    const std::int32_t attack = Number(Limiter(set, 1));
+    const auto limiterSet = [this](const CEmuFrame& frame) { return frame.index == set && frame.subIndex == kLimiter; };
+    const std::size_t sets = emulated->CountReceived(limiterSet);
+
+    emulated->DropNextRequest(limiterSet);
+    Send(CParamValue(Limiter(set, 0), threshold - 300));
+    ASSERT_TRUE(FamilyOnline::RunUntil([&] { return emulated->CountReceived(limiterSet) > sets; }));
+    ASSERT_TRUE(played->ChangeAtPanel(set, kLimiter, 1, attack == 6100 ? 12100 : 6100));
+    ASSERT_TRUE(online.Settle());
+    EXPECT_EQ(Number(Limiter(set, 0)), threshold) << "the model shows the threshold the device holds";
+    ExpectModelHoldsDevice(family, *device, online.emulator, *emulated, Compared::Current);
+}
+
 // Two channels linked on the device. The device changes a field of the first channel's block by itself (its link
 // copies it to the second) and tells only that its settings changed, so the program reads it back; the first read
 // is answered only once it is written again, and the user sets another field of the same block meanwhile. The
@@ -378,7 +435,6 @@ TEST_P(SetBehindReadBackOnlineTest, TheBlockTheSetSendsReachesTheLinkedChannelRe
     ASSERT_NE(device, nullptr);
     const int first = row.outputs ? set : 0;
     const int second = row.outputs ? partner : 1;
-    const std::int32_t key = device->GetKey();
     const auto field = [&](int channel, int param) { return CParamAddress(key, channel, row.kind, param, 0, 0); };
 
     // The device's change, of which it tells only that its settings changed; the first read back is answered only
@@ -421,5 +477,12 @@ INSTANTIATE_TEST_SUITE_P(Blocks, SetBehindReadBackOnlineTest, ::testing::ValuesI
                          });
 INSTANTIATE_TEST_SUITE_P(Families, WaitingMuteOnlineTest, ::testing::ValuesIn(HeldFamilies()), NameOf);
 INSTANTIATE_TEST_SUITE_P(Families, SetsAcrossRecallOnlineTest, ::testing::ValuesIn(LinkingHeldFamilies()), NameOf);
+INSTANTIATE_TEST_SUITE_P(Families, MuteOverLinkingRecallOnlineTest,
+                         ::testing::Values(HeldFamilyNamed("R7A"), HeldFamilyNamed("Q5M"), HeldFamilyNamed("R7B")),
+                         NameOf);
+INSTANTIATE_TEST_SUITE_P(Families, SetLostUnderPanelReportOnlineTest,
+                         ::testing::Values(HeldFamilyNamed("R7A"), HeldFamilyNamed("Q5M"), HeldFamilyNamed("R7B"),
+                                           HeldFamilyNamed("ZKN52")),
+                         NameOf);
 
 } // namespace waiting_set_taken_as_reported

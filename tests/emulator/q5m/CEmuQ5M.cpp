@@ -803,35 +803,38 @@ std::optional<CEmuFrame> CEmuQ5M::ApplyLinkedObjectSet(const CEmuFrame& request)
     const int count = input ? m_inputs : OutputCount(m_model);
     // Channel c's mask byte has bit k set for the channel k of its own side it is linked with.
     const uint8_t mask = s.header[kHeaderLinks + size_t(channel)];
-    auto gainOf = [&](int c) -> CEmuQ5MGain& {
-        return c < m_inputs ? s.inputs[size_t(c)].gain : s.outputs[size_t(c - m_inputs)].gain;
+    auto gainOf = [&](CEmuQ5MSettings& of, int c) -> CEmuQ5MGain& {
+        return c < m_inputs ? of.inputs[size_t(c)].gain : of.outputs[size_t(c - m_inputs)].gain;
     };
-    auto delayOf = [&](int c) -> std::pair<int32_t&, uint8_t&> {
+    auto delayOf = [&](CEmuQ5MSettings& of, int c) -> std::pair<int32_t&, uint8_t&> {
         if (c < m_inputs)
-            return {s.inputs[size_t(c)].delay, s.inputs[size_t(c)].delayLock};
-        CEmuQ5MOutput& out = s.outputs[size_t(c - m_inputs)];
+            return {of.inputs[size_t(c)].delay, of.inputs[size_t(c)].delayLock};
+        CEmuQ5MOutput& out = of.outputs[size_t(c - m_inputs)];
         return {out.delay, out.delayLock};
     };
     for (int member = side; member < side + count; ++member) {
         if (member == channel || (mask >> (member - side) & 1) == 0)
             continue;
+        // Of a gain or delay set, as of every other, the link carries what the set altered on the channel, whatever
+        // field the frame names: mute and polarity stay, and a channel that locks the gain or delay keeps its own.
         switch (request.subIndex) {
         case kTypeGain: {
-            // The field the set names alone (its command); mute and polarity stay, and a locked gain keeps its own.
-            const CEmuQ5MGain& from = gainOf(channel);
-            CEmuQ5MGain& to = gainOf(member);
-            if (request.command == 0 && (to.lock & 0x81) == 0)
+            const CEmuQ5MGain& was = gainOf(before, channel);
+            const CEmuQ5MGain& from = gainOf(s, channel);
+            CEmuQ5MGain& to = gainOf(s, member);
+            if (from.gain != was.gain && (to.lock & 0x81) == 0)
                 to.gain = from.gain;
-            else if (request.command == 6)
+            if (from.lock != was.lock)
                 to.lock = from.lock;
             break;
         }
         case kTypeDelay: {
-            const auto [fromDelay, fromLock] = delayOf(channel);
-            auto [toDelay, toLock] = delayOf(member);
-            if (request.command == 0 && (toLock & 0x81) == 0)
+            const auto [wasDelay, wasLock] = delayOf(before, channel);
+            const auto [fromDelay, fromLock] = delayOf(s, channel);
+            auto [toDelay, toLock] = delayOf(s, member);
+            if (fromDelay != wasDelay && (toLock & 0x81) == 0)
                 toDelay = fromDelay;
-            else if (request.command == 2)
+            if (fromLock != wasLock)
                 toLock = fromLock;
             break;
         }

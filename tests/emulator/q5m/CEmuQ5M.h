@@ -149,10 +149,10 @@ private:
     // limiter, the set itself otherwise; nothing when it names no object of the device.
     std::optional<CEmuFrame> ApplyObjectSet(const CEmuFrame& request);
     // Lock held: the same set made as the device applies its own links, then on every channel of the addressed
-    // one's side that its link-mask byte in the current header names. A gain or delay set names the field it
-    // changes (its command), and a linked channel takes that field alone unless its lock byte locks it (bit 7 or
-    // bit 0); mute and polarity stay per channel. Other objects are set whole; the matrix has no links. Answered as
-    // the addressed channel's set.
+    // one's side that its link-mask byte in the current header names: the link carries every field the set altered
+    // on the addressed channel, whatever field the frame names, but mute and polarity, which stay per channel, and a
+    // gain or delay a linked channel's lock byte locks (bit 7 or bit 0). The matrix has no links. Answered as the
+    // addressed channel's set.
     std::optional<CEmuFrame> ApplyLinkedObjectSet(const CEmuFrame& request);
 
     int32_t m_model;

@@ -592,41 +592,7 @@ void CEmuX9::ApplySet(const CEmuFrame& request)
     const auto linked = [&](int member) {
         return member != request.index && (member < 2) == (side == 0) && (mask >> (member - side) & 1) != 0;
     };
-    // A gain or delay set carries the whole object: the X9's link carries every field the set changed on the
-    // channel, not only the one it names (mute and polarity stay each channel's own, a locked field its own).
-    const EmuGain* gain = request.subIndex == kTypeGain ? objects.Gain(request.index) : nullptr;
-    const EmuDelay* delay = request.subIndex == kTypeDelay ? objects.Delay(request.index) : nullptr;
-    // Plain copies rather than optional ones: GCC's optimiser takes an optional's value read under its own test
-    // for one that may be uninitialized.
-    const EmuGain gainBefore = gain ? *gain : EmuGain{};
-    const EmuDelay delayBefore = delay ? *delay : EmuDelay{};
     EmuApplyLinkedObjectSet(objects, request, linked);
-    std::vector<int32_t> changed;
-    if (gain) {
-        const EmuGain& now = *gain;
-        for (const auto& [param, differs] :
-             {std::pair{0, now.gain != gainBefore.gain}, std::pair{3, ((now.flags ^ gainBefore.flags) & 0x4) != 0},
-              std::pair{4, now.gain2 != gainBefore.gain2}, std::pair{5, now.gain3 != gainBefore.gain3},
-              std::pair{6, now.lock != gainBefore.lock}})
-            if (differs)
-                changed.push_back(param);
-    }
-    if (delay) {
-        const EmuDelay& now = *delay;
-        for (const auto& [param, differs] :
-             {std::pair{0, now.delay != delayBefore.delay}, std::pair{1, now.delay2 != delayBefore.delay2},
-              std::pair{2, now.lock != delayBefore.lock}})
-            if (differs)
-                changed.push_back(param);
-    }
-    for (int32_t param : changed) {
-        if (param == request.command)
-            continue; // carried already
-        const CEmuFrame field{request.index, request.subIndex, param, {}};
-        for (int member = 0; member < objects.Channels(); ++member)
-            if (linked(member))
-                EmuApplyOnLinked(objects, request.index, objects, member, field, {});
-    }
 }
 
 std::optional<CEmuFrame> CEmuX9::PanelSet(int channel, int objectType, int param, int32_t value, int band)
