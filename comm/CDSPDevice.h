@@ -225,7 +225,8 @@ protected:
     void OnPresetHeaderAnswer(const PresetSlotTable& table, std::int32_t length, const std::uint8_t* payload);
     // A block of a slot's settings, counted as a bulk-read reply, also one too short to read, so that the read ends.
     void OnPresetBlockAnswer(const PresetSlotTable& table, std::int32_t length, const std::uint8_t* payload);
-    // A change made at the device: asks for the current header and every reported channel's report.
+    // A change made at the device: asks for the information record (the current-preset byte), the current header
+    // and every reported channel's report.
     void OnSettingsChangedAtDevice(const PresetSlotTable& table);
     // True for slot 0 .. table.slots - 1; otherwise the frame is logged as ignored.
     bool IsSlotInTable(const PresetSlotTable& table, std::int32_t command, std::int32_t slot) const;

@@ -13,11 +13,16 @@
 #include "tests/devices/shared/HeldOnline.h"
 #include "tests/devices/shared/HeldSettings.h"
 #include "tests/devices/shared/PresetListSteps.h"
+#include "tests/emulator/q5m/CEmuQ5M.h"
+#include "tests/emulator/r7a/CEmuR7ADevice.h"
 #include "tests/emulator/x9/CEmuX9.h"
+#include "tests/support/CScratchFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <ostream>
 #include <string>
 #include <tuple>
@@ -109,6 +114,71 @@ INSTANTIATE_TEST_SUITE_P(Families, EveryFamilyWaitBehindChannelNameOnlineTest,
                                                                                      ? "_StoreThenRecall"
                                                                                      : "_StoreRecallThenDelete");
                          });
+
+// The same with a preset file opened in place of the name: what the file does to the current settings the program
+// cannot apply again, so the store and the recall waiting before it are not applied again over the first answer.
+// What the recall did to the current-preset byte the program then knows only by reading it back from the device.
+struct FileFamily {
+    const char* name;
+    // The current-preset byte the emulated device holds.
+    std::uint8_t (*inDevice)(const CEmulator& emulator, const CEmulatedDevice& emulated);
+};
+
+void PrintTo(const FileFamily& family, std::ostream* out)
+{
+    *out << family.name;
+}
+
+const FileFamily kFileFamilies[] = {
+    {"R7A",
+     [](const CEmulator& emulator, const CEmulatedDevice& emulated) {
+         return emulator.PlayedAs<CEmuR7ADevice>(emulated)->Info()[CEmuR7ADevice::kInfoCurrentPreset];
+     }},
+    {"Q5M",
+     [](const CEmulator& emulator, const CEmulatedDevice& emulated) {
+         constexpr std::size_t kCurrentPresetAt = 83;
+         return emulator.PlayedAs<CEmuQ5M>(emulated)->InfoRecord()[kCurrentPresetAt];
+     }},
+    {"ZKN52",
+     [](const CEmulator& emulator, const CEmulatedDevice& emulated) {
+         return HeldFamilyNamed("ZKN52").currentPresetInDevice(*emulator.PlayedAs<IEmuPlayedDevice>(emulated));
+     }},
+};
+
+class EveryFamilyWaitBehindPresetFileOnlineTest : public ::testing::TestWithParam<FileFamily> {
+protected:
+    HeldOnline held{GetParam().name};
+};
+
+TEST_P(EveryFamilyWaitBehindPresetFileOnlineTest, TheCurrentPresetIsReadBackFromTheDevice)
+{
+    CDevice* device = held.GoOnlineAndRead();
+    ASSERT_NE(device, nullptr);
+    const PresetList& list = PresetListOf(GetParam().name);
+    ASSERT_NE(list.openPresetFile, nullptr);
+    const int stored = held.family.stored[0] - 1;
+    const int recalled = held.family.stored[1] - 1;
+    CScratchFolder folder;
+    const std::filesystem::path file = folder / (std::string("held.") + list.presetFileExtension);
+    ASSERT_TRUE(list.savePresetFile(*device, file));
+    ASSERT_TRUE(held.online.Settle());
+
+    EditGain(*device, 0, -450);
+    Store(held.core, list, *device, stored);
+    SelectRow(held.core, list, *device, recalled);
+    Recall(held.core, list, *device, recalled);
+    ASSERT_TRUE(list.openPresetFile(*device, file));
+    EditGain(*device, 1, -1200);
+    ASSERT_TRUE(held.online.Settle());
+
+    const std::uint8_t inDevice = GetParam().inDevice(held.online.emulator, *held.emulated);
+    EXPECT_EQ(device->GetCurrentPreset(), (inDevice & 0x7F) - 1);
+    EXPECT_EQ(device->IsPresetMarkedModified(), (inDevice & 0x80) != 0);
+    ExpectModelHoldsDevice(held.family, *device, held.online.emulator, *held.emulated, Compared::Current);
+}
+
+INSTANTIATE_TEST_SUITE_P(Families, EveryFamilyWaitBehindPresetFileOnlineTest, ::testing::ValuesIn(kFileFamilies),
+                         [](const ::testing::TestParamInfo<FileFamily>& info) { return std::string(info.param.name); });
 
 // Sets of the X9's EQ, matrix, delay and compressor, then a store into an empty slot and new channel names, at once:
 // the device stores the settings the sets left, the compressor's release carried to the input its link joins, and
