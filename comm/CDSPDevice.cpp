@@ -253,16 +253,25 @@ std::vector<CDevice::PendingAction> CDSPDevice::PendingActionsOf(const CDeviceMe
         if (slot < 0)
             return {};
         return {RecallAction(slot)};
-    case DEVCMD_SET_BLOCK:
-    case DEVCMD_SET_PRESET_HEADER:
     case DEVCMD_SET_LINKS:
     case DEVCMD_SET_ROUTING:
+        if (PendingAction step = CurrentHeaderStep(message.GetCommand()))
+            return {std::move(step)};
+        opaque = true;
+        return {};
+    case DEVCMD_SET_BLOCK:
+    case DEVCMD_SET_PRESET_HEADER:
     case DEVCMD_SET_SAMPLE_RATE:
         opaque = true;
         return {};
     default:
         return {};
     }
+}
+
+CDevice::PendingAction CDSPDevice::CurrentHeaderStep(std::int32_t)
+{
+    return {};
 }
 
 void CDSPDevice::ReadStoredSlotAgain(int slot)
@@ -316,12 +325,13 @@ CDevice::PendingAction CDSPDevice::CurrentPresetStep(int slot, bool stored)
     if (current == nullptr)
         return {};
     // A store makes the slot the current preset, unchanged since; a delete of the current preset leaves none.
-    const auto number = std::uint8_t(slot + 1);
-    return [current, number, stored] {
+    const std::uint8_t number = CurrentPresetNumber(slot);
+    const std::uint8_t none = NoCurrentPreset();
+    return [current, number, none, stored] {
         if (stored)
             *current = number;
-        else if ((*current & kPresetNumberBits) == number)
-            *current = 0;
+        else if (*current != none && (*current & kPresetNumberBits) == number)
+            *current = none;
     };
 }
 
@@ -330,10 +340,20 @@ std::uint8_t* CDSPDevice::CurrentPresetByte()
     return nullptr;
 }
 
+std::uint8_t CDSPDevice::CurrentPresetNumber(int slot) const
+{
+    return std::uint8_t(slot + 1);
+}
+
+std::uint8_t CDSPDevice::NoCurrentPreset() const
+{
+    return 0;
+}
+
 bool CDSPDevice::IsPresetMarkedModified()
 {
     const std::uint8_t* const current = CurrentPresetByte();
-    return current != nullptr && (*current & std::uint8_t(~kPresetNumberBits)) != 0;
+    return current != nullptr && *current != NoCurrentPreset() && (*current & std::uint8_t(~kPresetNumberBits)) != 0;
 }
 
 void CDSPDevice::QueueSlotChange(std::unique_ptr<CDeviceMessage> message, PendingAction before)

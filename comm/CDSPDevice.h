@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 // Between CDevice and every family class. It answers the control-panel permission tests the families' panels
@@ -142,10 +143,23 @@ public:
     void QueueMessage(std::unique_ptr<CDeviceMessage> message) override;
 
 protected:
-    // A recall is applied again as the device recalls the slot (ApplyRecalledSlot); a block, header, link or routing
+    // A recall is applied again as the device recalls the slot (ApplyRecalledSlot), the channel names and routing
+    // mode or the link masks of the current header as the message writes them (CurrentHeaderStep); a block or header
     // set that no user's value made is a change the program cannot apply again. Reads, stores, renames and deletes
     // change nothing the current settings hold (the slots a store or delete changes are SlotChangeOf's).
     std::vector<PendingAction> PendingActionsOf(const CDeviceMessage& message, bool& opaque) override;
+    // What a message of `command` queued now writes into the current header, as a step that puts it there again:
+    // DEVCMD_SET_ROUTING the channel names (and the routing mode where the message carries one), DEVCMD_SET_LINKS
+    // the link masks. The family builds the message from its current header just before it queues it, so the step
+    // puts back those parts as the model holds them now. Nothing for another command or a family that sends no such
+    // message, which stays one the program cannot apply again. Mutex held, UI thread.
+    virtual PendingAction CurrentHeaderStep(std::int32_t command);
+    // A step that puts `parts` of the model back as they are now.
+    template <class... Parts>
+    static PendingAction PartsAsNow(Parts&... parts)
+    {
+        return [&parts..., asNow = std::tuple(parts...)] { std::tie(parts...) = asNow; };
+    }
     // A store or delete of a family that gives slot images (SlotImage): the slot as the message left it (with the
     // current-preset byte a store sets or a delete clears), and a rename the slot's name (SlotNameImage), applied
     // again until the device answers, and for a store or delete the slot as it stood before (QueueSlotChange) for an
@@ -169,9 +183,13 @@ protected:
     // writes); nothing for a family that keeps no slots or for a slot outside them. The step shows nothing. UI
     // thread.
     virtual PendingAction SlotNameImage(int slot);
-    // The family's current-preset byte (bits 0-6 the preset number, 0 none; bit 7 changed since), which a store
-    // sets and a delete of the current preset clears; null for a family that keeps none.
+    // The family's current-preset byte (bits 0-6 the preset number, NoCurrentPreset none; bit 7 changed since), which
+    // a store sets and a delete of the current preset clears; null for a family that keeps none.
     virtual std::uint8_t* CurrentPresetByte();
+    // How the byte names stored `slot`, and no preset: slot + 1 and 0 unless the family numbers its presets
+    // otherwise.
+    virtual std::uint8_t CurrentPresetNumber(int slot) const;
+    virtual std::uint8_t NoCurrentPreset() const;
     bool IsPresetMarkedModified() override;
     // Queues the program's own store or delete of a slot the family has just changed in its records, with the step
     // that puts the slot back as it stood before the change (taken before it: SlotImage without the settings, which
@@ -207,7 +225,8 @@ protected:
     void OnPresetHeaderAnswer(const PresetSlotTable& table, std::int32_t length, const std::uint8_t* payload);
     // A block of a slot's settings, counted as a bulk-read reply, also one too short to read, so that the read ends.
     void OnPresetBlockAnswer(const PresetSlotTable& table, std::int32_t length, const std::uint8_t* payload);
-    // A change made at the device: asks for the current header and every reported channel's report.
+    // A change made at the device: asks for the information record (the current-preset byte), the current header
+    // and every reported channel's report.
     void OnSettingsChangedAtDevice(const PresetSlotTable& table);
     // True for slot 0 .. table.slots - 1; otherwise the frame is logged as ignored.
     bool IsSlotInTable(const PresetSlotTable& table, std::int32_t command, std::int32_t slot) const;

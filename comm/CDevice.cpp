@@ -590,11 +590,14 @@ std::vector<CDevice::RecordAgain> CDevice::RecordsToApplyAgain(bool afterReport)
             for (RecordAgain& before : records) {
                 if (before.markOnly)
                     continue;
+                // A part of the current header a message writes moves, like a block, only with a report; a recall
+                // may move with any answer.
                 const PendingChange& change = *before.record->change;
+                const bool recall = before.record->IsRecall() && !change.actions.empty();
                 DecideReadBack({.cause = ReadBackCause::Covered,
                                 .afterReport = afterReport,
-                                .coveredBlock = !change.block.empty(),
-                                .coveredRecall = !change.actions.empty()});
+                                .coveredBlock = !change.block.empty() || (!change.actions.empty() && !recall),
+                                .coveredRecall = recall});
                 before.markOnly = before.record->ChangesSettings();
             }
             std::erase_if(records, [](const RecordAgain& before) {

@@ -645,8 +645,9 @@ private:
         GivenUpChange,
         // A frame that may tell of settings came while records wait (`frame`).
         Report,
-        // Records that changed the current settings (`coveredBlock`, `coveredRecall`) are covered by a message that
-        // cannot be applied again, over a report (`afterReport`) or not.
+        // Records that changed the current settings (`coveredBlock`: a block or a part of the current header;
+        // `coveredRecall`) are covered by a message that cannot be applied again, over a report (`afterReport`) or
+        // not.
         Covered,
         // A recall of `slot`: the program's own when it is queued, or one the device made unasked (`madeAtDevice`),
         // which may answer the program's own recall of another slot (`answeredOtherwise`).

@@ -379,6 +379,15 @@ CDevice::PendingAction CQ5MDevice::SlotNameImage(int slot)
     return preset_files::SlotNameStep(PresetFileRecords().slotHeaders, kSlots, slot);
 }
 
+CDevice::PendingAction CQ5MDevice::CurrentHeaderStep(std::int32_t command)
+{
+    if (command == DEVCMD_SET_ROUTING)
+        return PartsAsNow(m_currentHeader.channelNames, m_currentHeader.routingMode);
+    if (command == DEVCMD_SET_LINKS)
+        return PartsAsNow(m_currentHeader.linkMasks);
+    return {};
+}
+
 std::uint8_t* CQ5MDevice::CurrentPresetByte()
 {
     return &m_info.currentPreset;

@@ -858,6 +858,15 @@ CDevice::PendingAction CR7ADevice::SlotNameImage(int slot)
     return preset_files::SlotNameStep(PresetFileRecords().slotHeaders, kPresetSlots, slot);
 }
 
+CDevice::PendingAction CR7ADevice::CurrentHeaderStep(std::int32_t command)
+{
+    if (command == DEVCMD_SET_ROUTING)
+        return PartsAsNow(m_header.channelNames, m_header.routingMode);
+    if (command == DEVCMD_SET_LINKS)
+        return PartsAsNow(m_header.linkMasks);
+    return {};
+}
+
 std::uint8_t* CR7ADevice::CurrentPresetByte()
 {
     return &m_info.currentPreset;

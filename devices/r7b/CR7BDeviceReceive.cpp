@@ -503,6 +503,16 @@ CDevice::PendingAction CR7BDevice::SlotNameImage(int slot)
     return preset_files::SlotNameStep(PresetFileRecords().slotHeaders, kPresetSlots, slot);
 }
 
+CDevice::PendingAction CR7BDevice::CurrentHeaderStep(std::int32_t command)
+{
+    // The routing mode is the header's second byte; the links message carries the first link-mask array.
+    if (command == DEVCMD_SET_ROUTING)
+        return PartsAsNow(m_header.channelNames, m_header.bytes[1]);
+    if (command == DEVCMD_SET_LINKS)
+        return PartsAsNow(m_header.arrays[0]);
+    return {};
+}
+
 std::uint8_t* CR7BDevice::CurrentPresetByte()
 {
     return &m_info.currentPreset;

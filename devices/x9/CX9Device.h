@@ -237,6 +237,11 @@ protected:
     void ReadCurrentSettingsAgain() override;
     PendingAction SlotImage(int from, int into, bool withSettings) override;
     PendingAction SlotNameImage(int slot) override;
+    PendingAction CurrentHeaderStep(std::int32_t command) override;
+    // Byte 81 of the information block, numbering the slot itself (GetCurrentPresetByte).
+    std::uint8_t* CurrentPresetByte() override;
+    std::uint8_t CurrentPresetNumber(int slot) const override;
+    std::uint8_t NoCurrentPreset() const override;
     // CDevice: a set's frame carries its whole block, and the device's link carries every field of it, a gain's or
     // delay's frame too.
     std::vector<SentField> SentAlongWith(const CParamValue& value) override;

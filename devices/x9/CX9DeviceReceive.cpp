@@ -341,3 +341,28 @@ CDevice::PendingAction CX9Device::SlotNameImage(int slot)
 {
     return preset_files::SlotNameStep(PresetFileRecords().slotHeaders, kProtocolSlots, slot);
 }
+
+CDevice::PendingAction CX9Device::CurrentHeaderStep(std::int32_t command)
+{
+    // The routing message carries the channel names alone.
+    if (command == DEVCMD_SET_ROUTING)
+        return PartsAsNow(m_currentHeader.channelNames);
+    if (command == DEVCMD_SET_LINKS)
+        return PartsAsNow(m_currentHeader.linkMasks);
+    return {};
+}
+
+std::uint8_t* CX9Device::CurrentPresetByte()
+{
+    return &m_info.inputMode;
+}
+
+std::uint8_t CX9Device::CurrentPresetNumber(int slot) const
+{
+    return std::uint8_t(slot);
+}
+
+std::uint8_t CX9Device::NoCurrentPreset() const
+{
+    return kNoPreset;
+}

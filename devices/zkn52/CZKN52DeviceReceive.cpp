@@ -517,6 +517,15 @@ CDevice::PendingAction CZKN52Device::SlotNameImage(int slot)
     return preset_files::SlotNameStep(PresetFileRecords().slotHeaders, kSlots, slot);
 }
 
+CDevice::PendingAction CZKN52Device::CurrentHeaderStep(std::int32_t command)
+{
+    if (command == DEVCMD_SET_ROUTING)
+        return PartsAsNow(m_currentHeader.channelNames, m_currentHeader.channelNamesFlag);
+    if (command == DEVCMD_SET_LINKS)
+        return PartsAsNow(m_currentHeader.linkMasks);
+    return {};
+}
+
 std::uint8_t* CZKN52Device::CurrentPresetByte()
 {
     return &m_info.currentPreset;

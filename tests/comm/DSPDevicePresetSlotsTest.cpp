@@ -423,11 +423,14 @@ TEST(DSPDevicePresetSlotsTest, ALockWordShowsTheSystemPageAgainOnlyWhileItIsShow
 
 TEST(DSPDevicePresetSlotsTest, AChangeAtTheDeviceAsksForTheCurrentHeaderAndEveryReportedChannel)
 {
+    // The information record first: it holds the current-preset byte.
     CCore core;
     CSlotFamilyDevice device(&core);
     device.Receive(DEVCMD_SETTINGS_CHANGED, {});
-    const std::vector<Request> asked{
-        {DEVCMD_GET_PRESET_HEADER, DEVICE_OBJECT_INDEX, {0}}, {DEVCMD_GET_INFO, 0, {0}}, {DEVCMD_GET_INFO, 1, {0}}};
+    const std::vector<Request> asked{{DEVCMD_GET_INFO, DEVICE_OBJECT_INDEX, {0}},
+                                     {DEVCMD_GET_PRESET_HEADER, DEVICE_OBJECT_INDEX, {0}},
+                                     {DEVCMD_GET_INFO, 0, {0}},
+                                     {DEVCMD_GET_INFO, 1, {0}}};
     EXPECT_EQ(device.TakeQueue(), asked);
     EXPECT_TRUE(device.calls.empty());
 }
@@ -443,7 +446,8 @@ TEST(DSPDevicePresetSlotsTest, ARecallGivenUpWithAStoreBehindReadsTheCurrentHead
     device.SendStore(2);
     device.GiveUpHead();
     device.Deliver(DEVICE_OBJECT_INDEX, DEVCMD_STORE_PRESET, {2, 6, 4, 0x6C6C6148}, true);
-    const std::vector<Request> asked{{DEVCMD_GET_PRESET_HEADER, DEVICE_OBJECT_INDEX, {0}},
+    const std::vector<Request> asked{{DEVCMD_GET_INFO, DEVICE_OBJECT_INDEX, {0}},
+                                     {DEVCMD_GET_PRESET_HEADER, DEVICE_OBJECT_INDEX, {0}},
                                      {DEVCMD_GET_INFO, 0, {0}},
                                      {DEVCMD_GET_INFO, 1, {0}},
                                      {DEVCMD_GET_PRESET_HEADER, DEVICE_OBJECT_INDEX, {3}}};
@@ -499,14 +503,16 @@ TEST(DSPDevicePresetSlotsTest, ASlotChangeGivenUpReadsBackWhatItMayHaveChanged)
     // header.
     using Requests = std::vector<Request>;
     const Request directory{DEVCMD_GET_PRESET_LIST, DEVICE_OBJECT_INDEX, {0}};
-    const Requests current{
-        {DEVCMD_GET_PRESET_HEADER, DEVICE_OBJECT_INDEX, {0}}, {DEVCMD_GET_INFO, 0, {0}}, {DEVCMD_GET_INFO, 1, {0}}};
+    const Requests current{{DEVCMD_GET_INFO, DEVICE_OBJECT_INDEX, {0}},
+                           {DEVCMD_GET_PRESET_HEADER, DEVICE_OBJECT_INDEX, {0}},
+                           {DEVCMD_GET_INFO, 0, {0}},
+                           {DEVCMD_GET_INFO, 1, {0}}};
     const struct {
         std::int32_t command;
         Requests asked;
     } cases[] = {
-        {DEVCMD_STORE_PRESET, Requests{directory, current[0], current[1], current[2]}},
-        {DEVCMD_DELETE_PRESET, Requests{directory, current[0], current[1], current[2]}},
+        {DEVCMD_STORE_PRESET, Requests{directory, current[0], current[1], current[2], current[3]}},
+        {DEVCMD_DELETE_PRESET, Requests{directory, current[0], current[1], current[2], current[3]}},
         {DEVCMD_RENAME_PRESET, Requests{{DEVCMD_GET_PRESET_HEADER, DEVICE_OBJECT_INDEX, {3}}}},
     };
     for (const auto& c : cases) {

@@ -407,7 +407,7 @@ TEST_F(R7AReceiveTest, SmallDeviceFramesUpdateTheirRecordAndTellTheMainWindow)
          {},
          nullptr,
          {},
-         {DEVCMD_GET_PRESET_HEADER, 104, 104, 104, 104, 104, 104, 104, 104, 104, 104, 104, 104}},
+         {DEVCMD_GET_INFO, DEVCMD_GET_PRESET_HEADER, 104, 104, 104, 104, 104, 104, 104, 104, 104, 104, 104, 104}},
         {"information",
          DEVCMD_GET_INFO,
          Bytes().Int(kModel).Int(0).Raw(info.data(), info.size()).Get(),

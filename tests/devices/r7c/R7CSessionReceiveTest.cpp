@@ -387,15 +387,18 @@ TEST_F(R7CSessionReceiveTest, ReportsOfTheDevice)
     EXPECT_EQ(device->m_statusReport[40], 9);
     EXPECT_TRUE(TakeQueue().empty());
 
-    // Settings changed on the device: the current information and every channel are read again.
+    // Settings changed on the device: the information record (its current preset), the current header and every
+    // channel are read again.
     Feed(132, Bytes{});
     auto frames = TakeQueue();
-    ASSERT_EQ(frames.size(), 17u);
-    EXPECT_EQ(frames[0].command, 119);
+    ASSERT_EQ(frames.size(), 18u);
+    EXPECT_EQ(frames[0].index, -1);
+    EXPECT_EQ(frames[0].command, 104);
+    EXPECT_EQ(frames[1].command, 119);
     for (int c = 0; c < 16; ++c) {
-        EXPECT_EQ(frames[std::size_t(c) + 1].index, c);
-        EXPECT_EQ(frames[std::size_t(c) + 1].subIndex, -1);
-        EXPECT_EQ(frames[std::size_t(c) + 1].command, 104);
+        EXPECT_EQ(frames[std::size_t(c) + 2].index, c);
+        EXPECT_EQ(frames[std::size_t(c) + 2].subIndex, -1);
+        EXPECT_EQ(frames[std::size_t(c) + 2].command, 104);
     }
 
     // A channel changed on the device: its blocks are sent back.
@@ -418,7 +421,8 @@ TEST_F(R7CSessionReceiveTest, EachDeviceReportTellsTheMainWindowAndAsksWhatItNee
         std::int32_t word = 0;            // the value a reported word carries
     };
     Bytes info = Words({CR7CDevice::kModel, 0}) + Text("Balcony", 50) + Bytes(42, 0);
-    std::vector<std::int32_t> rereads = {119};
+    // The information record (its current preset), the current header, then every channel.
+    std::vector<std::int32_t> rereads = {104, 119};
     rereads.insert(rereads.end(), 16, 104);
     const Row rows[] = {
         {"information", 104, info, {WM_REFRESH_LEFT_PANE, WM_REFRESH_RIGHT_PANE}, {}},

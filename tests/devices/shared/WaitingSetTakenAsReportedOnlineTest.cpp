@@ -256,6 +256,12 @@ struct PresetByte : CDSPDevice {
         const std::uint8_t* byte = dsp != nullptr ? (dsp->*(&PresetByte::CurrentPresetByte))() : nullptr;
         return byte != nullptr ? int(*byte) : -1;
     }
+    // The byte that names stored `slot`, `marked` changed since or not, in the family's numbering.
+    static int Naming(CDevice& device, int slot, bool marked)
+    {
+        const auto& dsp = dynamic_cast<const CDSPDevice&>(device);
+        return int((dsp.*(&PresetByte::CurrentPresetNumber))(slot)) | (marked ? 0x80 : 0);
+    }
 };
 
 // A stored preset recalled and stored again, so that the current-preset byte names it unchanged; then a mute set
@@ -275,15 +281,17 @@ TEST_P(WaitingMuteOnlineTest, AWaitingMuteTakenAgainMarksNoPresetChanged)
     ASSERT_TRUE(online.Settle());
     preset_list_steps::Store(core, list, *device, slot);
     ASSERT_TRUE(online.Settle());
-    ASSERT_EQ(PresetByte::Of(*device), slot + 1) << "the store left the current preset otherwise";
+    ASSERT_EQ(PresetByte::Of(*device), PresetByte::Naming(*device, slot, false))
+        << "the store left the current preset otherwise";
 
     const CParamAddress mute(device->GetKey(), 0, 0, 1, 0, 0);
     device->SendSystemFlag(0);
     Send(CParamValue(mute, 1 - Number(mute), PVT_BOOL));
     ASSERT_TRUE(online.Settle());
-    EXPECT_EQ(PresetByte::Of(*device), slot + 1);
+    EXPECT_EQ(PresetByte::Of(*device), PresetByte::Naming(*device, slot, false));
     if (family.currentPresetInDevice != nullptr) {
-        EXPECT_EQ(int(family.currentPresetInDevice(*played)), slot + 1) << "the device marked its preset changed";
+        EXPECT_EQ(int(family.currentPresetInDevice(*played)), PresetByte::Naming(*device, slot, false))
+            << "the device marked its preset changed";
     }
     ExpectModelHoldsDevice(family, *device, online.emulator, *emulated, Compared::Current);
 }
@@ -298,6 +306,8 @@ TEST_P(WaitingMuteOnlineTest, AWaitingMuteTakenAgainOverADeviceRecallPutsBackNoM
     ASSERT_NE(device, nullptr);
     if (PresetByte::Of(*device) < 0)
         GTEST_SKIP() << family.name << " keeps no current-preset byte";
+    if (std::string(family.name) == "X9")
+        GTEST_SKIP() << "the X9 tells of no recall made at it";
     const preset_list_steps::PresetList& list = preset_list_steps::PresetListOf(family.name);
     const int slot = family.stored.front() - 1;
     preset_list_steps::Recall(core, list, *device, slot);
@@ -305,16 +315,18 @@ TEST_P(WaitingMuteOnlineTest, AWaitingMuteTakenAgainOverADeviceRecallPutsBackNoM
     const CParamAddress gain(device->GetKey(), 0, 0, 0, 0, 0);
     Send(CParamValue(gain, Number(gain) == -600 ? -700 : -600));
     ASSERT_TRUE(online.Settle());
-    ASSERT_EQ(PresetByte::Of(*device), (slot + 1) | 0x80) << "the edit left the current preset unmarked";
+    ASSERT_EQ(PresetByte::Of(*device), PresetByte::Naming(*device, slot, true))
+        << "the edit left the current preset unmarked";
 
     const CParamAddress mute(device->GetKey(), 0, 0, 1, 0, 0);
     ASSERT_TRUE(HoldAnAnswer(*device));
     Send(CParamValue(mute, 1 - Number(mute), PVT_BOOL));
     emulated->ActByItself(CEmuFrame::WithValue(DEVICE_OBJECT_INDEX, 0, DEVCMD_RECALL_PRESET, slot));
     ASSERT_TRUE(online.Settle());
-    EXPECT_EQ(PresetByte::Of(*device), slot + 1);
+    EXPECT_EQ(PresetByte::Of(*device), PresetByte::Naming(*device, slot, false));
     if (family.currentPresetInDevice != nullptr) {
-        EXPECT_EQ(int(family.currentPresetInDevice(*played)), slot + 1) << "the device marked its preset changed";
+        EXPECT_EQ(int(family.currentPresetInDevice(*played)), PresetByte::Naming(*device, slot, false))
+            << "the device marked its preset changed";
     }
     ExpectModelHoldsDevice(family, *device, online.emulator, *emulated, Compared::Current);
 }
