@@ -1,8 +1,9 @@
 // Runs a fuzz target without libFuzzer on a fixed set of inputs, so that the ordinary test build keeps every
-// target compiling and exercises it under the sanitizers: the empty input, every single byte, pseudo-random
-// buffers from a fixed seed, the target's seed inputs, whole and damaged, and every finding kept for it
-// (fuzz/findings/<target>/, see the README there). A target whose inputs cost too much for the made-up ones
-// (KeptInputsOnly) is played its seeds and findings alone, each whole. Real fuzzing is `make fuzz`.
+// target compiling and exercises it under the sanitizers: every finding kept for it (fuzz/findings/<target>/, see the
+// README there), first, as a fuzzing run plays an input alone in a fresh process; then the empty input, every single
+// byte, pseudo-random buffers from a fixed seed, and the target's seed inputs, whole and damaged. A target whose
+// inputs cost too much for the made-up ones (KeptInputsOnly) is played its findings and seeds alone, each whole.
+// Real fuzzing is `make fuzz`.
 //
 // The test build links every target into this one program (linking each on its own cost more than building them);
 // the first argument names the target to replay, and each run is a process of its own, so one target's model and
@@ -58,13 +59,12 @@ int ReplayFindings(const FuzzTarget& target)
 
 int ReplayKeptInputs(const FuzzTarget& target)
 {
-    int replayed = 0;
+    int replayed = ReplayFindings(target);
     if (target.seeds)
         for (const FuzzInput& seed : target.seeds()) {
             target.testOneInput(seed.data(), seed.size());
             ++replayed;
         }
-    replayed += ReplayFindings(target);
     std::printf("%s: %d inputs replayed\n", target.name, replayed);
     return 0;
 }
@@ -73,6 +73,8 @@ int Replay(const FuzzTarget& target)
 {
     if (target.keptInputsOnly && target.keptInputsOnly())
         return ReplayKeptInputs(target);
+    // A receive target's device lives on from input to input: a finding meets it as fresh as the run that found it.
+    const int findings = ReplayFindings(target);
     target.testOneInput(nullptr, 0);
     for (int b = 0; b < 256; ++b) {
         const uint8_t byte = uint8_t(b);
@@ -112,7 +114,7 @@ int Replay(const FuzzTarget& target)
             }
         }
     }
-    replayed += ReplayFindings(target);
+    replayed += findings;
     std::printf("%s: %d inputs replayed\n", target.name, replayed);
     return 0;
 }
