@@ -519,11 +519,13 @@ std::optional<CParamValue> CValueText::Step(const CParamValue& current, bool up,
 float CValueText::DragPosition(const CParamValue& value) const
 {
     const uint32_t v = static_cast<uint32_t>(value.GetInt());
+    // The value is the device's and may lie anywhere in a word: reckoned wide, it lands past an end and is held there.
+    const double span = double(int64_t(maximum) - minimum);
     float p = 0.0f;
     switch (value.GetType()) {
     case PVT_HUNDREDTHS:
         if (maximum != minimum)
-            p = static_cast<float>(value.GetHundredths() - minimum) / static_cast<float>(maximum - minimum);
+            p = static_cast<float>(double(int64_t(value.GetHundredths()) - minimum) / span);
         break;
     case PVT_FREQUENCY:
     case PVT_Q:
@@ -536,7 +538,7 @@ float CValueText::DragPosition(const CParamValue& value) const
     }
     default:
         if (maximum != minimum)
-            p = (static_cast<float>(v) - static_cast<float>(minimum)) / static_cast<float>(maximum - minimum);
+            p = static_cast<float>((double(v) - minimum) / span);
         break;
     }
     return std::clamp(p, 0.0f, 1.0f);

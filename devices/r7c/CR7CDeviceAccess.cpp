@@ -63,10 +63,18 @@ CParamValue Index(const CParamAddress& a, std::int32_t value)
     return CParamValue(a, value, PVT_INDEX);
 }
 
-// A source select's source as the lists show it: the channel plus 1, empty for an unused entry.
+// The channels a source may name: the most any source kind carries (the network source's 16).
+constexpr std::int32_t kSourceChannels = 16;
+
+// A source select's source as the lists show it: the channel plus 1, empty for an unused entry. The source word is
+// the device's and may hold anything; one that names no channel is shown as such.
 CParamValue SourceText(const CParamAddress& a, const CSourceSelectObj& select)
 {
-    return CParamValue(a, select.enable == 0 ? std::string() : std::to_string(select.source + 1));
+    if (select.enable == 0)
+        return CParamValue(a, std::string());
+    if (select.source < 0 || select.source >= kSourceChannels)
+        return CParamValue(a, std::string("Invalid Source"));
+    return CParamValue(a, std::to_string(select.source + 1));
 }
 
 } // namespace

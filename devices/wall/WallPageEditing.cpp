@@ -124,10 +124,11 @@ void LowerForCrosspoint(std::int32_t& maximum, std::int32_t& minimum)
 {
     if (maximum <= 0)
         return;
-    const std::int32_t width = maximum - minimum;
+    // The range is the controller's and may span a whole word; its width is needed only when both ends are above
+    // zero, where it cannot overflow.
+    const std::int32_t lowered = minimum >= 0 ? std::max(-(maximum - minimum), kGainFloor) : minimum;
     maximum = 0;
-    if (minimum >= 0)
-        minimum = std::max(-width, kGainFloor);
+    minimum = lowered;
 }
 
 } // namespace wall_editing

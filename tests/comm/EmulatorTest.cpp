@@ -318,6 +318,21 @@ TEST(EmulatorTest, TheHelpNamesTheSlotsThatHoldTheStoredPresets)
     }
 }
 
+// The X9's panel lists its presets from 1, so the help names its stored slots by that number too: a user looks for
+// the preset the help means in the panel's list.
+TEST(EmulatorTest, TheHelpNamesTheX9PresetsAsItsPanelListsThem)
+{
+    std::string help = EmuHelp();
+    std::replace(help.begin(), help.end(), '\n', ' ');
+    CEmulator emulator;
+    const std::vector<int> slots =
+        StoredSlots<CEmuX9>(emulator, emulator.AddFamilyDevice(EmuChosenDevice(EmuParseDeviceChoice("X9"), 0)));
+    ASSERT_EQ(slots.size(), 2u);
+    const std::string listed = "its panel lists them as presets " + std::to_string(slots[0] + 1) + ". and " +
+                               std::to_string(slots[1] + 1) + ".";
+    EXPECT_NE(help.find(listed), std::string::npos) << listed << "\n" << help;
+}
+
 // The help's lines fit its width and break only at spaces: a line never starts with the comma or full stop of the
 // word that ended the line before it, and every family of the rotation is named in it.
 TEST(EmulatorTest, TheHelpBreaksItsLinesAtSpacesNeverBeforePunctuation)

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -412,6 +413,27 @@ TEST(ValueTextDrag, PositionAndValueFollowTheRange)
     EXPECT_EQ(Range(0, 1000).DragValue(Int(0, PVT_DELAY), 0.2559f), Int(255, PVT_DELAY));
     EXPECT_EQ(Range(0, 1000).DragValue(CParamValue(kAddress, std::string("x")), 0.5f), std::nullopt);
     EXPECT_EQ(Range(0, 0).DragPosition(Int(5, PVT_INTEGER)), 0.0f);
+}
+
+// A value the device holds far outside the control's range (a word at either end) starts a drag at the nearer end of
+// the travel, and a range as wide as a word still puts each value where it lies in it.
+TEST(ValueTextDrag, PositionOfAValueAtTheEndsOfAWord)
+{
+    struct Case {
+        CValueText text;
+        CParamValue value;
+        float position;
+    };
+    const Case cases[] = {
+        {Range(-3000, 1500), Hundredths(INT32_MAX), 1.0f},
+        {Range(-3000, 1500), Hundredths(INT32_MIN), 0.0f},
+        {Range(1000, 1500), Hundredths(INT32_MIN), 0.0f},
+        {Range(INT32_MIN, INT32_MAX), Hundredths(0), 0.5f},
+        {Range(INT32_MIN, INT32_MAX), Hundredths(INT32_MAX), 1.0f},
+        {Range(INT32_MIN, INT32_MAX), Int(0, PVT_INTEGER), 0.5f},
+    };
+    for (const Case& c : cases)
+        EXPECT_NEAR(c.text.DragPosition(c.value), c.position, 1e-6) << c.value.GetInt();
 }
 
 } // namespace

@@ -212,13 +212,12 @@ public:
     static constexpr int kSettleRounds = 40000;
 
     CSequenceFuzz(CCore& core, CDevice& device, const held_settings::HeldFamily& family,
-                  std::function<SequenceEmulation()> emulate, std::vector<FuzzInput> seeds)
+                  std::function<SequenceEmulation()> emulate)
         : m_core(core),
           m_device(device),
           m_family(family),
           m_list(preset_list_steps::PresetListOf(family.name)),
           m_emulate(std::move(emulate)),
-          m_seeds(std::move(seeds)),
           m_folder(std::filesystem::temp_directory_path() /
                    ("sondera-sequence-" + std::string(family.name) + "-" + std::to_string(getpid())))
     {
@@ -228,12 +227,6 @@ public:
 
     void Run(const std::uint8_t* data, std::size_t size)
     {
-#ifndef SONDERA_LIBFUZZER
-        // The test build's replay plays the seeds alone: every input reads the emulated device whole, which the
-        // sanitized build cannot do for the replay's hundreds of other inputs in a test's time. Fuzzing plays them all.
-        if (std::find(m_seeds.begin(), m_seeds.end(), FuzzInput(data, data + size)) == m_seeds.end())
-            return;
-#endif
         m_trace.clear();
         Play(data, size);
         // The wake-ups the inbox posted for the frames delivered here.
@@ -531,10 +524,7 @@ private:
     {
         return m_folder / (std::string("sequence.") + m_list.presetFileExtension);
     }
-    std::filesystem::path LibraryFile() const
-    {
-        return m_folder / "sequence.library";
-    }
+    std::filesystem::path LibraryFile() const { return m_folder / "sequence.library"; }
 
     // A preset file or a library file saved from the model, or opened again (an input that saved none opens none).
     void File(std::uint8_t a)
@@ -647,10 +637,7 @@ private:
     }
 
     // What the connection handed to the user-interface thread, handled there.
-    static void Deliver()
-    {
-        CReceivedFrameInbox::Instance().DeliverPending();
-    }
+    static void Deliver() { CReceivedFrameInbox::Instance().DeliverPending(); }
 
     // Writes, answers and receives until nothing is queued, in flight, unanswered or on its way; aborts when that
     // does not come.
@@ -687,10 +674,7 @@ private:
     }
 
     // Nothing queued, in flight, unanswered or on its way.
-    bool IsQuiet()
-    {
-        return m_wire.empty() && m_inbox.empty() && m_connection->IsActive() && !m_connection->IsBusy();
-    }
+    bool IsQuiet() { return m_wire.empty() && m_inbox.empty() && m_connection->IsActive() && !m_connection->IsBusy(); }
 
     // The slots compared: every slot of the family's list that the model or the device may hold.
     int SlotsCompared() const
@@ -775,10 +759,7 @@ private:
         return text;
     }
 
-    void Note(const std::string& step)
-    {
-        m_trace += "  " + step + "\n";
-    }
+    void Note(const std::string& step) { m_trace += "  " + step + "\n"; }
 
     [[noreturn]] void Fail(const std::string& what)
     {
@@ -791,7 +772,6 @@ private:
     const held_settings::HeldFamily& m_family;
     const preset_list_steps::PresetList& m_list;
     std::function<SequenceEmulation()> m_emulate;
-    std::vector<FuzzInput> m_seeds;
     // Where the preset and library files an input saves are kept.
     std::filesystem::path m_folder;
     boost::asio::io_context m_io;
@@ -853,8 +833,7 @@ CSequenceFuzz& StartSequenceFuzz(int* argc, char*** argv, const char* familyName
     const held_settings::HeldFamily& family = held_settings::HeldFamilyNamed(familyName);
     Device& device = AddFuzzDevice<Device>(core, family.modelCode);
     const std::vector<std::uint8_t> info = held_settings::HeldDeviceConfig(family).infoRecord;
-    return *new CSequenceFuzz(
-        core, device, family, [play = std::move(play), info] { return play(info); }, SequenceSeeds());
+    return *new CSequenceFuzz(core, device, family, [play = std::move(play), info] { return play(info); });
 }
 
 // Defines a family's sequence target's seeds and entry points, inside the namespace of its file (see
@@ -868,6 +847,12 @@ CSequenceFuzz& StartSequenceFuzz(int* argc, char*** argv, const char* familyName
     std::vector<FuzzInput> Seeds()                                                                                     \
     {                                                                                                                  \
         return SequenceSeeds();                                                                                        \
+    }                                                                                                                  \
+    /* Every input reads the emulated device whole, which the sanitized test build cannot do for the replay's */       \
+    /* hundreds of made-up inputs in a test's time: it plays the seeds and kept findings. Fuzzing plays them all. */   \
+    bool KeptInputsOnly()                                                                                              \
+    {                                                                                                                  \
+        return true;                                                                                                   \
     }                                                                                                                  \
     int Initialize(int* argc, char*** argv)                                                                            \
     {                                                                                                                  \

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 
 namespace {
@@ -150,6 +151,33 @@ TEST_F(R7CAccessTest, DeviceLevelIdsReadTheirRecords)
     // Without a panel the page and selections are the device's own: a new device shows Input Proc.
     EXPECT_EQ(device->GetValue(CParamAddress(kKey, -1, 0, 45, 0, 0)).GetInt(), 0);
     EXPECT_EQ(device->GetValue(CParamAddress(kKey, -1, 0, 1, 0, 0)).GetInt(), 1);
+}
+
+TEST_F(R7CAccessTest, ASourceOutsideTheChannelsReadsAsInvalidWhereverItIsShown)
+{
+    CR7CDevice& d = *withPanel;
+    CSourceSelectObj& channelSelect = d.GetCurrentSettings().inputs[1].sourceSelects[2];
+    CSourceSelectObj& triplet = d.GetCurrentSettings().triplets[3].entries[1];
+    CSourceSelectObj& setEntry = d.m_sourceSets.setA[4];
+    const CParamAddress texts[] = {At(1, 17, 0, 2, 6), CParamAddress(kPanelKey, -1, 3, 66, 1, 6),
+                                   CParamAddress(kPanelKey, -1, 0, 56, 4, 6)};
+    struct Case {
+        std::int32_t source; // as the device reports it
+        const char* text;
+    };
+    for (const Case& c : {Case{0, "1"}, Case{15, "16"}, Case{16, "Invalid Source"}, Case{-1, "Invalid Source"},
+                          Case{INT32_MAX, "Invalid Source"}, Case{INT32_MIN, "Invalid Source"}}) {
+        for (CSourceSelectObj* select : {&channelSelect, &triplet, &setEntry}) {
+            select->source = c.source;
+            select->enable = 1;
+        }
+        for (const CParamAddress& text : texts)
+            EXPECT_EQ(d.GetValue(text), CParamValue(text, std::string(c.text)))
+                << c.source << " at " << text.GetParamId();
+    }
+    // An entry not in use stays empty whatever its source word holds.
+    channelSelect.enable = 0;
+    EXPECT_EQ(d.GetValue(texts[0]), CParamValue(texts[0], std::string()));
 }
 
 TEST_F(R7CAccessTest, MetersReadSilenceOffline)

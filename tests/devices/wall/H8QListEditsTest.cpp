@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -327,6 +328,30 @@ TEST_F(H8QListEditTest, ACrosspointAddedLowersTheMaximumToZeroAndKeepsTheMinimum
     EXPECT_EQ(gain.maximum, 0);
     EXPECT_EQ(gain.minimum, -1000);
     ExpectPaneSent();
+}
+
+TEST_F(H8QListEditTest, ACrosspointAddedToARangeTheControllerHeldAtTheEndsOfAWordLowersItWithoutOverflow)
+{
+    struct Case {
+        std::int32_t maximum, minimum; // as the controller reported them
+        std::int32_t loweredMaximum, loweredMinimum;
+    };
+    const Case cases[] = {
+        {1200, INT32_MIN, 0, INT32_MIN},             // a minimum already below stays
+        {INT32_MAX, INT32_MIN, 0, INT32_MIN},        // the widest range a word holds
+        {INT32_MAX, 0, 0, -3000},                    // a width past the floor is held at it
+        {INT32_MAX, INT32_MAX - 1, 0, -1},           // the width kept below zero
+        {INT32_MIN, INT32_MIN, INT32_MIN, INT32_MIN} // a maximum at or below zero is left
+    };
+    for (const Case& c : cases) {
+        auto& gain = OnlyPane<CH8QGainChangeItemData>(H8Q_ADD_GAIN_CHANGE);
+        gain.maximum = c.maximum;
+        gain.minimum = c.minimum;
+        Rows().offeredGain = H8QListTarget(0, 12);
+        Command(WALL_PARAM_ADD_GAIN);
+        EXPECT_EQ(gain.maximum, c.loweredMaximum) << c.maximum << ".." << c.minimum;
+        EXPECT_EQ(gain.minimum, c.loweredMinimum) << c.maximum << ".." << c.minimum;
+    }
 }
 
 TEST_F(H8QListEditTest, ASourcePaneRefusesOutputsSourcesAndStatesPastItsMessageAndStopsAtFourStates)

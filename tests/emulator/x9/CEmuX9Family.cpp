@@ -41,12 +41,15 @@ public:
     {
         return "A device whose model code is an X9 model (203, 205, 208, 219, 223, 226, 227, 229, 234, 238) plays a "
                "whole X9\n"
-               "device with presets in slots 0 and 1 (its block requests number them 1 and 2, 0 being the current "
-               "settings):\n"
-               "it answers the information, channel, preset-list, preset-header and preset-data requests from its own\n"
-               "settings, keeps the name, headers and parameter blocks the program sends and answers polls (111) with "
-               "silent\n"
-               "meters. It runs at 96 kHz unless asked for 48000 (--device X9:203:48000), which shows its DEQ page.\n";
+               "device with presets in slots 0 and 1 (its panel lists them as presets 1. and 2., and its block "
+               "requests number\n"
+               "them 1 and 2, 0 being the current settings): it answers the information, channel, preset-list, "
+               "preset-header and\n"
+               "preset-data requests from its own settings, keeps the name, headers and parameter blocks the program "
+               "sends and\n"
+               "answers polls (111) with silent meters. It runs at 96 kHz unless asked for 48000 (--device "
+               "X9:203:48000), which\n"
+               "shows its DEQ page.\n";
     }
 };
 

@@ -1,6 +1,9 @@
 // Runs a fuzz target without libFuzzer on a fixed set of inputs, so that the ordinary test build keeps every
-// target compiling and exercises it under the sanitizers: the empty input, every single byte, pseudo-random
-// buffers from a fixed seed, and the target's seed inputs, whole and damaged. Real fuzzing is `make fuzz`.
+// target compiling and exercises it under the sanitizers: every finding kept for it (fuzz/findings/<target>/, see the
+// README there), first, as a fuzzing run plays an input alone in a fresh process; then the empty input, every single
+// byte, pseudo-random buffers from a fixed seed, and the target's seed inputs, whole and damaged. A target whose
+// inputs cost too much for the made-up ones (KeptInputsOnly) is played its findings and seeds alone, each whole.
+// Real fuzzing is `make fuzz`.
 //
 // The test build links every target into this one program (linking each on its own cost more than building them);
 // the first argument names the target to replay, and each run is a process of its own, so one target's model and
@@ -8,17 +11,70 @@
 
 #include "tests/fuzz/replay/FuzzTargets.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <ios>
+#include <iterator>
 #include <random>
 #include <string_view>
 #include <vector>
 
 namespace {
 
+// The findings kept for the target, in name order; none when it has no folder.
+std::vector<std::filesystem::path> KeptFindings(const FuzzTarget& target)
+{
+    const std::filesystem::path folder = std::filesystem::path(FuzzFindingsFolder()) / target.name;
+    std::vector<std::filesystem::path> files;
+    if (std::filesystem::is_directory(folder))
+        for (const auto& entry : std::filesystem::directory_iterator(folder))
+            if (entry.is_regular_file())
+                files.push_back(entry.path());
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+int ReplayFindings(const FuzzTarget& target)
+{
+    int replayed = 0;
+    for (const std::filesystem::path& file : KeptFindings(target)) {
+        std::ifstream in(file, std::ios::binary);
+        if (!in) {
+            std::fprintf(stderr, "%s: cannot read %s\n", target.name, file.c_str());
+            std::exit(1);
+        }
+        const FuzzInput input{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        std::printf("%s: finding %s\n", target.name, file.filename().c_str());
+        std::fflush(stdout);
+        target.testOneInput(input.data(), input.size());
+        ++replayed;
+    }
+    return replayed;
+}
+
+int ReplayKeptInputs(const FuzzTarget& target)
+{
+    int replayed = ReplayFindings(target);
+    if (target.seeds)
+        for (const FuzzInput& seed : target.seeds()) {
+            target.testOneInput(seed.data(), seed.size());
+            ++replayed;
+        }
+    std::printf("%s: %d inputs replayed\n", target.name, replayed);
+    return 0;
+}
+
 int Replay(const FuzzTarget& target)
 {
+    if (target.keptInputsOnly && target.keptInputsOnly())
+        return ReplayKeptInputs(target);
+    // A receive target's device lives on from input to input: a finding meets it as fresh as the run that found it.
+    const int findings = ReplayFindings(target);
     target.testOneInput(nullptr, 0);
     for (int b = 0; b < 256; ++b) {
         const uint8_t byte = uint8_t(b);
@@ -58,6 +114,7 @@ int Replay(const FuzzTarget& target)
             }
         }
     }
+    replayed += findings;
     std::printf("%s: %d inputs replayed\n", target.name, replayed);
     return 0;
 }
