@@ -313,11 +313,18 @@ CDevice::PendingAction CDSPDevice::Then(PendingAction first, PendingAction secon
 CDevice::PendingAction CDSPDevice::CurrentPresetStep(int slot, bool stored)
 {
     std::uint8_t* const current = CurrentPresetByte();
-    if (current == nullptr)
+    // The flags a store gave the current settings are those of the slot as the records before it left it, which a
+    // recall waiting before the store, applied again, replaces: the store puts them back.
+    std::int32_t* const flags = stored ? CurrentRecallFlags() : nullptr;
+    if (current == nullptr && flags == nullptr)
         return {};
     // A store makes the slot the current preset, unchanged since; a delete of the current preset leaves none.
     const auto number = std::uint8_t(slot + 1);
-    return [current, number, stored] {
+    return [current, number, stored, flags, storedFlags = flags != nullptr ? *flags : 0] {
+        if (flags != nullptr)
+            *flags = storedFlags;
+        if (current == nullptr)
+            return;
         if (stored)
             *current = number;
         else if ((*current & kPresetNumberBits) == number)
@@ -326,6 +333,11 @@ CDevice::PendingAction CDSPDevice::CurrentPresetStep(int slot, bool stored)
 }
 
 std::uint8_t* CDSPDevice::CurrentPresetByte()
+{
+    return nullptr;
+}
+
+std::int32_t* CDSPDevice::CurrentRecallFlags()
 {
     return nullptr;
 }
