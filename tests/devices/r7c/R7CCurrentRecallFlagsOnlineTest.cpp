@@ -1,11 +1,14 @@
 // The current settings carry the recall-flag word of the preset recalled last, and a store gives them the word of
 // the slot it writes: the slot's own when it was stored, none when it was empty. The user recalls a slot whose word
 // is not 0, renames the device, recalls the slot again, deletes it and stores into it, all before the device has
-// answered: whatever the device answers meanwhile, the model ends with the word the device ends with.
+// answered: whatever the device answers meanwhile, the model ends with the word the device ends with. A store the
+// device makes by itself gives the current settings the word too.
 
 #include "comm/CDevice.h"
+#include "comm/CDeviceMessage.h"
 #include "core/CCore.h"
 #include "devices/r7c/CR7CDevice.h"
+#include "devices/shared/CR7CPresetHeader.h"
 #include "tests/devices/shared/FamilyOnline.h"
 #include "tests/devices/shared/HeldOnline.h"
 #include "tests/devices/shared/HeldSettings.h"
@@ -18,6 +21,7 @@
 
 #include <boost/endian/conversion.hpp>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -75,6 +79,30 @@ TEST_F(R7CCurrentRecallFlagsOnlineTest, AStoreIntoTheSlotDeletedBehindTwoRecalls
     EXPECT_EQ(r7c.GetCurrentHeader().recallFlags, FlagsInDevice(0));
     EXPECT_EQ(r7c.GetPresetHeader(slot)->recallFlags, FlagsInDevice(slot + 1));
     ExpectModelHoldsDevice(family, *device, online.emulator, *emulated, Compared::Stored, {slot + 1});
+}
+
+TEST_F(R7CCurrentRecallFlagsOnlineTest, AStoreMadeAtTheDeviceGivesTheCurrentSettingsTheSlotsWord)
+{
+    const int slot = family.stored[0] - 1;
+    SetFlagsInDevice(slot + 1, kSlotFlags);
+    CDevice* device = GoOnlineAndRead();
+    ASSERT_NE(device, nullptr);
+    auto& r7c = dynamic_cast<CR7CDevice&>(*device);
+    ASSERT_NE(r7c.GetCurrentHeader().recallFlags, kSlotFlags);
+
+    // The store as the device's panel asks it: the slot, 185, the slot's name and the current channel names.
+    std::vector<std::uint8_t> store(8 + CR7CPresetHeader::kNameSize + 121, 0);
+    boost::endian::store_little_s32(store.data(), slot);
+    boost::endian::store_little_s32(store.data() + 4, 185);
+    const std::vector<std::uint8_t> name = Played().Header(slot + 1);
+    std::copy_n(name.begin(), CR7CPresetHeader::kNameSize, store.begin() + 8);
+    const std::size_t told = emulated->ActsTold();
+    emulated->ActByItself({DEVICE_OBJECT_INDEX, 0, DEVCMD_STORE_PRESET, store});
+    ASSERT_TRUE(FamilyOnline::RunUntil([&] { return emulated->ActsTold() > told && online.Settle(); }));
+
+    ASSERT_EQ(FlagsInDevice(0), kSlotFlags);
+    EXPECT_EQ(r7c.GetCurrentHeader().recallFlags, FlagsInDevice(0));
+    EXPECT_EQ(r7c.GetPresetHeader(slot)->recallFlags, FlagsInDevice(slot + 1));
 }
 
 } // namespace r7c_current_recall_flags
