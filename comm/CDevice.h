@@ -71,7 +71,7 @@ struct SentField {
     CParamValue value;
     bool linked = false;
     bool altered = false;
-    std::vector<int> linkedChannels;
+    std::vector<int> linkedChannels{};
 };
 
 // Base of every device object of the system. It owns what all devices share:
