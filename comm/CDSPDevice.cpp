@@ -322,12 +322,19 @@ CDevice::PendingAction CDSPDevice::Then(PendingAction first, PendingAction secon
 CDevice::PendingAction CDSPDevice::CurrentPresetStep(int slot, bool stored)
 {
     std::uint8_t* const current = CurrentPresetByte();
-    if (current == nullptr)
+    // The flags a store gave the current settings are those of the slot as the records before it left it, which a
+    // recall waiting before the store, applied again, replaces: the store puts them back.
+    std::int32_t* const flags = stored ? CurrentRecallFlags() : nullptr;
+    if (current == nullptr && flags == nullptr)
         return {};
     // A store makes the slot the current preset, unchanged since; a delete of the current preset leaves none.
     const std::uint8_t number = CurrentPresetNumber(slot);
     const std::uint8_t none = NoCurrentPreset();
-    return [current, number, none, stored] {
+    return [current, number, none, stored, flags, storedFlags = flags != nullptr ? *flags : 0] {
+        if (flags != nullptr)
+            *flags = storedFlags;
+        if (current == nullptr)
+            return;
         if (stored)
             *current = number;
         else if (*current != none && (*current & kPresetNumberBits) == number)
@@ -348,6 +355,11 @@ std::uint8_t CDSPDevice::CurrentPresetNumber(int slot) const
 std::uint8_t CDSPDevice::NoCurrentPreset() const
 {
     return 0;
+}
+
+std::int32_t* CDSPDevice::CurrentRecallFlags()
+{
+    return nullptr;
 }
 
 bool CDSPDevice::IsPresetMarkedModified()

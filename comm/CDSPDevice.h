@@ -190,6 +190,9 @@ protected:
     // otherwise.
     virtual std::uint8_t CurrentPresetNumber(int slot) const;
     virtual std::uint8_t NoCurrentPreset() const;
+    // The current settings' recall-flag word, which a store gives the flags of the slot it writes (none when the slot
+    // was empty); null for a family whose store leaves the current settings' flags alone.
+    virtual std::int32_t* CurrentRecallFlags();
     bool IsPresetMarkedModified() override;
     // Queues the program's own store or delete of a slot the family has just changed in its records, with the step
     // that puts the slot back as it stood before the change (taken before it: SlotImage without the settings, which
@@ -302,7 +305,8 @@ private:
 
     // `first`, then `second`; either may be empty.
     static PendingAction Then(PendingAction first, PendingAction second);
-    // What a store (`stored`) or delete of `slot` does to the current-preset byte; nothing without one.
+    // What a store (`stored`) or delete of `slot` does to the current-preset byte, and a store to the current
+    // settings' recall-flag word, which it leaves as the family's store just set it; nothing without either.
     PendingAction CurrentPresetStep(int slot, bool stored);
 
     static constexpr std::uint8_t kPresetNumberBits = 0x7F;

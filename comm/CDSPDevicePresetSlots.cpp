@@ -77,6 +77,9 @@ void CDSPDevice::OnSlotStored(const PresetSlotTable& table, std::int32_t length,
         LogIgnoredFrame(table.logName, DEVCMD_STORE_PRESET, why);
         return;
     }
+    // The device gives the current settings the recall flags it stored the slot with.
+    if (std::int32_t* const flags = CurrentRecallFlags())
+        *flags = stored->recallFlags;
     if (!IsAnswerToOwnRequest()) {
         TakeStoredSlot(stored->slot, stored->recallFlags, stored->name, stored->nameLength);
         // A store the device made by itself took the settings the device held; the model shows them only with the

@@ -221,6 +221,8 @@ void CDevice::RecordSentValue(PendingRecord& record, const CParamValue& value)
             newest.altered = newest.altered || older.altered;
             return true;
         });
+        if (newest.linked)
+            newest.linkedChannels = LinkedChannelsOf(newest.value);
         change.block.push_back(std::move(newest));
     }
     // The device marks its current preset changed for every set it takes but a mute, whatever mark the preset had
@@ -637,10 +639,17 @@ void CDevice::ApplyRecordsAgain(bool afterReport, std::vector<PendingChange> don
     }
     if (records.empty())
         return;
+    // The records before the last recall applied again: the links the model shows once that recall is applied are
+    // not those the device takes them under, which were the model's when each was queued.
+    std::size_t beforeLinksChange = 0;
+    for (std::size_t i = 0; i < records.size(); ++i)
+        if (!records[i].actions.empty())
+            beforeLinksChange = i;
     // Nothing here queues: a value goes through the door of what the device holds, which sends nothing, and a
     // recall or a slot's image changes the model only.
     const std::shared_ptr<bool> alive = m_alive;
-    for (const PendingChange& record : records) {
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        const PendingChange& record = records[i];
         if (record.slotChange.apply)
             record.slotChange.apply();
         for (const PendingAction& action : record.actions) {
@@ -668,7 +677,7 @@ void CDevice::ApplyRecordsAgain(bool afterReport, std::vector<PendingChange> don
                 altered.push_back(a);
             if (!field.linked || !alters)
                 continue;
-            for (int channel : LinkedChannelsOf(field.value)) {
+            for (int channel : i < beforeLinksChange ? field.linkedChannels : LinkedChannelsOf(field.value)) {
                 TakeAsHeld(field.value.WithAddress(CParamAddress(a.GetDeviceKey(), channel, a.GetObjectType(),
                                                                  a.GetParamId(), a.GetSubIndex(), a.GetExtra())));
                 if (!*alive)
@@ -716,7 +725,7 @@ CDevice::SlotChange CDevice::SlotChangeOf(const CDeviceMessage&)
 
 std::vector<SentField> CDevice::SentAlongWith(const CParamValue& value)
 {
-    return {{value, true, true}};
+    return {{.value = value, .linked = true, .altered = true}};
 }
 
 std::vector<int> CDevice::LinkedChannelsOf(const CParamValue&)

@@ -64,10 +64,14 @@ enum class SetResult : std::uint8_t {
 // carries it to the channels it links with the addressed one (CDevice::LinkedChannelsOf), which it does once the
 // frame alters the field on the addressed channel (`altered`: the field the user set, and any the device was seen to
 // hold otherwise while the frame waited; once the device recalled a slot meanwhile, those the slot holds otherwise).
+// `linkedChannels`: where `linked`, the channels the device's link gives the field as the model held the links when
+// the set was queued, behind what waited before it: a message queued behind the set that changes the links (a recall)
+// is applied to the model at once, while the device takes the set under the links it holds before that message.
 struct SentField {
     CParamValue value;
     bool linked = false;
     bool altered = false;
+    std::vector<int> linkedChannels{};
 };
 
 // Base of every device object of the system. It owns what all devices share:
@@ -494,8 +498,8 @@ protected:
     // UI thread, mutex held.
     virtual std::vector<SentField> SentAlongWith(const CParamValue& value);
     // The channels other than its own that the device's own link gives `value` when it takes it from a set's frame
-    // (a SentField marked `linked`): its linked channels that do not lock the parameter. The base: none. UI thread,
-    // without the device mutex.
+    // (a SentField marked `linked`), as the model holds the links now: its linked channels that do not lock the
+    // parameter. The base: none. UI thread; the device mutex may be held (a set's record is written under it).
     virtual std::vector<int> LinkedChannelsOf(const CParamValue& value);
     // Reads the device's current settings again, as after the device said they changed: a message the program
     // could not apply again was answered after the device had reported something. The base reads nothing. UI

@@ -871,3 +871,8 @@ std::uint8_t* CR7ADevice::CurrentPresetByte()
 {
     return &m_info.currentPreset;
 }
+
+std::int32_t* CR7ADevice::CurrentRecallFlags()
+{
+    return &m_header.recallFlags;
+}

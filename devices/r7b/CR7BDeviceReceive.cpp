@@ -517,3 +517,8 @@ std::uint8_t* CR7BDevice::CurrentPresetByte()
 {
     return &m_info.currentPreset;
 }
+
+std::int32_t* CR7BDevice::CurrentRecallFlags()
+{
+    return &m_header.RecallFlags();
+}

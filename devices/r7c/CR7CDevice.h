@@ -411,6 +411,7 @@ protected:
     PendingAction SlotImage(int from, int into, bool withSettings) override;
     PendingAction SlotNameImage(int slot) override;
     std::uint8_t* CurrentPresetByte() override;
+    std::int32_t* CurrentRecallFlags() override;
     std::vector<SentField> SentAlongWith(const CParamValue& value) override;
     // A recall of slot 0-99, the program's own or one the device or a wall controller made, applied to the model
     // as the device applies it: whole input and output channels as the slot's recall flags allow, each copied

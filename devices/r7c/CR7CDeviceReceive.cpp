@@ -397,6 +397,11 @@ std::uint8_t* CR7CDevice::CurrentPresetByte()
     return &m_info.currentPreset;
 }
 
+std::int32_t* CR7CDevice::CurrentRecallFlags()
+{
+    return &m_header.recallFlags;
+}
+
 void CR7CDevice::TakeRenamedSlot(int slot, const std::uint8_t* name, std::int32_t nameLength)
 {
     std::copy_n(name, nameLength, m_presetHeaders[std::size_t(slot)].name.begin());

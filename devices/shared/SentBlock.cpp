@@ -72,7 +72,7 @@ std::vector<SentField> FrameBlock(const CProcObj* block, const CParamValue& valu
 {
     const Carried frame = block != nullptr ? CarriedParams(*block) : Carried{};
     if (frame.params.empty())
-        return {{value, true, true}};
+        return {{.value = value, .linked = true, .altered = true}};
     const CParamAddress& a = value.GetAddress();
     const auto field = [&](std::int32_t param) {
         return block->GetValue(
@@ -95,11 +95,11 @@ std::vector<SentField> FrameBlock(const CProcObj* block, const CParamValue& valu
         if (held.GetType() == 0)
             continue;
         named = named || param == own;
-        fields.push_back({std::move(held), true, param == own});
+        fields.push_back({.value = std::move(held), .linked = true, .altered = param == own});
     }
     if (!named) {
         CParamValue held = field(own);
-        fields.push_back({held.GetType() != 0 ? std::move(held) : value, true, true});
+        fields.push_back({.value = held.GetType() != 0 ? std::move(held) : value, .linked = true, .altered = true});
     }
     return fields;
 }

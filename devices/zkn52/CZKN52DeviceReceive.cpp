@@ -530,3 +530,8 @@ std::uint8_t* CZKN52Device::CurrentPresetByte()
 {
     return &m_info.currentPreset;
 }
+
+std::int32_t* CZKN52Device::CurrentRecallFlags()
+{
+    return &m_currentHeader.recallFlags;
+}

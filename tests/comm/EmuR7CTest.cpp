@@ -233,6 +233,8 @@ TEST_F(EmuR7CTest, StoresRecallsRenamesAndDeletesPresets)
     R7CBytes slotHeader(300, 0);
     slotHeader[264] = 0x2; // the slot's recall leaves the inputs alone
     device.SetHeader(4, slotHeader);
+    // A stored slot keeps its recall flags over a store, and gives them to the current settings.
+    device.SetUsed(4, true);
 
     R7CBytes store = EmuWords({3, 185});
     R7CBytes name(64, 0);
@@ -243,6 +245,7 @@ TEST_F(EmuR7CTest, StoresRecallsRenamesAndDeletesPresets)
     EXPECT_TRUE(device.IsUsed(4));
     EXPECT_EQ(device.ChannelBlocks(4, 9), device.ChannelBlocks(0, 9));
     EXPECT_EQ(R7CEmuSlice(device.Header(4), 64, 121), R7CBytes(121, 'n'));
+    EXPECT_EQ(R7CEmuSlice(device.Header(0), 264, 4), EmuWords({0x2}));
 
     // Change the current settings, then recall: outputs come back whole, muted and with no lock byte set; inputs
     // and their names stay.
@@ -271,6 +274,11 @@ TEST_F(EmuR7CTest, StoresRecallsRenamesAndDeletesPresets)
 
     EXPECT_EQ(Ask(116, EmuWords({3})).payload, EmuWords({3}));
     EXPECT_FALSE(device.IsUsed(4));
+    EXPECT_EQ(R7CEmuSlice(device.Header(4), 264, 4), EmuWords({0})) << "a deleted slot keeps no recall flags";
+    // A store into the empty slot gives it and the current settings none.
+    EXPECT_EQ(Ask(114, store).payload, R7CEmuJoin({EmuWords({3, 0, 64}), name}));
+    EXPECT_EQ(R7CEmuSlice(device.Header(0), 264, 4), EmuWords({0}));
+    EXPECT_EQ(Ask(116, EmuWords({3})).payload, EmuWords({3}));
     // A free slot is acknowledged and nothing changes.
     EXPECT_EQ(Ask(115, EmuWords({3})).payload, EmuWords({3}));
     EXPECT_EQ(device.ChannelBlocks(0, 1), changedInput);

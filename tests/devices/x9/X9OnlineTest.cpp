@@ -679,3 +679,89 @@ TEST_F(X9QueueHeldTest, AReportBetweenTwoWaitingRecallsIsTakenUnderTheLinksOfThe
     ASSERT_EQ(m_emu->Settings(0).outputs[3].gain.gain, -3000) << "the device's link carried the change";
     ExpectModelHoldsDevice(-1);
 }
+
+// Outputs 0 and 1 are linked. The user sets a matrix gain of output 1, then its delay, then recalls slot 24, which
+// recalls neither the inputs, the matrix nor the outputs and unlinks the outputs, all at once. The device answers
+// the matrix set with the whole channel, which tells the delay from before its set while that set and the recall
+// wait; it then takes the delay, which its link carries to output 0, and the recall leaves both.
+TEST_F(X9QueueHeldTest, ALinkedDelaySetBeforeARecallThatKeepsEveryChannelOutlastsTheAnswerToTheSetBeforeIt)
+{
+    m_model = 223;
+    Connectable({24});
+    CEmuX9Settings current = m_emu->Settings(0);
+    current.header[kLinkMasksAt + 4] = 0x3;
+    current.header[kLinkMasksAt + 5] = 0x3;
+    m_emu->SetSettings(0, current);
+    CEmuX9Settings slot = m_emu->Settings(25);
+    slot.header[kLinkMasksAt + 4] = 0x1;
+    slot.header[kLinkMasksAt + 5] = 0x2;
+    const std::array<std::uint8_t, 4> keepAll{0xE, 0, 0, 0};
+    std::copy(keepAll.begin(), keepAll.end(), slot.header.begin() + kRecallFlagsAt);
+    m_emu->SetSettings(25, slot);
+    m_online.Connect(*m_core, 0);
+    ASSERT_TRUE(RunUntil([&] { return m_emulated->CountCommand(DEVCMD_GET_PRESET_DATA) == 2 && m_online.Settle(); }));
+    ASSERT_TRUE(m_device->IsChannelLinked(2, 3));
+    ASSERT_NE(m_emu->Settings(0).outputs[1].delay.delay, 13088);
+
+    const std::int32_t key = m_device->GetKey();
+    Edit(CParamValue(CParamAddress(key, 3, 1, 0, key, 0), -1240));
+    Edit(CParamValue(CParamAddress(key, 3, 2, 0, 0, 0), 13088, PVT_DELAY));
+    Command(CX9Device::kCmdPresetList, 24, CX9Device::kSelectedRow);
+    Command(CX9Device::kCmdRecall, 1);
+    ASSERT_TRUE(RunUntil([&] { return m_emulated->CountCommand(DEVCMD_RECALL_PRESET) == 1 && m_online.Settle(); }));
+
+    for (int output : {0, 1})
+        ASSERT_EQ(m_emu->Settings(0).outputs[std::size_t(output)].delay.delay, 13088) << "output " << output;
+    ExpectModelHoldsDevice(-1);
+}
+
+// Inputs 0 and 1 are linked. The user sets input 1's gain, then input 0's, which the device's link carries to input
+// 1, then recalls slot 24, which keeps the inputs and unlinks them; the device answers each late. Input 1's answer
+// comes while input 0's set and the recall wait, and the user stores into slot 1 before input 0's answer comes. The
+// device takes input 0's set under the links it holds before the recall: input 1, of the current settings and of the
+// stored slot, holds input 0's gain.
+TEST_F(X9QueueHeldTest, ALinkedSetWaitingBeforeARecallThatUnlinksItsChannelsReachesThemAsTheDeviceTakesIt)
+{
+    m_model = 223;
+    Connectable({1, 24});
+    CEmuX9Settings linked = m_emu->Settings(0);
+    linked.header[kLinkMasksAt + 0] = 0x3;
+    linked.header[kLinkMasksAt + 1] = 0x3;
+    linked.inputs[0].gain.gain = linked.inputs[1].gain.gain = -1700;
+    m_emu->SetSettings(0, linked);
+    CEmuX9Settings slot = m_emu->Settings(25);
+    slot.header[kLinkMasksAt + 0] = 0x1;
+    slot.header[kLinkMasksAt + 1] = 0x2;
+    const std::array<std::uint8_t, 4> keepInputs{0x2, 0, 0, 0};
+    std::copy(keepInputs.begin(), keepInputs.end(), slot.header.begin() + kRecallFlagsAt);
+    m_emu->SetSettings(25, slot);
+    m_online.Connect(*m_core, 0);
+    ASSERT_TRUE(RunUntil([&] { return m_emulated->CountCommand(DEVCMD_GET_PRESET_DATA) == 4 && m_online.Settle(); }));
+    ASSERT_TRUE(m_device->IsChannelLinked(0, 1));
+
+    const std::int32_t key = m_device->GetKey();
+    m_emulated->SetReplyDelay(std::chrono::milliseconds(400));
+    Edit(CParamValue(CParamAddress(key, 1, 0, 0, 0, 0), -8950));
+    const std::uint64_t partnerSet = m_device->NewestSerial();
+    Edit(CParamValue(CParamAddress(key, 0, 0, 0, 0, 0), 1500));
+    const std::uint64_t linkedSet = m_device->NewestSerial();
+    Command(CX9Device::kCmdPresetList, 24, CX9Device::kSelectedRow);
+    Command(CX9Device::kCmdRecall, 1);
+    ASSERT_FALSE(m_device->IsChannelLinked(0, 1)) << "the recall is applied when it is queued";
+    const auto waits = [&](std::uint64_t serial) {
+        const std::vector<std::uint64_t> waiting = m_device->PendingSerials();
+        return std::find(waiting.begin(), waiting.end(), serial) != waiting.end();
+    };
+    ASSERT_TRUE(RunUntil([&] { return !waits(partnerSet); }));
+    // A loaded machine may have taken input 0's answer already: then the store crosses nothing.
+    const bool crossed = waits(linkedSet);
+    Command(CX9Device::kCmdPresetList, 1, CX9Device::kSelectedRow);
+    Command(CX9Device::kCmdStore, 1);
+    ASSERT_TRUE(RunUntil([&] { return m_emulated->CountCommand(DEVCMD_STORE_PRESET) == 1 && m_online.Settle(); }));
+    m_emulated->SetReplyDelay(std::chrono::milliseconds(0));
+
+    EXPECT_TRUE(crossed) << "input 0's answer came before the store was made";
+    ASSERT_EQ(m_emu->Settings(0).inputs[1].gain.gain, 1500) << "the device's link carried the set";
+    ASSERT_EQ(m_emu->Settings(2).inputs[1].gain.gain, 1500);
+    ExpectModelHoldsDevice(1);
+}

@@ -494,7 +494,10 @@ std::optional<std::vector<CEmuFrame>> CEmuR7CDevice::State::Answer(const CEmuFra
         if (!R7CIsIndex(index) || p.size() < 8 + kPresetNameSize)
             return std::nullopt;
         Preset& slot = presets[size_t(index) + 1];
-        const int32_t flags = EmuGetInt32(slot.header.data() + kRecallFlagsAt);
+        // The slot keeps its recall flags when it was stored, and the current settings take them; an empty slot has
+        // none.
+        const int32_t flags = used[size_t(index)] ? EmuGetInt32(slot.header.data() + kRecallFlagsAt) : 0;
+        EmuPutInt32At(presets[0].header, kRecallFlagsAt, flags);
         slot = presets[0];
         std::copy_n(p.begin() + 8, kPresetNameSize, slot.header.begin());
         const std::vector<uint8_t> names = R7CTail(p, 8 + kPresetNameSize, kStoredChannelNames);
@@ -511,8 +514,10 @@ std::optional<std::vector<CEmuFrame>> CEmuR7CDevice::State::Answer(const CEmuFra
             Recall(word(0));
         return one(kRecall, EmuWords({word(0)}));
     case kDelete:
-        if (R7CIsIndex(word(0)))
+        if (R7CIsIndex(word(0))) {
             used[size_t(word(0))] = 0;
+            EmuPutInt32At(presets[size_t(word(0)) + 1].header, kRecallFlagsAt, 0);
+        }
         return one(kDelete, EmuWords({word(0)}));
     case kRename: {
         const int32_t index = word(0);
