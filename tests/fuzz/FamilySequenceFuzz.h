@@ -14,7 +14,8 @@
 // block of any channel at its own panel, a linked one included, as its links carry such a change. After each step
 // the device's records must be exactly the messages in flight and waiting; and at each point where everything is
 // answered and the connection is quiet, the model must hold what the emulated device holds: the current settings,
-// the current-preset byte where the family's device keeps one, and every slot, by name and settings. Either failing
+// the current-preset byte with its mark, and every slot, by name, settings and header (recall flags, channel names,
+// link masks), the current settings' header too. Either failing
 // aborts with the steps played, which is the finding.
 //
 // Input: one byte per step (its value modulo the step count picks the step, see SequenceStep), each followed by
@@ -586,8 +587,8 @@ private:
         return slots;
     }
 
-    // The model holds what the device holds: the current settings, link masks and current-preset byte, every slot's
-    // name, and the settings of the first `slots` slots.
+    // The model holds what the device holds: the current settings, their header, link masks and current-preset byte,
+    // every slot's name, and the settings and header of the first `slots` slots.
     void CheckModelHoldsDevice(const std::string& when, int slots)
     {
         using namespace held_settings;
@@ -600,13 +601,17 @@ private:
             m_emulation.linksInModel(m_device) != m_emulation.linksInDevice())
             Fail(when + ", the model's link masks are not the device's: " + Bytes(m_emulation.linksInModel(m_device)) +
                  " in the model, " + Bytes(m_emulation.linksInDevice()) + " in the device");
-        if (m_family.currentPresetInModel != nullptr && m_family.currentPresetInDevice != nullptr && !m_fileOpened) {
+        if (m_family.currentPresetInModel != nullptr && m_family.currentPresetInDevice != nullptr) {
             const int inModel = m_family.currentPresetInModel(m_device);
             const int inDevice = m_family.currentPresetInDevice(played);
             if (inModel != inDevice)
                 Fail(when + ", the current-preset byte is " + std::to_string(inModel) + " in the model, " +
                      std::to_string(inDevice) + " in the device");
         }
+        if (const std::string differ =
+                HeaderDifference(m_family, HeaderInModel(m_family, m_device, 0), HeaderInDevice(m_family, played, 0));
+            !differ.empty())
+            Fail(when + ", the current settings' header: " + differ);
         for (int slot = 0; slot < SlotsCompared(); ++slot) {
             const std::string inModel = SlotInModel(m_device, slot);
             const std::string inDevice = SlotInDevice(m_family, played, slot);
@@ -619,6 +624,10 @@ private:
                     Difference(PresetInModel(m_family, m_device, slot + 1), PresetInDevice(m_family, played, slot + 1));
                 !differ.empty())
                 Fail(when + ", the model's slot " + std::to_string(slot) + " is not the device's: " + differ);
+            if (const std::string differ = HeaderDifference(m_family, HeaderInModel(m_family, m_device, slot + 1),
+                                                            HeaderInDevice(m_family, played, slot + 1));
+                !differ.empty())
+                Fail(when + ", slot " + std::to_string(slot) + "'s header: " + differ);
         }
     }
 
@@ -723,16 +732,21 @@ CSequenceFuzz& StartSequenceFuzz(int* argc, char*** argv, const char* familyName
 {
     CCore& core = StartReceiveFuzz(argc, argv, [] { RegisterProgramComponents(); });
 #ifdef SONDERA_LIBFUZZER
-    // Unless told, libFuzzer keeps its length limit at the longest seed, far short of the steps an input may play:
-    // the limit is the step limit's, where the command line names none.
-    static std::vector<char*> args;
+    // Unless told, libFuzzer keeps its length limit at the longest seed, far short of the steps an input may play,
+    // and grows it only slowly: the limit is the step limit's from the start, where the command line names neither.
+    static std::vector<char*> args(*argv, *argv + *argc);
     static std::string maxLen = "-max_len=" + std::to_string(CSequenceFuzz::kMaxSteps * CSequenceFuzz::kStepBytes);
-    if (std::none_of(*argv, *argv + *argc, [](const char* arg) { return std::strncmp(arg, "-max_len=", 9) == 0; })) {
-        args.assign(*argv, *argv + *argc);
-        args.push_back(maxLen.data());
+    static std::string lenControl = "-len_control=0";
+    for (std::string* option : {&maxLen, &lenControl}) {
+        const std::size_t name = option->find('=') + 1;
+        if (std::none_of(*argv, *argv + *argc,
+                         [&](const char* arg) { return std::strncmp(arg, option->c_str(), name) == 0; }))
+            args.push_back(option->data());
+    }
+    if (args.size() > std::size_t(*argc)) {
+        *argc = int(args.size());
         args.push_back(nullptr);
         *argv = args.data();
-        ++*argc;
     }
 #endif
     const held_settings::HeldFamily& family = held_settings::HeldFamilyNamed(familyName);
