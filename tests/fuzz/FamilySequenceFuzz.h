@@ -82,6 +82,9 @@ struct SequenceEmulation {
     // Whether the device tells of a recall made at it; one that does not is left to recall nothing, as the program
     // could not learn of it.
     bool toldOfRecalls = true;
+    // How the device makes a change by itself (at its panel, or a set of the program's made again), answering as
+    // `answer` does; unset: as it takes the program's set, marking its current preset changed alike.
+    CEmulatedDevice::RequestHandler ownChange = {};
     // Links channels `first` and `second` of one side (the inputs or the outputs, counted from 0 on that side) as
     // the user does in the program, or takes `first` out of its link group; empty where the family links no
     // channels. Returns what was done, for the trace.
@@ -224,7 +227,6 @@ private:
             held_settings::LinkPlayed(m_family, *m_emulation.played, m_family.stored.back());
         }
         m_sets.clear();
-        m_fileOpened = false;
         std::error_code ignored;
         for (const std::filesystem::path& file : {PresetFile(), LibraryFile()})
             std::filesystem::remove(file, ignored);
@@ -395,7 +397,7 @@ private:
             return;
         }
         Note("at the device's panel: " + what);
-        const std::optional<std::vector<CEmuFrame>> answers = m_emulation.answer(*set);
+        const std::optional<std::vector<CEmuFrame>> answers = OwnChange(*set);
         if (m_emulation.changeReport)
             Tell(m_emulation.changeReport({*set}));
         else if (unread || m_emulation.played->TellsPanelChangeAsSettingsChanged(field.kind))
@@ -430,7 +432,6 @@ private:
             Note(m_list.savePresetFile(m_device, PresetFile()) ? "save the preset file" : "the preset file not saved");
             break;
         case 1:
-            m_fileOpened = m_fileOpened || std::filesystem::exists(PresetFile());
             Note(std::filesystem::exists(PresetFile()) && m_list.openPresetFile(m_device, PresetFile())
                      ? "open the preset file"
                      : "no preset file opened");
@@ -440,7 +441,6 @@ private:
                                                                  : "the library file not saved");
             break;
         default:
-            m_fileOpened = m_fileOpened || std::filesystem::exists(LibraryFile());
             Note(std::filesystem::exists(LibraryFile()) && m_list.openLibraryFile(m_device, LibraryFile())
                      ? "load the library file"
                      : "no library file loaded");
@@ -516,10 +516,15 @@ private:
         const CEmuFrame set = m_sets[a % m_sets.size()];
         Note("the device makes a set of object " + std::to_string(set.index) + "/" + std::to_string(set.subIndex) +
              " command " + std::to_string(set.command) + " by itself");
-        m_emulation.answer(set);
+        OwnChange(set);
         Tell(m_emulation.changeReport
                  ? m_emulation.changeReport({set})
                  : std::vector<CEmuFrame>{CEmuFrame::WithValue(DEVICE_OBJECT_INDEX, 0, DEVCMD_SETTINGS_CHANGED, 0)});
+    }
+
+    std::optional<std::vector<CEmuFrame>> OwnChange(const CEmuFrame& set)
+    {
+        return m_emulation.ownChange ? m_emulation.ownChange(set) : m_emulation.answer(set);
     }
 
     void Receive()
@@ -696,9 +701,6 @@ private:
     std::deque<std::vector<std::uint8_t>> m_wire;
     // The object-level writes of the input, which the device may make again by itself.
     std::vector<CEmuFrame> m_sets;
-    // Whether the input opened a file: the program then clears its current-preset byte, while the device, which
-    // takes only the file's blocks, keeps its own, so the two are no longer compared.
-    bool m_fileOpened = false;
     std::string m_trace;
 };
 

@@ -269,8 +269,7 @@ std::uint8_t FromSlotForm(std::uint8_t byte)
 }
 
 template <class Played>
-std::uint8_t InfoByte(const IEmuPlayedDevice& played, std::vector<std::uint8_t> (Played::*info)() const,
-                      std::size_t at)
+std::uint8_t InfoByte(const IEmuPlayedDevice& played, std::vector<std::uint8_t> (Played::*info)() const, std::size_t at)
 {
     return (PlayedOf<Played>(played).*info)().at(at);
 }
@@ -671,10 +670,12 @@ struct HeaderLayout {
 const HeaderLayout& HeaderLayoutOf(const HeldFamily& family)
 {
     // The R7A's and the Q5M's: twelve names, one link-mask byte a channel.
-    static const HeaderLayout fourInputs{256, {{"channel names", 64, 144}, {"recall flags", 216, 4}, {"link masks", 228, 12}}};
+    static const HeaderLayout fourInputs{
+        256, {{"channel names", 64, 144}, {"recall flags", 216, 4}, {"link masks", 228, 12}}};
     // The R7B's and the ZKN52's: sixteen names; the first link-mask array, a byte a channel or an int32 an output.
     static const HeaderLayout r7b{512, {{"channel names", 64, 192}, {"recall flags", 264, 4}, {"link masks", 276, 16}}};
-    static const HeaderLayout zkn52{512, {{"channel names", 64, 192}, {"recall flags", 264, 4}, {"link masks", 276, 64}}};
+    static const HeaderLayout zkn52{512,
+                                    {{"channel names", 64, 192}, {"recall flags", 264, 4}, {"link masks", 276, 64}}};
     static const HeaderLayout x9{168, {{"channel names", 44, 96}, {"link masks", 148, 8}, {"recall flags", 156, 4}}};
     static const HeaderLayout r7c{300, {{"channel names", 64, 192}, {"recall flags", 264, 4}}};
     const std::string name = family.name;
@@ -738,7 +739,8 @@ std::string HeaderDifference(const HeldFamily& family, const Image& model, const
         if (model.size() < field.at + field.size || held.size() < field.at + field.size)
             return std::string("the header is too short for its ") + field.what;
         const auto from = [&](const Image& image) { return image.begin() + std::ptrdiff_t(field.at); };
-        const auto [inModel, inDevice] = std::mismatch(from(model), from(model) + std::ptrdiff_t(field.size), from(held));
+        const auto [inModel, inDevice] =
+            std::mismatch(from(model), from(model) + std::ptrdiff_t(field.size), from(held));
         if (inModel != from(model) + std::ptrdiff_t(field.size))
             return std::string(field.what) + " differ at header byte " + std::to_string(inModel - model.begin()) +
                    " (model " + std::to_string(*inModel) + ", device " + std::to_string(*inDevice) + ")";

@@ -641,7 +641,8 @@ std::optional<std::vector<CEmuFrame>> CEmuQ5M::Answer(const CEmuFrame& request)
         if (slot >= 0 && slot < kSlots && p.size() >= 229) {
             // A slot stored over keeps its recall options, a new one starts with none.
             CEmuQ5MSettings& stored = m_settings[size_t(slot + 1)];
-            const int32_t recallFlags = m_stored[size_t(slot)] ? EmuGetInt32(stored.header.data() + kHeaderRecallFlags) : 0;
+            const int32_t recallFlags =
+                m_stored[size_t(slot)] ? EmuGetInt32(stored.header.data() + kHeaderRecallFlags) : 0;
             stored = m_settings[0];
             PutAt(stored.header.data() + kHeaderRecallFlags, recallFlags);
             std::copy_n(p.begin() + 8, 64 + 144, stored.header.begin());

@@ -305,7 +305,8 @@ std::optional<std::vector<CEmuFrame>> CEmuR7BDevice::Answer(State& s, const CEmu
             return std::nullopt;
         // A slot stored over keeps its recall options, a new one starts with none; the current settings take the
         // slot's.
-        const int32_t flags = s.stored[size_t(slot)] ? EmuGetInt32(s.headers[size_t(slot + 1)].data() + kRecallFlags) : 0;
+        const int32_t flags =
+            s.stored[size_t(slot)] ? EmuGetInt32(s.headers[size_t(slot + 1)].data() + kRecallFlags) : 0;
         EmuPutInt32At(s.headers[0], kRecallFlags, flags);
         s.stored[size_t(slot)] = 1;
         s.blocks[size_t(slot + 1)] = s.blocks[0];
