@@ -52,7 +52,8 @@ struct HeldFamily {
     // are linked, so that its recall changes the device's links; null where linkDiffering is.
     void (*linkPreset)(const CEmulator& emulator, const CEmulatedDevice& emulated, int preset) = nullptr;
     // The current-preset byte (slot + 1 of the slot recalled or stored last, 0 none; bit 7 set once the settings
-    // changed since) as the model and as the emulated device keep it; null where the emulated device keeps none.
+    // changed since) as the model and as the emulated device keep it, the X9's (which names the slot itself) turned
+    // into that form; null where the emulated device keeps none.
     std::uint8_t (*currentPresetInModel)(CDevice& device) = nullptr;
     std::uint8_t (*currentPresetInDevice)(const IEmuPlayedDevice& played) = nullptr;
 };
