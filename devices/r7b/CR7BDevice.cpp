@@ -238,6 +238,8 @@ bool CR7BDevice::ApplySettingsImage(const CSnapshotEntry& image)
     return preset_files::TakeSettingsImage(image, m_header, m_settings,
                                            [&](const CR7BPresetHeader& header, const CR7BSettings& settings) {
                                                ApplyLoadedPreset(header, settings, false);
+                                               // An image applied leaves no preset current, as on every family.
+                                               m_info.currentPreset = 0;
                                            });
 }
 

@@ -79,7 +79,8 @@ void CR7BDevice::ApplyLoadedPreset(const CR7BPresetHeader& header, const CR7BSet
         preset_files::ReplaceCurrent(m_header, m_settings, header, settings, clearLocks, m_eqBypassAll, m_eqBypassMask);
         QueuePresetSettings(0);
     }
-    m_info.currentPreset = 0;
+    // The device keeps its current preset's number and marks it changed, as for any write of its current settings.
+    SetPresetModified(true);
     RefreshPanelAfterSettings();
 }
 

@@ -63,7 +63,8 @@ void CZKN52Device::ApplyLoadedPreset(const CZKN52PresetHeader& header, const CZK
         for (int block = 0; block < kBlocks; ++block)
             QueueMessage(BuildBlockMessage(0, block));
     }
-    m_info.currentPreset = 0;
+    // The device keeps its current preset's number and marks it changed, as for any write of its current settings.
+    SetPresetModified(true);
     InvalidatePanelCurves();
     RefreshPanelWindow();
 }
@@ -78,8 +79,7 @@ bool CZKN52Device::QueueLoadedLibrary(int count)
             QueueMessage(BuildBlockMessage(slot + 1, block));
         return 0;
     });
-    // The slots changed under the current preset's number.
-    m_info.currentPreset = 0;
+    // The device keeps its current preset's number: the slots it takes are not its current settings.
     RefreshPanelWindow();
     return sent > 0;
 }

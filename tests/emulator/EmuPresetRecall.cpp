@@ -13,6 +13,9 @@ constexpr int kLinks = 228; // twelve bytes, inputs first
 constexpr int kInputs = 4;
 constexpr int kChannels = 12;
 constexpr int kHeaderSize = 256;
+constexpr uint8_t kPresetChanged = 0x80;
+constexpr int32_t kGainObject = 0;
+constexpr int32_t kMuteParam = 1;
 
 } // namespace
 
@@ -40,4 +43,22 @@ void EmuRecallHeader(uint8_t* current, const uint8_t* stored)
         std::copy_n(kept + kChannelNames + kNameSize * c, kNameSize, current + kChannelNames + kNameSize * c);
         current[kLinks + c] = kept[kLinks + c];
     }
+}
+
+void EmuMarkPresetChanged(uint8_t& current, uint8_t none)
+{
+    if (current != none)
+        current |= kPresetChanged;
+}
+
+void EmuMarkPresetChanged(uint8_t& current, const CEmuFrame& set, uint8_t none)
+{
+    if (!(set.subIndex == kGainObject && set.command == kMuteParam))
+        EmuMarkPresetChanged(current, none);
+}
+
+void EmuForgetDeletedPreset(uint8_t& current, uint8_t number, uint8_t none)
+{
+    if (current != none && (current & uint8_t(~kPresetChanged)) == number)
+        current = none;
 }

@@ -16,7 +16,8 @@
 // carry such a change. After each step
 // the device's records must be exactly the messages in flight and waiting; and at each point where everything is
 // answered and the connection is quiet, the model must hold what the emulated device holds: the current settings,
-// the current-preset byte where the family's device keeps one, and every slot, by name and settings. Either failing
+// the current-preset byte with its mark, and every slot, by name, settings and header (recall flags, channel names,
+// link masks), the current settings' header too. Either failing
 // aborts with the steps played, which is the finding.
 //
 // Input: one byte per step (its value modulo the step count picks the step, see SequenceStep), each followed by
@@ -84,6 +85,9 @@ struct SequenceEmulation {
     // Whether the device tells of a recall made at it; one that does not is left to recall nothing, as the program
     // could not learn of it.
     bool toldOfRecalls = true;
+    // How the device makes a change by itself (at its panel, or a set of the program's made again), answering as
+    // `answer` does; unset: as it takes the program's set, marking its current preset changed alike.
+    CEmulatedDevice::RequestHandler ownChange = {};
     // Links channels `first` and `second` of one side (the inputs or the outputs, counted from 0 on that side) as
     // the user does in the program, or takes `first` out of its link group; empty where the family links no
     // channels. Returns what was done, for the trace.
@@ -283,7 +287,6 @@ private:
             held_settings::LinkPlayed(m_family, *m_emulation.played, m_family.stored.back());
         }
         m_sets.clear();
-        m_fileOpened = false;
         std::error_code ignored;
         for (const std::filesystem::path& file : {PresetFile(), LibraryFile()})
             std::filesystem::remove(file, ignored);
@@ -462,7 +465,7 @@ private:
             return;
         }
         Note("at the device's panel: " + what);
-        const std::optional<std::vector<CEmuFrame>> answers = m_emulation.answer(*set);
+        const std::optional<std::vector<CEmuFrame>> answers = OwnChange(*set);
         if (m_emulation.changeReport)
             Tell(m_emulation.changeReport({*set}));
         else if (unread || m_emulation.played->TellsPanelChangeAsSettingsChanged(field.kind))
@@ -534,7 +537,6 @@ private:
             Note(m_list.savePresetFile(m_device, PresetFile()) ? "save the preset file" : "the preset file not saved");
             break;
         case 1:
-            m_fileOpened = m_fileOpened || std::filesystem::exists(PresetFile());
             Note(std::filesystem::exists(PresetFile()) && m_list.openPresetFile(m_device, PresetFile())
                      ? "open the preset file"
                      : "no preset file opened");
@@ -544,7 +546,6 @@ private:
                                                                  : "the library file not saved");
             break;
         default:
-            m_fileOpened = m_fileOpened || std::filesystem::exists(LibraryFile());
             Note(std::filesystem::exists(LibraryFile()) && m_list.openLibraryFile(m_device, LibraryFile())
                      ? "load the library file"
                      : "no library file loaded");
@@ -620,10 +621,15 @@ private:
         const CEmuFrame set = m_sets[a % m_sets.size()];
         Note("the device makes a set of object " + std::to_string(set.index) + "/" + std::to_string(set.subIndex) +
              " command " + std::to_string(set.command) + " by itself");
-        m_emulation.answer(set);
+        OwnChange(set);
         Tell(m_emulation.changeReport
                  ? m_emulation.changeReport({set})
                  : std::vector<CEmuFrame>{CEmuFrame::WithValue(DEVICE_OBJECT_INDEX, 0, DEVCMD_SETTINGS_CHANGED, 0)});
+    }
+
+    std::optional<std::vector<CEmuFrame>> OwnChange(const CEmuFrame& set)
+    {
+        return m_emulation.ownChange ? m_emulation.ownChange(set) : m_emulation.answer(set);
     }
 
     void Receive()
@@ -685,8 +691,8 @@ private:
         return slots;
     }
 
-    // The model holds what the device holds: the current settings, link masks and current-preset byte, every slot's
-    // name, and the settings of the first `slots` slots.
+    // The model holds what the device holds: the current settings, their header, link masks and current-preset byte,
+    // every slot's name, and the settings and header of the first `slots` slots.
     void CheckModelHoldsDevice(const std::string& when, int slots)
     {
         using namespace held_settings;
@@ -699,13 +705,17 @@ private:
             m_emulation.linksInModel(m_device) != m_emulation.linksInDevice())
             Fail(when + ", the model's link masks are not the device's: " + Bytes(m_emulation.linksInModel(m_device)) +
                  " in the model, " + Bytes(m_emulation.linksInDevice()) + " in the device");
-        if (m_family.currentPresetInModel != nullptr && m_family.currentPresetInDevice != nullptr && !m_fileOpened) {
+        if (m_family.currentPresetInModel != nullptr && m_family.currentPresetInDevice != nullptr) {
             const int inModel = m_family.currentPresetInModel(m_device);
             const int inDevice = m_family.currentPresetInDevice(played);
             if (inModel != inDevice)
                 Fail(when + ", the current-preset byte is " + std::to_string(inModel) + " in the model, " +
                      std::to_string(inDevice) + " in the device");
         }
+        if (const std::string differ =
+                HeaderDifference(m_family, HeaderInModel(m_family, m_device, 0), HeaderInDevice(m_family, played, 0));
+            !differ.empty())
+            Fail(when + ", the current settings' header: " + differ);
         for (int slot = 0; slot < SlotsCompared(); ++slot) {
             const std::string inModel = SlotInModel(m_device, slot);
             const std::string inDevice = SlotInDevice(m_family, played, slot);
@@ -718,6 +728,10 @@ private:
                     Difference(PresetInModel(m_family, m_device, slot + 1), PresetInDevice(m_family, played, slot + 1));
                 !differ.empty())
                 Fail(when + ", the model's slot " + std::to_string(slot) + " is not the device's: " + differ);
+            if (const std::string differ = HeaderDifference(m_family, HeaderInModel(m_family, m_device, slot + 1),
+                                                            HeaderInDevice(m_family, played, slot + 1));
+                !differ.empty())
+                Fail(when + ", slot " + std::to_string(slot) + "'s header: " + differ);
         }
     }
 
@@ -782,9 +796,6 @@ private:
     std::deque<std::vector<std::uint8_t>> m_wire;
     // The object-level writes of the input, which the device may make again by itself.
     std::vector<CEmuFrame> m_sets;
-    // Whether the input opened a file: the program then clears its current-preset byte, while the device, which
-    // takes only the file's blocks, keeps its own, so the two are no longer compared.
-    bool m_fileOpened = false;
     std::string m_trace;
 };
 
@@ -818,16 +829,21 @@ CSequenceFuzz& StartSequenceFuzz(int* argc, char*** argv, const char* familyName
 {
     CCore& core = StartReceiveFuzz(argc, argv, [] { RegisterProgramComponents(); });
 #ifdef SONDERA_LIBFUZZER
-    // Unless told, libFuzzer keeps its length limit at the longest seed, far short of the steps an input may play:
-    // the limit is the step limit's, where the command line names none.
-    static std::vector<char*> args;
+    // Unless told, libFuzzer keeps its length limit at the longest seed, far short of the steps an input may play,
+    // and grows it only slowly: the limit is the step limit's from the start, where the command line names neither.
+    static std::vector<char*> args(*argv, *argv + *argc);
     static std::string maxLen = "-max_len=" + std::to_string(CSequenceFuzz::kMaxSteps * CSequenceFuzz::kStepBytes);
-    if (std::none_of(*argv, *argv + *argc, [](const char* arg) { return std::strncmp(arg, "-max_len=", 9) == 0; })) {
-        args.assign(*argv, *argv + *argc);
-        args.push_back(maxLen.data());
+    static std::string lenControl = "-len_control=0";
+    for (std::string* option : {&maxLen, &lenControl}) {
+        const std::size_t name = option->find('=') + 1;
+        if (std::none_of(*argv, *argv + *argc,
+                         [&](const char* arg) { return std::strncmp(arg, option->c_str(), name) == 0; }))
+            args.push_back(option->data());
+    }
+    if (args.size() > std::size_t(*argc)) {
+        *argc = int(args.size());
         args.push_back(nullptr);
         *argv = args.data();
-        ++*argc;
     }
 #endif
     const held_settings::HeldFamily& family = held_settings::HeldFamilyNamed(familyName);

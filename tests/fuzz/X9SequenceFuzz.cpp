@@ -11,6 +11,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,12 @@ SequenceEmulation Emulate(const std::vector<std::uint8_t>& info)
     // it tells of no recall made at it.
     SequenceEmulation emulation{x9, x9->Handler(), info,
                                 [x9](const std::vector<CEmuFrame>& sets) { return x9->ChangeReport(sets); }, false};
+    // The X9's program leaves the current preset unmarked for a change the device tells of; the device, making it
+    // by itself, leaves it so too.
+    emulation.ownChange = [x9](const CEmuFrame& set) -> std::optional<std::vector<CEmuFrame>> {
+        x9->ApplySet(set);
+        return std::nullopt;
+    };
     // Its link masks: four of the inputs, then four of the outputs.
     emulation.linkInProgram = [](CDevice& device, bool inputs, int first, int second, bool link) {
         auto& x9 = dynamic_cast<CX9Device&>(device);

@@ -142,7 +142,7 @@ TEST_F(Q5MLockTest, ARecallIsAppliedOnceSoAChangeMadeBeforeTheDeviceConfirmsStay
                           CParamChange{.dirtyRects = &dirty, .sendToDevice = true});
     ASSERT_TRUE(Settle());
 
-    EXPECT_EQ(m_emu.InfoRecord()[83], 2);
+    EXPECT_EQ(m_emu.InfoRecord()[83], 2 | 0x80) << "the slot recalled, then changed";
     EXPECT_EQ(device->GetCurrentSettings().gains[2].gain, -777);
     EXPECT_FALSE(device->HasPendingChanges());
     EXPECT_EQ(device->GetCurrentPreset(), 1);

@@ -89,7 +89,7 @@ TEST_F(R7APresetOnlineTest, RecallIsAppliedOnceSoAChangeMadeBeforeTheDeviceConfi
     SetGain(2, -777);
     ASSERT_TRUE(Settle());
 
-    EXPECT_EQ(r7a.Info()[CEmuR7ADevice::kInfoCurrentPreset], 4);
+    EXPECT_EQ(r7a.Info()[CEmuR7ADevice::kInfoCurrentPreset], 4 | 0x80) << "the slot recalled, then changed";
     EXPECT_EQ(device->m_settings.gains[2].gain, -777);
     EXPECT_EQ(r7a.Settings(0).gains[2].gain, -777);
     EXPECT_FALSE(device->HasPendingChanges());

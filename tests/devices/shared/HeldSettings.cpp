@@ -1,5 +1,6 @@
 #include "tests/devices/shared/HeldSettings.h"
 
+#include "comm/CDSPDevice.h"
 #include "comm/CDeviceMessage.h"
 #include "core/CCore.h"
 #include "devices/q5m/CQ5MDevice.h"
@@ -246,6 +247,33 @@ void LinkCurrent(const CEmulator& emulator, const CEmulatedDevice& emulated)
     link(PlayedOf<IEmuPlayedDevice>(emulator, emulated), 0);
 }
 
+// ---- The current-preset byte ----
+
+// The byte as the model of a family that keeps it in its information record holds it.
+struct ModelPresetByte : CDSPDevice {
+    static std::uint8_t Of(CDevice& device)
+    {
+        auto& dsp = dynamic_cast<CDSPDevice&>(device);
+        const std::uint8_t* byte = (dsp.*(&ModelPresetByte::CurrentPresetByte))();
+        if (byte == nullptr)
+            throw std::logic_error("the family's model keeps no current-preset byte");
+        return *byte;
+    }
+};
+
+// The X9 names the current slot itself, 0xFF for none: the form the others hold (slot + 1, 0 none), its mark kept.
+std::uint8_t FromSlotForm(std::uint8_t byte)
+{
+    constexpr std::uint8_t kNone = 0xFF;
+    return byte == kNone ? 0 : std::uint8_t(((byte & 0x7F) + 1) | (byte & 0x80));
+}
+
+template <class Played>
+std::uint8_t InfoByte(const IEmuPlayedDevice& played, std::vector<std::uint8_t> (Played::*info)() const, std::size_t at)
+{
+    return (PlayedOf<Played>(played).*info)().at(at);
+}
+
 } // namespace
 
 void PrintTo(const HeldFamily& family, std::ostream* out)
@@ -275,7 +303,11 @@ const std::vector<HeldFamily>& HeldFamilies()
          nullptr,
          LinkCurrent<LinkR7A>,
          {0, 1},
-         LinkPreset<LinkR7A>},
+         LinkPreset<LinkR7A>,
+         ModelPresetByte::Of,
+         [](const IEmuPlayedDevice& played) {
+             return InfoByte(played, &CEmuR7ADevice::Info, CEmuR7ADevice::kInfoCurrentPreset);
+         }},
         {"Q5M",
          201,
          {1, 2, 3},
@@ -300,7 +332,9 @@ const std::vector<HeldFamily>& HeldFamilies()
          nullptr,
          LinkCurrent<LinkQ5M>,
          {0, 1},
-         LinkPreset<LinkQ5M>},
+         LinkPreset<LinkQ5M>,
+         ModelPresetByte::Of,
+         [](const IEmuPlayedDevice& played) { return InfoByte(played, &CEmuQ5M::InfoRecord, 83); }},
         {"X9",
          203,
          {1, 2},
@@ -321,7 +355,9 @@ const std::vector<HeldFamily>& HeldFamilies()
          [](int b, const Image& image) { return X9Form(b, image, false); },
          LinkCurrent<LinkX9>,
          {0, 1},
-         LinkPreset<LinkX9>},
+         LinkPreset<LinkX9>,
+         [](CDevice& d) { return FromSlotForm(As<CX9Device>(d).GetCurrentPresetByte()); },
+         [](const IEmuPlayedDevice& played) { return FromSlotForm(InfoByte(played, &CEmuX9::InfoRecord, 81)); }},
         {"R7B",
          501,
          {1, 3},
@@ -341,7 +377,10 @@ const std::vector<HeldFamily>& HeldFamilies()
          nullptr,
          LinkCurrent<LinkR7B>,
          {0, 1},
-         LinkPreset<LinkR7B>},
+         LinkPreset<LinkR7B>,
+         ModelPresetByte::Of,
+         // The record follows the model code and a word in the information answer.
+         [](const IEmuPlayedDevice& played) { return InfoByte(played, &CEmuR7BDevice::InfoAnswer, 8 + 87); }},
         {"ZKN52",
          502,
          {1, 4, 41},
@@ -390,7 +429,15 @@ const std::vector<HeldFamily>& HeldFamilies()
              const CEmuR7CDevice& r7c = PlayedOf<CEmuR7CDevice>(played);
              return Each(CR7CDevice::kChannels, [&](int c) { return r7c.ChannelBlocks(preset, c); });
          },
-         R7CState},
+         R7CState,
+         nullptr,
+         nullptr,
+         {0, 0},
+         nullptr,
+         ModelPresetByte::Of,
+         [](const IEmuPlayedDevice& played) {
+             return InfoByte(played, &CEmuR7CDevice::InfoAnswer, CEmuR7CDevice::kRecordAt + 83);
+         }},
     };
     return families;
 }
@@ -604,6 +651,101 @@ std::string SlotInDevice(const HeldFamily& family, const IEmuPlayedDevice& playe
     }
     const CEmuR7CDevice& r7c = PlayedOf<CEmuR7CDevice>(played);
     return r7c.IsUsed(slot + 1) ? NameIn(r7c.Header(slot + 1)) : std::string();
+}
+
+namespace {
+
+// Where a family's header keeps what a preset holds beside its settings and its name: the recall flags, the channel
+// names and the link masks; and how many bytes the header has.
+struct HeaderField {
+    const char* what;
+    std::size_t at;
+    std::size_t size;
+};
+struct HeaderLayout {
+    std::size_t size;
+    std::vector<HeaderField> fields;
+};
+
+const HeaderLayout& HeaderLayoutOf(const HeldFamily& family)
+{
+    // The R7A's and the Q5M's: twelve names, one link-mask byte a channel.
+    static const HeaderLayout fourInputs{
+        256, {{"channel names", 64, 144}, {"recall flags", 216, 4}, {"link masks", 228, 12}}};
+    // The R7B's and the ZKN52's: sixteen names; the first link-mask array, a byte a channel or an int32 an output.
+    static const HeaderLayout r7b{512, {{"channel names", 64, 192}, {"recall flags", 264, 4}, {"link masks", 276, 16}}};
+    static const HeaderLayout zkn52{512,
+                                    {{"channel names", 64, 192}, {"recall flags", 264, 4}, {"link masks", 276, 64}}};
+    static const HeaderLayout x9{168, {{"channel names", 44, 96}, {"link masks", 148, 8}, {"recall flags", 156, 4}}};
+    static const HeaderLayout r7c{300, {{"channel names", 64, 192}, {"recall flags", 264, 4}}};
+    const std::string name = family.name;
+    if (name == "R7A" || name == "Q5M")
+        return fourInputs;
+    if (name == "R7B")
+        return r7b;
+    if (name == "ZKN52")
+        return zkn52;
+    if (name == "X9")
+        return x9;
+    return r7c;
+}
+
+} // namespace
+
+Image HeaderInModel(const HeldFamily& family, CDevice& device, int preset)
+{
+    const std::size_t size = HeaderLayoutOf(family).size;
+    const std::string name = family.name;
+    if (name == "R7A")
+        return BlockData(As<CR7ADevice>(device).NewPresetBlockMessage(preset, DEVCMD_SET_PRESET_HEADER), size);
+    if (name == "Q5M")
+        return BlockData(As<CQ5MDevice>(device).NewPresetMessage(preset, CQ5MDevice::kHeaderBlock), size);
+    if (name == "R7B")
+        return BlockData(As<CR7BDevice>(device).MakeBlockMessage(preset, CR7BDevice::kHeaderBlock), size);
+    if (name == "ZKN52")
+        return BlockData(As<CZKN52Device>(device).BuildBlockMessage(preset, CZKN52Device::kHeaderBlock), size);
+    if (name == "X9")
+        return BlockData(As<CX9Device>(device).BuildPresetMessage(preset, CX9Device::kHeaderKind), size);
+    return BlockData(As<CR7CDevice>(device).NewPresetInfoMessage(preset), size);
+}
+
+Image HeaderInDevice(const HeldFamily& family, const IEmuPlayedDevice& played, int preset)
+{
+    const std::string name = family.name;
+    if (name == "R7A")
+        return PlayedOf<CEmuR7ADevice>(played).Header(preset);
+    if (name == "Q5M") {
+        const auto header = PlayedOf<CEmuQ5M>(played).Settings(preset).header;
+        return Image(header.begin(), header.end());
+    }
+    if (name == "R7B")
+        return PlayedOf<CEmuR7BDevice>(played).Header(preset);
+    if (name == "ZKN52") {
+        const auto header = PlayedOf<CEmuZKN52>(played).Preset(preset).header;
+        return Image(header.begin(), header.end());
+    }
+    if (name == "X9") {
+        const auto header = PlayedOf<CEmuX9>(played).Settings(preset).header;
+        return Image(header.begin(), header.end());
+    }
+    return PlayedOf<CEmuR7CDevice>(played).Header(preset);
+}
+
+std::string HeaderDifference(const HeldFamily& family, const Image& model, const Image& held)
+{
+    if (model.empty())
+        return {};
+    for (const HeaderField& field : HeaderLayoutOf(family).fields) {
+        if (model.size() < field.at + field.size || held.size() < field.at + field.size)
+            return std::string("the header is too short for its ") + field.what;
+        const auto from = [&](const Image& image) { return image.begin() + std::ptrdiff_t(field.at); };
+        const auto [inModel, inDevice] =
+            std::mismatch(from(model), from(model) + std::ptrdiff_t(field.size), from(held));
+        if (inModel != from(model) + std::ptrdiff_t(field.size))
+            return std::string(field.what) + " differ at header byte " + std::to_string(inModel - model.begin()) +
+                   " (model " + std::to_string(*inModel) + ", device " + std::to_string(*inDevice) + ")";
+    }
+    return {};
 }
 
 void ExpectSlotsHeld(const HeldFamily& family, CDevice& device, const CEmulator& emulator,

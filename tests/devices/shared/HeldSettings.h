@@ -52,7 +52,8 @@ struct HeldFamily {
     // are linked, so that its recall changes the device's links; null where linkDiffering is.
     void (*linkPreset)(const CEmulator& emulator, const CEmulatedDevice& emulated, int preset) = nullptr;
     // The current-preset byte (slot + 1 of the slot recalled or stored last, 0 none; bit 7 set once the settings
-    // changed since) as the model and as the emulated device keep it; null where the emulated device keeps none.
+    // changed since) as the model and as the emulated device keep it, the X9's (which names the slot itself) turned
+    // into that form; null where the emulated device keeps none.
     std::uint8_t (*currentPresetInModel)(CDevice& device) = nullptr;
     std::uint8_t (*currentPresetInDevice)(const IEmuPlayedDevice& played) = nullptr;
 };
@@ -107,6 +108,13 @@ std::string SlotInModel(CDevice& device, int slot);
 std::string SlotInDevice(const HeldFamily& family, const CEmulator& emulator, const CEmulatedDevice& emulated,
                          int slot);
 std::string SlotInDevice(const HeldFamily& family, const IEmuPlayedDevice& played, int slot);
+// The header of preset number `preset` (0 the current settings) as the model and as the played device hold it, in the
+// device's layout; empty where the model writes no header of that preset.
+Image HeaderInModel(const HeldFamily& family, CDevice& device, int preset);
+Image HeaderInDevice(const HeldFamily& family, const IEmuPlayedDevice& played, int preset);
+// Where the two differ in what a preset keeps beside its settings and its name: its recall flags, its channel names
+// and its link masks (the R7C's links excepted); empty where they agree or the model's is empty.
+std::string HeaderDifference(const HeldFamily& family, const Image& model, const Image& held);
 // Expects the model to hold each slot of the family's stored presets stored or empty, by its name, as the emulated
 // device does (Compared::Filed: those a system file keeps), and, of a family whose current settings carry the name
 // of the preset recalled (the R7C's), that name too; a failure names the slot and both names.

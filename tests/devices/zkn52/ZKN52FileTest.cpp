@@ -102,7 +102,7 @@ TEST_F(ZKN52FileTest, APresetFileIsTheTwoDocumentedRecordsAndLoadsFieldByField)
     ASSERT_TRUE(device->ReadPresetFile(folder / "a.zkn52pre"));
     EXPECT_EQ(device->GetCurrentHeader(), MarkedHeader());
     EXPECT_EQ(DocumentedSettingsRecord(device->GetCurrentSettings()), settings);
-    EXPECT_EQ(device->GetInfo().currentPreset, 0);
+    EXPECT_EQ(device->GetInfo().currentPreset, 4 | 0x80) << "the device keeps its current preset, marked changed";
     EXPECT_EQ(Sends(), WholePreset(0));
     EXPECT_EQ(m_window.Count(m_window.Take(), WM_REFRESH_PANEL_WINDOW), 1);
     // Turning the toggle on again (output 8 is in its own link group of the file's masks) bypasses the bands anew
@@ -189,7 +189,7 @@ TEST_F(ZKN52FileTest, ALibraryOfSlotsZeroAndThreeSendsBothAndDeletesTheRest)
     for (int slot = 0; slot < CZKN52Device::kSlots; ++slot)
         EXPECT_EQ(device->IsPresetValid(slot), slot == 0 || slot == 3 || slot == 60) << slot;
     EXPECT_EQ(DocumentedSettingsRecord(device->GetCurrentSettings()), current) << "the current settings stay";
-    EXPECT_EQ(device->GetInfo().currentPreset, 0);
+    EXPECT_EQ(device->GetInfo().currentPreset, 2) << "and so does the device's current preset";
     EXPECT_EQ(device->GetProgressTotal(), 20) << "ten acknowledged blocks per slot sent";
     EXPECT_EQ(device->GetProgressDone(), 0);
 
@@ -403,7 +403,7 @@ TEST_F(ZKN52FileTest, TheOpenCommandsGoByTheExactExtension)
         device->OpenPresetFileCommand(false);
     }
     EXPECT_EQ(device->GetCurrentSettings().delays[1].delay, 321);
-    EXPECT_EQ(device->GetInfo().currentPreset, 0);
+    EXPECT_EQ(device->GetInfo().currentPreset, 5 | 0x80) << "the device keeps its current preset, marked changed";
 }
 
 TEST_F(ZKN52FileTest, SavingWithShiftWritesNothingAndRefusesLockedSettings)

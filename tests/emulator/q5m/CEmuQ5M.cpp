@@ -47,6 +47,8 @@ constexpr int32_t kTypeDynamic = 6;
 constexpr size_t kHeaderLinks = 228;
 constexpr size_t kInfoSystemFlag = 68;
 constexpr size_t kInfoInputMode = 81;
+// Bits 0-6 the preset current (slot + 1, 0 none), bit 7 set once the settings changed since.
+constexpr size_t kInfoCurrentPreset = 83;
 constexpr size_t kHeaderRecallFlags = 216;
 
 bool In(int32_t model, std::initializer_list<std::pair<int32_t, int32_t>> ranges)
@@ -543,8 +545,10 @@ std::optional<std::vector<CEmuFrame>> CEmuQ5M::Answer(const CEmuFrame& request)
         if (request.subIndex == -1 && request.command == kGetInfo)
             return std::vector<CEmuFrame>{{request.index, -1, kGetInfo, ChannelInfo(request.index)}};
         std::lock_guard guard(m_lock);
-        if (std::optional<CEmuFrame> answer = ApplyLinkedObjectSet(request))
+        if (std::optional<CEmuFrame> answer = ApplyLinkedObjectSet(request)) {
+            EmuMarkPresetChanged(m_info[kInfoCurrentPreset], request);
             return std::vector<CEmuFrame>{*answer};
+        }
         return std::nullopt;
     }
     CEmuFrame reply{-1, request.subIndex, request.command, {}};
@@ -607,6 +611,8 @@ std::optional<std::vector<CEmuFrame>> CEmuQ5M::Answer(const CEmuFrame& request)
             if (size_t(length) == BlockSize(m_inputs, block)) {
                 Block(c, m_settings[size_t(preset)], m_inputs, block);
                 ++m_blocksWritten[size_t(preset)];
+                if (preset == 0)
+                    EmuMarkPresetChanged(m_info[kInfoCurrentPreset]);
             }
         }
         return std::nullopt;
@@ -633,20 +639,26 @@ std::optional<std::vector<CEmuFrame>> CEmuQ5M::Answer(const CEmuFrame& request)
         // the slot's, under the header the payload describes.
         const int32_t slot = request.ValueAt(0);
         if (slot >= 0 && slot < kSlots && p.size() >= 229) {
+            // A slot stored over keeps its recall options, a new one starts with none.
             CEmuQ5MSettings& stored = m_settings[size_t(slot + 1)];
+            const int32_t recallFlags =
+                m_stored[size_t(slot)] ? EmuGetInt32(stored.header.data() + kHeaderRecallFlags) : 0;
             stored = m_settings[0];
+            PutAt(stored.header.data() + kHeaderRecallFlags, recallFlags);
             std::copy_n(p.begin() + 8, 64 + 144, stored.header.begin());
             std::copy_n(p.begin() + 216, 12, stored.header.begin() + kHeaderLinks);
             stored.header[225] = p[228];
             m_stored[size_t(slot)] = 1;
-            m_info[83] = uint8_t(slot + 1);
+            m_info[kInfoCurrentPreset] = uint8_t(slot + 1);
         }
         return std::nullopt;
     }
     case kDelete: {
         const int32_t slot = request.ValueAt(0);
-        if (slot >= 0 && slot < kSlots)
+        if (slot >= 0 && slot < kSlots) {
             m_stored[size_t(slot)] = 0;
+            EmuForgetDeletedPreset(m_info[kInfoCurrentPreset], uint8_t(slot + 1));
+        }
         return std::nullopt;
     }
     case kSetLock:
@@ -715,7 +727,7 @@ void CEmuQ5M::Recall(int slot)
             out.gain.flags |= 1;
     }
     EmuRecallHeader(current.header.data(), stored.header.data());
-    m_info[83] = uint8_t(slot + 1);
+    m_info[kInfoCurrentPreset] = uint8_t(slot + 1);
 }
 
 namespace {

@@ -186,8 +186,10 @@ std::optional<std::vector<CEmuFrame>> CEmuR7ADevice::State::Answer(const CEmuFra
     const std::vector<uint8_t>& header = headers[0];
     const uint8_t* links =
         header.size() >= kHeaderLinks + CEmuR7ASettings::kChannels ? header.data() + kHeaderLinks : nullptr;
-    if (auto answer = settings[0].ApplyObjectSet(request, links))
+    if (auto answer = settings[0].ApplyObjectSet(request, links)) {
+        EmuMarkPresetChanged(info[kInfoCurrentPreset], request);
         return std::vector<CEmuFrame>{*answer};
+    }
     return std::nullopt;
 }
 
@@ -296,8 +298,11 @@ std::optional<std::vector<CEmuFrame>> CEmuR7ADevice::State::AnswerDevice(const C
         return answer();
     case kSetBlock:
         // {preset number, block, n, n bytes}
-        if (IsPresetNumber(first) && p.size() >= 12)
+        if (IsPresetNumber(first) && p.size() >= 12) {
             settings[size_t(first)].ReadBlock(second, p.data() + 12, p.size() - 12);
+            if (first == 0)
+                EmuMarkPresetChanged(info[kInfoCurrentPreset]);
+        }
         put(0);
         return answer();
     case kStorePreset:
@@ -307,10 +312,12 @@ std::optional<std::vector<CEmuFrame>> CEmuR7ADevice::State::AnswerDevice(const C
             const size_t number = size_t(first) + 1;
             settings[number] = settings[0];
             fir[number] = fir[0];
+            // A slot stored over keeps its recall options, a new one starts with none; the current settings take
+            // the slot's.
             auto& header = headers[number];
-            const int32_t recallFlags = EmuGetInt32(header.data() + kHeaderRecallFlags);
+            const int32_t recallFlags = stored[size_t(first)] ? EmuGetInt32(header.data() + kHeaderRecallFlags) : 0;
+            EmuPutInt32At(headers[0], kHeaderRecallFlags, recallFlags);
             header = headers[0];
-            EmuPutInt32At(header, kHeaderRecallFlags, recallFlags);
             std::copy_n(p.begin() + 8, kPresetNameSize, header.begin() + kHeaderName);
             std::copy_n(p.begin() + 72, 12 * kChannelNameSize, header.begin() + kHeaderChannelNames);
             std::copy_n(p.begin() + 216, 12, header.begin() + kHeaderLinks);
@@ -344,8 +351,7 @@ std::optional<std::vector<CEmuFrame>> CEmuR7ADevice::State::AnswerDevice(const C
     case kDeletePreset:
         if (first >= 0 && first < kPresetSlots) {
             stored[size_t(first)] = false;
-            if ((info[kInfoCurrentPreset] & 0x7F) == first + 1)
-                info[kInfoCurrentPreset] = 0;
+            EmuForgetDeletedPreset(info[kInfoCurrentPreset], uint8_t(first + 1));
         }
         put(first);
         return answer();

@@ -3,6 +3,7 @@
 #include "tests/emulator/CEmuDspBlocks.h"
 #include "tests/emulator/CEmuDspObjects.h"
 #include "tests/emulator/EmuLevelReports.h"
+#include "tests/emulator/EmuPresetRecall.h"
 
 #include <algorithm>
 #include <cstring>
@@ -35,6 +36,9 @@ constexpr int32_t kGetGpio = 141;
 constexpr int32_t kInputNames = 153;
 constexpr int32_t kOutputNames = 154;
 constexpr size_t kRecordAt = 8;
+// In the record: bits 0-6 the preset current (slot + 1, 0 none), bit 7 set once the settings changed since.
+constexpr size_t kInfoCurrentPreset = 87;
+constexpr size_t kRecallFlags = 264; // in a header
 constexpr size_t kNameSize = 64;
 constexpr size_t kHeaderLinks = 276; // the first of the three link-mask arrays, a byte a channel
 constexpr size_t kLinkMasksSize = 16;
@@ -132,7 +136,7 @@ void CEmuR7BDevice::State::Recall(int slot)
     // The slot's recall flags (header word at 264): bit 0 leaves the outputs unmuted; bits 1-3 leave the inputs,
     // both matrices or the outputs as they are.
     const size_t number = size_t(slot) + 1;
-    const int32_t flags = EmuGetInt32(headers[number].data() + 264);
+    const int32_t flags = EmuGetInt32(headers[number].data() + kRecallFlags);
     const CEmuR7BSettings from = Decode(int(number));
     CEmuR7BSettings to = Decode(0);
     constexpr int kInputs = CEmuR7BSettings::kInputs;
@@ -185,6 +189,7 @@ std::optional<std::vector<CEmuFrame>> CEmuR7BDevice::AnswerObject(State& s, cons
     if (!answer)
         return std::nullopt;
     s.Encode(0, current);
+    EmuMarkPresetChanged(s.info[kRecordAt + kInfoCurrentPreset], request);
     return std::vector<CEmuFrame>{*answer};
 }
 
@@ -270,8 +275,11 @@ std::optional<std::vector<CEmuFrame>> CEmuR7BDevice::Answer(State& s, const CEmu
         return std::nullopt;
     case kSetBlock:
         if (p.size() >= 12 && IsPreset(word(0)) && IsBlock(word(4)) &&
-            size_t(word(8)) == kBlockSizes[size_t(word(4))] && p.size() >= 12 + size_t(word(8)))
+            size_t(word(8)) == kBlockSizes[size_t(word(4))] && p.size() >= 12 + size_t(word(8))) {
             std::copy_n(p.begin() + 12, word(8), s.blocks[size_t(word(0))][size_t(word(4))].begin());
+            if (word(0) == 0)
+                EmuMarkPresetChanged(s.info[kRecordAt + kInfoCurrentPreset]);
+        }
         return std::nullopt;
     case kGetGpio:
         return std::vector{Frame(kGetGpio, std::vector<uint8_t>(s.gpio.begin(), s.gpio.end()))};
@@ -295,11 +303,16 @@ std::optional<std::vector<CEmuFrame>> CEmuR7BDevice::Answer(State& s, const CEmu
         const int32_t slot = word(0);
         if (slot < 0 || slot >= kPresetSlots || p.size() < 8 + kNameSize)
             return std::nullopt;
+        // A slot stored over keeps its recall options, a new one starts with none; the current settings take the
+        // slot's.
+        const int32_t flags =
+            s.stored[size_t(slot)] ? EmuGetInt32(s.headers[size_t(slot + 1)].data() + kRecallFlags) : 0;
+        EmuPutInt32At(s.headers[0], kRecallFlags, flags);
         s.stored[size_t(slot)] = 1;
         s.blocks[size_t(slot + 1)] = s.blocks[0];
         s.headers[size_t(slot + 1)] = s.headers[0];
         std::copy_n(p.begin() + 8, kNameSize, s.headers[size_t(slot + 1)].begin());
-        const int32_t flags = EmuGetInt32(s.headers[size_t(slot + 1)].data() + 264);
+        s.info[kRecordAt + kInfoCurrentPreset] = uint8_t(slot + 1);
         std::vector<uint8_t> reply = EmuWords({slot, flags, int32_t(kNameSize)});
         reply.insert(reply.end(), p.begin() + 8, p.begin() + 8 + kNameSize);
         return std::vector{Frame(kStore, reply)};
@@ -309,12 +322,15 @@ std::optional<std::vector<CEmuFrame>> CEmuR7BDevice::Answer(State& s, const CEmu
         if (slot < 0 || slot >= kPresetSlots || !s.stored[size_t(slot)])
             return std::nullopt;
         s.Recall(slot);
+        s.info[kRecordAt + kInfoCurrentPreset] = uint8_t(slot + 1);
         return std::vector{Frame(kRecall, EmuWords({slot}))};
     }
     case kDelete: {
         const int32_t slot = word(0);
-        if (slot >= 0 && slot < kPresetSlots)
+        if (slot >= 0 && slot < kPresetSlots) {
             s.stored[size_t(slot)] = 0;
+            EmuForgetDeletedPreset(s.info[kRecordAt + kInfoCurrentPreset], uint8_t(slot + 1));
+        }
         return std::vector{Frame(kDelete, EmuWords({slot}))};
     }
     case kRename: {

@@ -3,6 +3,7 @@
 #include "devices/shared/CR7COutputLocks.h"
 #include "tests/emulator/CEmuDspBlocks.h"
 #include "tests/emulator/EmuLevelReports.h"
+#include "tests/emulator/EmuPresetRecall.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -51,6 +52,8 @@ constexpr size_t kNameBytes = 50;
 constexpr size_t kSystemFlagAt = 68;
 constexpr size_t kLockWordAt = 72; // the permission word follows at 76
 constexpr size_t kStatusByteAt = 81;
+// Bits 0-6 the preset current (slot + 1, 0 none), bit 7 set once the settings changed since.
+constexpr size_t kCurrentPresetAt = 83;
 constexpr size_t kNetworkAt = 84;
 constexpr size_t kPresetNameSize = 64;
 constexpr size_t kChannelNamesAt = 64;
@@ -300,8 +303,10 @@ std::optional<std::vector<CEmuFrame>> CEmuR7CDevice::State::Answer(const CEmuFra
         // emulated device's plain acknowledgement carries a zero word, which the program would take for a report
         // of the object holding 0.
         CEmuR7CChannel channel = Current(request.index);
-        if (channel.ApplyObjectSet(request))
+        if (channel.ApplyObjectSet(request)) {
             SetCurrent(channel);
+            EmuMarkPresetChanged(info[kRecordAt + kCurrentPresetAt], request);
+        }
         return std::vector<CEmuFrame>{{request.index, request.subIndex, request.command, {}}};
     }
     const std::vector<uint8_t>& p = request.payload;
@@ -387,6 +392,8 @@ std::optional<std::vector<CEmuFrame>> CEmuR7CDevice::State::Answer(const CEmuFra
             Preset& target = presets[size_t(preset)];
             if (blocks) {
                 target.blocks[size_t(channel)] = std::move(body);
+                if (preset == 0)
+                    EmuMarkPresetChanged(info[kRecordAt + kCurrentPresetAt]);
             } else if (body.size() >= kLockRecordsSize + 4) {
                 const size_t o = size_t(channel - kInputs);
                 target.lockRecords[o].assign(body.begin(), body.begin() + kLockRecordsSize);
@@ -493,6 +500,8 @@ std::optional<std::vector<CEmuFrame>> CEmuR7CDevice::State::Answer(const CEmuFra
         const int32_t index = word(0);
         if (!R7CIsIndex(index) || p.size() < 8 + kPresetNameSize)
             return std::nullopt;
+        // A slot stored over keeps its recall options, a new one starts with none; the current settings take the
+        // slot's.
         Preset& slot = presets[size_t(index) + 1];
         // The slot keeps its recall flags when it was stored, and the current settings take them; an empty slot has
         // none.
@@ -504,19 +513,23 @@ std::optional<std::vector<CEmuFrame>> CEmuR7CDevice::State::Answer(const CEmuFra
         std::copy(names.begin(), names.end(), slot.header.begin() + kChannelNamesAt);
         EmuPutInt32At(slot.header, kRecallFlagsAt, flags);
         used[size_t(index)] = 1;
+        info[kRecordAt + kCurrentPresetAt] = uint8_t(index + 1);
         std::vector<uint8_t> reply = EmuWords({index, flags, int32_t(kPresetNameSize)});
         reply.insert(reply.end(), slot.header.begin(), slot.header.begin() + kPresetNameSize);
         return one(kStore, reply);
     }
     case kRecall:
         // A free or unknown slot is acknowledged without a recall.
-        if (R7CIsIndex(word(0)) && used[size_t(word(0))])
+        if (R7CIsIndex(word(0)) && used[size_t(word(0))]) {
             Recall(word(0));
+            info[kRecordAt + kCurrentPresetAt] = uint8_t(word(0) + 1);
+        }
         return one(kRecall, EmuWords({word(0)}));
     case kDelete:
         if (R7CIsIndex(word(0))) {
             used[size_t(word(0))] = 0;
             EmuPutInt32At(presets[size_t(word(0)) + 1].header, kRecallFlagsAt, 0);
+            EmuForgetDeletedPreset(info[kRecordAt + kCurrentPresetAt], uint8_t(word(0) + 1));
         }
         return one(kDelete, EmuWords({word(0)}));
     case kRename: {

@@ -2,6 +2,7 @@
 
 #include "tests/emulator/CEmuRecordCodec.h"
 #include "tests/emulator/EmuLevelReports.h"
+#include "tests/emulator/EmuPresetRecall.h"
 
 #include <algorithm>
 #include <cstring>
@@ -35,6 +36,9 @@ constexpr size_t kNamesAt = 44;
 constexpr size_t kRateAt = 140;
 constexpr size_t kLinksAt = 148;
 constexpr size_t kRecallFlagsAt = 156;
+// In the information record: the slot current (bits 0-6), bit 7 set once the settings changed since; or none.
+constexpr size_t kInfoCurrentPreset = 81;
+constexpr uint8_t kNoPreset = 0xFF;
 
 // Each record lists its fields once with their places in the block (the shared object forms of CEmuDspObjects,
 // field for field) and in the X9's own channel answer.
@@ -267,7 +271,7 @@ CEmuX9::CEmuX9(int32_t modelCode, std::array<uint8_t, 6> mac, std::string name, 
     std::copy(mac.begin(), mac.end(), m_info.begin() + 52);
     PutAt(m_info.data() + 60, 100200);
     PutAt(m_info.data() + 64, 96000);
-    m_info[81] = 0xFF; // no current preset
+    m_info[kInfoCurrentPreset] = kNoPreset;
     for (int p = 0; p <= kSlots; ++p)
         m_settings[size_t(p)] = SeededSettings(p);
     for (int slot : storedSlots)
@@ -422,6 +426,10 @@ std::optional<std::vector<CEmuFrame>> CEmuX9::Answer(const CEmuFrame& request)
             // A single-object set changes the current settings. The X9 answers it under the set's header with the
             // whole channel as it holds it then, in its channel answer's layout.
             ApplySet(request);
+            {
+                std::lock_guard guard(m_lock);
+                EmuMarkPresetChanged(m_info[kInfoCurrentPreset], request, kNoPreset);
+            }
             return std::vector<CEmuFrame>{
                 {request.index, request.subIndex, request.command, ChannelAnswer(request.index)}};
         }
@@ -487,6 +495,8 @@ std::optional<std::vector<CEmuFrame>> CEmuX9::Answer(const CEmuFrame& request)
             const std::vector<uint8_t> data(p.begin() + 12, p.end());
             if (DecodeBlock(m_settings[size_t(preset)], block, data))
                 m_blocksWritten[size_t(preset)][size_t(block)] = data;
+            if (preset == 0)
+                EmuMarkPresetChanged(m_info[kInfoCurrentPreset], kNoPreset);
             if (preset > 0)
                 m_stored[size_t(preset - 1)] = 1;
         }
@@ -524,7 +534,7 @@ std::optional<std::vector<CEmuFrame>> CEmuX9::Answer(const CEmuFrame& request)
             std::copy_n(p.begin() + 8, 44 + 96, stored.header.begin());
             std::copy_n(p.begin() + 8 + 140, 8, stored.header.begin() + kLinksAt);
             m_stored[size_t(slot)] = 1;
-            m_info[81] = uint8_t(slot);
+            m_info[kInfoCurrentPreset] = uint8_t(slot);
         }
         return std::nullopt;
     }
@@ -536,8 +546,10 @@ std::optional<std::vector<CEmuFrame>> CEmuX9::Answer(const CEmuFrame& request)
     }
     case kDelete: {
         const int32_t slot = request.ValueAt(0);
-        if (slot >= 0 && slot < kSlots)
+        if (slot >= 0 && slot < kSlots) {
             m_stored[size_t(slot)] = 0;
+            EmuForgetDeletedPreset(m_info[kInfoCurrentPreset], uint8_t(slot), kNoPreset);
+        }
         return std::nullopt;
     }
     case kSetSampleRate:
@@ -577,7 +589,7 @@ void CEmuX9::Recall(int slot)
     // Of the preset's header the channel names and the link masks.
     std::copy_n(from.header.begin() + kNamesAt, 8 * 12, current.header.begin() + kNamesAt);
     std::copy_n(from.header.begin() + kLinksAt, 8, current.header.begin() + kLinksAt);
-    m_info[81] = uint8_t(slot);
+    m_info[kInfoCurrentPreset] = uint8_t(slot);
 }
 
 void CEmuX9::ApplySet(const CEmuFrame& request)

@@ -82,6 +82,10 @@ public:
     // How the X9 tells of a change made at it with the single-object `sets`: each channel they name in a frame of
     // its channel answer's layout, as the channel holds it now.
     std::vector<CEmuFrame> ChangeReport(const std::vector<CEmuFrame>& sets) const;
+    // A single-object set into the current settings and onto the channels linked with the one it names, as the X9
+    // makes a change by itself (at its panel, or a set it makes again): its current preset stays unmarked, where a
+    // set the program sends marks it.
+    void ApplySet(const CEmuFrame& request);
 
     // --- State (copies; `preset` 0 = current settings, 1-25 = slot + 1)
     CEmuX9Settings Settings(int preset) const;
@@ -107,8 +111,6 @@ private:
     std::optional<std::vector<CEmuFrame>> Answer(const CEmuFrame& request);
     // A stored slot into the current settings as its recall flags say; the caller holds the lock.
     void Recall(int slot);
-    // A single-object set into the current settings and onto the channels linked with the one it names.
-    void ApplySet(const CEmuFrame& request);
 
     int32_t m_model;
     int m_outputs;

@@ -2,6 +2,7 @@
 
 #include "tests/emulator/CEmuDspObjects.h"
 #include "tests/emulator/EmuLevelReports.h"
+#include "tests/emulator/EmuPresetRecall.h"
 
 #include <algorithm>
 #include <cstring>
@@ -22,7 +23,6 @@ constexpr int32_t kSetLock = 131;
 constexpr int32_t kSetPermissions = 133;
 constexpr size_t kLockWordAt = 76;
 constexpr size_t kPermissionsAt = 80;
-constexpr uint8_t kPresetChanged = 0x80; // in the current-preset byte
 constexpr int32_t kPresetList = 118;
 constexpr int32_t kPresetHeader = 119;
 constexpr int32_t kPresetData = 120;
@@ -359,9 +359,7 @@ std::optional<std::vector<CEmuFrame>> CEmuZKN52::ApplySet(const CEmuFrame& reque
             if ((group & (1u << member)) != 0)
                 apply(member);
     };
-    // A change of the settings marks the current preset changed; a mute (the gain's parameter 1) does not.
-    if (m_info[kCurrentPresetAt] != 0 && !(request.subIndex == kTypeGain && request.command == 1))
-        m_info[kCurrentPresetAt] |= kPresetChanged;
+    EmuMarkPresetChanged(m_info[kCurrentPresetAt], request);
     switch (request.subIndex) {
     case kTypeGain:
     case kTypeDelay:
@@ -551,6 +549,8 @@ std::optional<std::vector<CEmuFrame>> CEmuZKN52::Answer(const CEmuFrame& request
         m_presets[size_t(preset)].blocks[size_t(block)].assign(p.begin() + 12, p.begin() + 12 + n);
         if (preset > 0)
             m_stored[size_t(preset - 1)] = 1;
+        else
+            EmuMarkPresetChanged(m_info[kCurrentPresetAt]);
         EmuPutInt32(reply.payload, 0);
         break;
     }
@@ -569,14 +569,16 @@ std::optional<std::vector<CEmuFrame>> CEmuZKN52::Answer(const CEmuFrame& request
         if (slot < 0 || slot >= kSlots || p.size() < 8 + 449)
             return std::nullopt;
         CEmuZKN52Preset& preset = m_presets[size_t(slot + 1)];
+        // A slot stored over keeps its recall options, a new one starts with none; the current settings take the
+        // slot's.
         const int32_t flags = m_stored[size_t(slot)] != 0 ? EmuGetInt32(preset.header.data() + 264) : 0;
+        std::vector<uint8_t> word(4);
+        Put(word, 0, flags);
+        std::copy(word.begin(), word.end(), m_presets[0].header.begin() + 264);
         preset = m_presets[0];
         std::copy_n(p.begin() + 8, 64 + 192, preset.header.begin());
         std::copy_n(p.begin() + 8 + 256, 192, preset.header.begin() + 276);
         preset.header[273] = p[8 + 448];
-        std::vector<uint8_t> word(4);
-        Put(word, 0, flags);
-        std::copy(word.begin(), word.end(), preset.header.begin() + 264);
         m_stored[size_t(slot)] = 1;
         m_info[kCurrentPresetAt] = uint8_t(slot + 1);
         EmuPutInt32(reply.payload, slot);
@@ -599,8 +601,7 @@ std::optional<std::vector<CEmuFrame>> CEmuZKN52::Answer(const CEmuFrame& request
         if (slot < 0 || slot >= kSlots)
             return std::nullopt;
         m_stored[size_t(slot)] = 0;
-        if ((m_info[kCurrentPresetAt] & ~kPresetChanged) == slot + 1)
-            m_info[kCurrentPresetAt] = 0;
+        EmuForgetDeletedPreset(m_info[kCurrentPresetAt], uint8_t(slot + 1));
         auto& header = m_presets[size_t(slot + 1)].header;
         std::fill_n(header.begin(), 64, 0);
         const std::string name = "Preset " + std::to_string(slot + 1);
