@@ -289,8 +289,8 @@ TEST_P(WaitingMuteOnlineTest, AWaitingMuteTakenAgainMarksNoPresetChanged)
     Send(CParamValue(mute, 1 - Number(mute), PVT_BOOL));
     ASSERT_TRUE(online.Settle());
     EXPECT_EQ(PresetByte::Of(*device), PresetByte::Naming(*device, slot, false));
-    if (family.currentPresetInDevice != nullptr) {
-        EXPECT_EQ(int(family.currentPresetInDevice(*played)), PresetByte::Naming(*device, slot, false))
+    if (family.currentPresetInDevice != nullptr && family.currentPresetInModel != nullptr) {
+        EXPECT_EQ(int(family.currentPresetInDevice(*played)), int(family.currentPresetInModel(*device)))
             << "the device marked its preset changed";
     }
     ExpectModelHoldsDevice(family, *device, online.emulator, *emulated, Compared::Current);
@@ -324,8 +324,8 @@ TEST_P(WaitingMuteOnlineTest, AWaitingMuteTakenAgainOverADeviceRecallPutsBackNoM
     emulated->ActByItself(CEmuFrame::WithValue(DEVICE_OBJECT_INDEX, 0, DEVCMD_RECALL_PRESET, slot));
     ASSERT_TRUE(online.Settle());
     EXPECT_EQ(PresetByte::Of(*device), PresetByte::Naming(*device, slot, false));
-    if (family.currentPresetInDevice != nullptr) {
-        EXPECT_EQ(int(family.currentPresetInDevice(*played)), PresetByte::Naming(*device, slot, false))
+    if (family.currentPresetInDevice != nullptr && family.currentPresetInModel != nullptr) {
+        EXPECT_EQ(int(family.currentPresetInDevice(*played)), int(family.currentPresetInModel(*device)))
             << "the device marked its preset changed";
     }
     ExpectModelHoldsDevice(family, *device, online.emulator, *emulated, Compared::Current);
