@@ -143,7 +143,9 @@ void CR7CDevice::PlaceModule(const std::vector<std::uint8_t>& data, const Module
     }
     const std::unique_ptr<loudspeaker_modules::ModuleRecords> module =
         loudspeaker_modules::ReadModule(data, [](int) { return kMaxLevel; });
-    if (!module || !module->complete) {
+    // The nil identifier marks an empty slot, here and on the device: a module carrying it would leave its slot
+    // counted free, to be taken again while it still lists its outputs.
+    if (!module || !module->complete || R7CModuleIsFree(module->record)) {
         ShowWarning(0, kModuleCorrupt);
         return;
     }

@@ -285,8 +285,17 @@ TEST_F(R7CModuleTest, AnySequenceOfLoadsKeepsEveryOutputInOneSlotAndEverySlotInT
             channels.push_back(Channel(k + 1, "Way " + std::to_string(k)));
             chosen[std::size_t(k)] = outputs[std::size_t(k)];
         }
-        device->LoadModule(loudspeaker_modules::LoaderData(Block(Record("M" + std::to_string(round)), channels)),
-                           chosen, round % 2 == 0);
+        // Every third module comes with the nil identifier, which marks an empty slot: it is refused, as a slot
+        // holding it would count as free and be taken again while it still lists its outputs.
+        const bool nil = round % 3 == 2;
+        CLibraryModule record = Record("M" + std::to_string(round));
+        if (nil)
+            record.identifier = CUUID(true);
+        ScopedModalScript script;
+        if (nil)
+            script->ExpectMessageBox(IDOK);
+        device->LoadModule(loudspeaker_modules::LoaderData(Block(record, channels)), chosen, round % 2 == 0);
+        EXPECT_EQ(script->Asked().size(), nil ? 1u : 0u);
         ExpectSlotRules();
         TakeQueue();
     }
@@ -351,6 +360,8 @@ TEST_F(R7CModuleTest, DamagedModuleDataIsRefusedBeforeAnythingIsUnloaded)
     };
     CLibraryModule seven = Record("Seven");
     seven.channelCount = 7;
+    CLibraryModule nilIdentifier = Record("Nil");
+    nilIdentifier.identifier = CUUID(true);
     struct Case {
         const char* what;
         std::vector<std::uint8_t> data;
@@ -364,6 +375,8 @@ TEST_F(R7CModuleTest, DamagedModuleDataIsRefusedBeforeAnythingIsUnloaded)
         {"records ending early", loaderOf(good.substr(0, good.size() - 10)), "Load Failed - Module data corrupt"},
         {"a record cut in its head", loaderOf(good.substr(0, 40)), "Load Failed - Module data corrupt"},
         {"nothing at all", {}, "Load Failed - Module data corrupt"},
+        {"the nil identifier of an empty slot", loaderOf(Block(nilIdentifier, {Channel(1, "A")})),
+         "Load Failed - Module data corrupt"},
     };
     Output(0).gain.gain = -777;
     for (const Case& c : cases) {
