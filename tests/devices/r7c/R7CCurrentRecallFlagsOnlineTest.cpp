@@ -54,15 +54,21 @@ protected:
         boost::endian::store_little_s32(header.data() + kRecallFlagsAt, flags);
         Played().SetHeader(preset, header);
     }
+    // Gives the first stored slot kSlotFlags at the device, goes online and reads everything.
+    CR7CDevice* OnlineWithSlotFlags()
+    {
+        SetFlagsInDevice(Slot() + 1, kSlotFlags);
+        return dynamic_cast<CR7CDevice*>(GoOnlineAndRead());
+    }
+    int Slot() const { return family.stored[0] - 1; }
 };
 
 TEST_F(R7CCurrentRecallFlagsOnlineTest, AStoreIntoTheSlotDeletedBehindTwoRecallsOfItLeavesTheDevicesWord)
 {
-    const int slot = family.stored[0] - 1;
-    SetFlagsInDevice(slot + 1, kSlotFlags);
-    CDevice* device = GoOnlineAndRead();
+    const int slot = Slot();
+    CR7CDevice* device = OnlineWithSlotFlags();
     ASSERT_NE(device, nullptr);
-    auto& r7c = dynamic_cast<CR7CDevice&>(*device);
+    CR7CDevice& r7c = *device;
     ASSERT_EQ(r7c.GetPresetHeader(slot)->recallFlags, kSlotFlags);
     const PresetList& list = PresetListOf(family.name);
 
@@ -83,11 +89,10 @@ TEST_F(R7CCurrentRecallFlagsOnlineTest, AStoreIntoTheSlotDeletedBehindTwoRecalls
 
 TEST_F(R7CCurrentRecallFlagsOnlineTest, AStoreMadeAtTheDeviceGivesTheCurrentSettingsTheSlotsWord)
 {
-    const int slot = family.stored[0] - 1;
-    SetFlagsInDevice(slot + 1, kSlotFlags);
-    CDevice* device = GoOnlineAndRead();
+    const int slot = Slot();
+    CR7CDevice* device = OnlineWithSlotFlags();
     ASSERT_NE(device, nullptr);
-    auto& r7c = dynamic_cast<CR7CDevice&>(*device);
+    CR7CDevice& r7c = *device;
     ASSERT_NE(r7c.GetCurrentHeader().recallFlags, kSlotFlags);
 
     // The store as the device's panel asks it: the slot, 185, the slot's name and the current channel names.

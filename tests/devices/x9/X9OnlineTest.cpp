@@ -510,6 +510,29 @@ protected:
         m_device->SendSystemFlag(0);
         ASSERT_TRUE(RunUntil([&] { return m_emulated->CountCommand(DEVCMD_SET_SYSTEM_FLAG) > before; }));
     }
+    // Links the first two channels of one side in the current settings (its link masks at `masksAt` of the header)
+    // and leaves them unlinked in slot 24, whose recall flags are `recallFlags`; `now` may change the current
+    // settings further. Then connects, with slots `used` filled, and waits for the `presetReads` reads.
+    void LinkedNowUnlinkedBySlot24(std::size_t masksAt, std::uint8_t recallFlags, const std::vector<int>& used,
+                                   std::size_t presetReads, const std::function<void(CEmuX9Settings&)>& now = {})
+    {
+        m_model = 223;
+        Connectable(used);
+        CEmuX9Settings current = m_emu->Settings(0);
+        current.header[masksAt] = current.header[masksAt + 1] = 0x3;
+        if (now)
+            now(current);
+        m_emu->SetSettings(0, current);
+        CEmuX9Settings slot = m_emu->Settings(25);
+        slot.header[masksAt] = 0x1;
+        slot.header[masksAt + 1] = 0x2;
+        const std::array<std::uint8_t, 4> flags{recallFlags, 0, 0, 0};
+        std::copy(flags.begin(), flags.end(), slot.header.begin() + kRecallFlagsAt);
+        m_emu->SetSettings(25, slot);
+        m_online.Connect(*m_core, 0);
+        ASSERT_TRUE(RunUntil(
+            [&] { return m_emulated->CountCommand(DEVCMD_GET_PRESET_DATA) == presetReads && m_online.Settle(); }));
+    }
     // The model holds the device's current settings, its link masks and stored slot `slot` as the device does.
     void ExpectModelHoldsDevice(int slot)
     {
@@ -686,20 +709,9 @@ TEST_F(X9QueueHeldTest, AReportBetweenTwoWaitingRecallsIsTakenUnderTheLinksOfThe
 // wait; it then takes the delay, which its link carries to output 0, and the recall leaves both.
 TEST_F(X9QueueHeldTest, ALinkedDelaySetBeforeARecallThatKeepsEveryChannelOutlastsTheAnswerToTheSetBeforeIt)
 {
-    m_model = 223;
-    Connectable({24});
-    CEmuX9Settings current = m_emu->Settings(0);
-    current.header[kLinkMasksAt + 4] = 0x3;
-    current.header[kLinkMasksAt + 5] = 0x3;
-    m_emu->SetSettings(0, current);
-    CEmuX9Settings slot = m_emu->Settings(25);
-    slot.header[kLinkMasksAt + 4] = 0x1;
-    slot.header[kLinkMasksAt + 5] = 0x2;
-    const std::array<std::uint8_t, 4> keepAll{0xE, 0, 0, 0};
-    std::copy(keepAll.begin(), keepAll.end(), slot.header.begin() + kRecallFlagsAt);
-    m_emu->SetSettings(25, slot);
-    m_online.Connect(*m_core, 0);
-    ASSERT_TRUE(RunUntil([&] { return m_emulated->CountCommand(DEVCMD_GET_PRESET_DATA) == 2 && m_online.Settle(); }));
+    LinkedNowUnlinkedBySlot24(kLinkMasksAt + 4, 0xE, {24}, 2);
+    if (HasFatalFailure())
+        return;
     ASSERT_TRUE(m_device->IsChannelLinked(2, 3));
     ASSERT_NE(m_emu->Settings(0).outputs[1].delay.delay, 13088);
 
@@ -722,21 +734,10 @@ TEST_F(X9QueueHeldTest, ALinkedDelaySetBeforeARecallThatKeepsEveryChannelOutlast
 // stored slot, holds input 0's gain.
 TEST_F(X9QueueHeldTest, ALinkedSetWaitingBeforeARecallThatUnlinksItsChannelsReachesThemAsTheDeviceTakesIt)
 {
-    m_model = 223;
-    Connectable({1, 24});
-    CEmuX9Settings linked = m_emu->Settings(0);
-    linked.header[kLinkMasksAt + 0] = 0x3;
-    linked.header[kLinkMasksAt + 1] = 0x3;
-    linked.inputs[0].gain.gain = linked.inputs[1].gain.gain = -1700;
-    m_emu->SetSettings(0, linked);
-    CEmuX9Settings slot = m_emu->Settings(25);
-    slot.header[kLinkMasksAt + 0] = 0x1;
-    slot.header[kLinkMasksAt + 1] = 0x2;
-    const std::array<std::uint8_t, 4> keepInputs{0x2, 0, 0, 0};
-    std::copy(keepInputs.begin(), keepInputs.end(), slot.header.begin() + kRecallFlagsAt);
-    m_emu->SetSettings(25, slot);
-    m_online.Connect(*m_core, 0);
-    ASSERT_TRUE(RunUntil([&] { return m_emulated->CountCommand(DEVCMD_GET_PRESET_DATA) == 4 && m_online.Settle(); }));
+    LinkedNowUnlinkedBySlot24(kLinkMasksAt, 0x2, {1, 24}, 4,
+                              [](CEmuX9Settings& now) { now.inputs[0].gain.gain = now.inputs[1].gain.gain = -1700; });
+    if (HasFatalFailure())
+        return;
     ASSERT_TRUE(m_device->IsChannelLinked(0, 1));
 
     const std::int32_t key = m_device->GetKey();
