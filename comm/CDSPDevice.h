@@ -231,6 +231,9 @@ protected:
     // A change made at the device: asks for the information record (the current-preset byte), the current header
     // and every reported channel's report.
     void OnSettingsChangedAtDevice(const PresetSlotTable& table);
+    // Queues a read-back of the current settings (QueueReadBack): the information record first, where the
+    // current-preset byte lies, then what `readSettings` queues under the device mutex. UI thread, without the mutex.
+    void ReadBackCurrentSettings(const std::function<void()>& readSettings);
     // True for slot 0 .. table.slots - 1; otherwise the frame is logged as ignored.
     bool IsSlotInTable(const PresetSlotTable& table, std::int32_t command, std::int32_t slot) const;
 

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <array>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -229,14 +230,21 @@ void CDSPDevice::OnPresetBlockAnswer(const PresetSlotTable& table, std::int32_t 
 
 void CDSPDevice::OnSettingsChangedAtDevice(const PresetSlotTable& table)
 {
+    ReadBackCurrentSettings([&] {
+        QueueMessage(std::make_unique<CDeviceMessage>(DEVICE_OBJECT_INDEX, 0, DEVCMD_GET_PRESET_HEADER, 0, true));
+        for (int channel = 0; channel < table.reportedChannels; ++channel)
+            QueueMessage(std::make_unique<CDeviceMessage>(channel, -1, DEVCMD_GET_INFO, 0, true));
+    });
+}
+
+void CDSPDevice::ReadBackCurrentSettings(const std::function<void()>& readSettings)
+{
     // The current-preset byte lives in the information record: a recall or store the program could not apply again
     // moved it, and so does one the device made by itself.
     QueueReadBack([&] {
         std::lock_guard lock(GetMutex());
         QueueMessage(CDeviceMessage::DeviceRequest(DEVCMD_GET_INFO));
-        QueueMessage(std::make_unique<CDeviceMessage>(DEVICE_OBJECT_INDEX, 0, DEVCMD_GET_PRESET_HEADER, 0, true));
-        for (int channel = 0; channel < table.reportedChannels; ++channel)
-            QueueMessage(std::make_unique<CDeviceMessage>(channel, -1, DEVCMD_GET_INFO, 0, true));
+        readSettings();
     });
 }
 

@@ -5,6 +5,7 @@
 #include "devices/r7b/CR7BDevice.h"
 
 #include "comm/dsp/BlockBytes.h"
+#include "comm/dsp/CCompressorObj.h"
 #include "comm/dsp/CLimiterObj.h"
 #include "core/ParamRouting.h"
 #include "devices/r7b/R7BParameterBlocks.h"
@@ -163,8 +164,10 @@ bool CR7BDevice::ApplyInputImage(ChannelValues& values)
     m_applying = true;
     values.Gain(0);
     values.Set(kCompressor, 0, 0, block_bytes::AddLimited(values.Int(16), kMaxLevel), PVT_HUNDREDTHS);
-    values.Set(kCompressor, 2, 0, values.Int(20), PVT_TIME);
-    values.Set(kCompressor, 3, 0, values.Int(24), PVT_TIME);
+    // The device keeps the attack and release it was given, a pair the user's rules would not leave: each is taken
+    // as reported, moving nothing else.
+    values.Set(kCompressor, CCompressorObj::kReportedAttack, 0, values.Int(20), PVT_TIME);
+    values.Set(kCompressor, CCompressorObj::kReportedRelease, 0, values.Int(24), PVT_TIME);
     values.Set(kCompressor, 4, 0, values.Int(28), PVT_HUNDREDTHS);
     values.Set(kCompressor, 1, 0, values.Int(32), PVT_INTEGER);
     for (int band = 0; band < kDeqBands; ++band)

@@ -180,8 +180,7 @@ void CR7BDevice::ReadCurrentSettingsAgain()
 {
     // What the device did is not known, so the whole of its settings is read: the channels' reports a change at
     // its panel brings leave out the network matrix and the outputs' offset gains, which a recall or a file sets.
-    std::lock_guard lock(GetMutex());
-    QueueCurrentSettingsRead();
+    ReadBackCurrentSettings([this] { QueueCurrentSettingsRead(); });
 }
 
 bool CR7BDevice::IsSettingsReport(const CDeviceMessage& frame) const

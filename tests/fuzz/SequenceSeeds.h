@@ -189,9 +189,9 @@ constexpr std::uint8_t kGain = 0, kMute = 1, kPolarity = 2, kDelay = 3, kMatrixG
                        kGraphicEqGain = 36, kTwoSectionThreshold1 = 40, kTwoSectionBandMode = 51, kSourceKind = 53;
 constexpr std::uint8_t kPanelGain = 0, kPanelDelay = 3, kPanelFilterGain = 4, kPanelLimiterThreshold = 8,
                        kPanelLimiterAttack = 9, kPanelLimiterClip = 11, kPanelLimiterAuto = 13,
-                       kPanelCompressorRatio = 15, kPanelCompressorKnee = 18, kPanelDeqGain = 19, kPanelFilterType = 26,
-                       kPanelDeqBypass = 28, kPanelMatrixGain = 29, kPanelGraphicEqGain = 33,
-                       kPanelTwoSectionThreshold1 = 35;
+                       kPanelCompressorRatio = 15, kPanelCompressorAttack = 16, kPanelCompressorRelease = 17,
+                       kPanelCompressorKnee = 18, kPanelDeqGain = 19, kPanelFilterType = 26, kPanelDeqBypass = 28,
+                       kPanelMatrixGain = 29, kPanelGraphicEqGain = 33, kPanelTwoSectionThreshold1 = 35;
 } // namespace sequence_rows
 
 // A mute set written again for want of its answer, the device recalling a slot between taking the two writes: the
@@ -606,6 +606,9 @@ inline std::vector<FuzzInput> SequenceSeeds()
         // An input's compressor changed at the device's panel, alone: the program reads no compressor report the
         // device sends unasked, so only the device's notice that its settings changed brings the change to the model.
         input({{PanelChange, 1, kPanelCompressorRatio, 3}}),
+        // An input's compressor attack lengthened at the device's panel, then its release made shorter than twice
+        // that attack: the device keeps the pair as it was given it, and the model takes its report as it is.
+        input({{PanelChange, 0, kPanelCompressorAttack, 15}, {PanelChange, 0, kPanelCompressorRelease, 1}}),
         PresetFileOpenedBehindSet(),
         MatrixSetBehindStore(),
         InputsLinkedBehindRecall(),

@@ -321,3 +321,25 @@ TEST_F(R7BOnlineTest, TheDevicesOwnReportsReachTheModel)
     ASSERT_TRUE(FamilyOnline::RunUntil([&] { return device->m_warningWord == 0x10; }));
     EXPECT_EQ(device->m_messageErrorCount, 7);
 }
+
+TEST_F(R7BOnlineTest, ACompressorPairChangedAtTheDeviceIsReadBackAsTheDeviceHoldsIt)
+{
+    HoldFactorySettings();
+    online.Connect(*core, 0);
+    ASSERT_TRUE(FamilyOnline::RunUntil([&] { return device->IsOnline(); }));
+    ASSERT_TRUE(online.Settle());
+
+    // The device's panel lengthened input 0's attack, then shortened its release below twice that attack: the device
+    // keeps the pair as it was given, which the user's rule for either field would not leave.
+    CR7BSettings changed = device->m_settings;
+    changed.compressors[0].attack = 90100;
+    changed.compressors[0].release = 140000;
+    for (int block = 0; block < r7b::kParameterBlocks; ++block)
+        r7b.SetBlock(0, block, Block(changed, block));
+    r7b.SendSettingsChanged();
+    const CCompressorObj& compressor = device->m_settings.compressors[0];
+    ASSERT_TRUE(FamilyOnline::RunUntil([&] { return compressor.release == 140000; }));
+    ASSERT_TRUE(online.Settle());
+    EXPECT_EQ(compressor.attack, 90100);
+    EXPECT_EQ(compressor.release, 140000);
+}

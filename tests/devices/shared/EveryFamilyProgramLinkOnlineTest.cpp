@@ -323,10 +323,6 @@ TEST_P(EveryFamilyLinkBehindPresetOnlineTest, TheCurrentPresetEndsAsTheDevicesDo
     const HeldFamily& family = Family();
     if (family.currentPresetInModel == nullptr)
         GTEST_SKIP() << "the family's current-preset byte is not compared with its device's";
-    // Not mended yet: the R7B reads its settings again without its information record, where the byte lies, so a
-    // recall the device made by itself while the program's recall waited is not seen to be replaced.
-    if (Row().ahead == Ahead::RecallCrossed && std::string(family.name) == "R7B")
-        GTEST_SKIP() << "the R7B's read-back does not read the current-preset byte";
     CDevice* device = online.GoOnline(core, HeldDeviceMac(*emulated));
     ASSERT_NE(device, nullptr) << "the device was never found and read";
     ASSERT_TRUE(FamilyOnline::RunUntil([&] { return family.presetsRead(*device); }));
