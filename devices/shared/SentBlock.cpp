@@ -1,6 +1,7 @@
 #include "devices/shared/SentBlock.h"
 
 #include "comm/dsp/CCompressorObj.h"
+#include "comm/dsp/CDBLimiterObj.h"
 #include "comm/dsp/CDEQObj.h"
 #include "comm/dsp/CDelayObj.h"
 #include "comm/dsp/CFilterDynObj.h"
@@ -36,6 +37,10 @@ Carried CarriedParams(const CProcObj& block)
     // The automatic mode as the device reports it (the mode alone: the frame carries the fields a switch reset),
     // then threshold, attack, release, clip threshold, clip release and the lock byte.
     static constexpr std::array<std::int32_t, 7> kLimiter{CLimiterObj::kReportedAutoMode, 0, 1, 2, 3, 4, 7};
+    // The two-section limiter likewise: the mode as reported, then the band mode, whose switch to one band resets the
+    // split, then the split and both sections.
+    static constexpr std::array<std::int32_t, 13> kTwoSectionLimiter{
+        CDBLimiterObj::kReportedAutoMode, 12, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
     // Threshold and ratio, attack and release as the device reports them (set as they are, neither pushing the
     // other), and the knee.
     static constexpr std::array<std::int32_t, 5> kCompressor{0, 1, CCompressorObj::kReportedAttack,
@@ -59,6 +64,8 @@ Carried CarriedParams(const CProcObj& block)
         return {kFilter};
     if (dynamic_cast<const CLimiterObj*>(&block) != nullptr)
         return {kLimiter};
+    if (dynamic_cast<const CDBLimiterObj*>(&block) != nullptr)
+        return {kTwoSectionLimiter};
     if (dynamic_cast<const CCompressorObj*>(&block) != nullptr)
         return {kCompressor};
     if (dynamic_cast<const CDEQObj*>(&block) != nullptr)
@@ -86,6 +93,8 @@ std::vector<SentField> FrameBlock(const CProcObj* block, const CParamValue& valu
     // So does a limiter's frame its automatic mode, which a user's switch became.
     if (dynamic_cast<const CLimiterObj*>(block) != nullptr && own == CLimiterObj::kAutoMode)
         own = CLimiterObj::kReportedAutoMode;
+    if (dynamic_cast<const CDBLimiterObj*>(block) != nullptr && own == CDBLimiterObj::kAutoMode)
+        own = CDBLimiterObj::kReportedAutoMode;
     // Each field as the block holds it, the value's own too: the frame carries what the block made of the value,
     // which the device held otherwise.
     std::vector<SentField> fields;
