@@ -9,6 +9,7 @@
 #include "comm/dsp/CGainObj.h"
 #include "comm/dsp/CLimiterObj.h"
 #include "comm/dsp/CProcObj.h"
+#include "comm/dsp/CSourceSelectObj.h"
 #include "foundation/CParamAddress.h"
 
 #include <array>
@@ -47,6 +48,8 @@ Carried CarriedParams(const CProcObj& block)
                                                              CCompressorObj::kReportedRelease, 4};
     // The type first, as the filter's; then gain, frequency, Q, the dynamics and the mode's two parts, and bypass.
     static constexpr std::array<std::int32_t, 12> kDynamicEq{4, 1, 2, 3, 5, 6, 7, 8, 9, 10, 12, 11};
+    // A source select's kind, whose switch out of use clears the source, then the source.
+    static constexpr std::array<std::int32_t, 2> kSourceSelect{1, 0};
     if (const auto* gain = dynamic_cast<const CGainObj*>(&block)) {
         if (gain->layout == CGainObj::kFullLayout)
             return {kFullGain};
@@ -70,6 +73,8 @@ Carried CarriedParams(const CProcObj& block)
         return {kCompressor};
     if (dynamic_cast<const CDEQObj*>(&block) != nullptr)
         return {kDynamicEq};
+    if (dynamic_cast<const CSourceSelectObj*>(&block) != nullptr)
+        return {kSourceSelect};
     return {};
 }
 
