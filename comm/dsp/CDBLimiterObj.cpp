@@ -103,7 +103,7 @@ std::unique_ptr<CDeviceMessage> CDBLimiterObj::StoreValue(const CParamValue& val
     case 10:
         clipReleaseFactor2 = dynamics::LimitFactor(value.GetInt());
         break;
-    case 11:
+    case kAutoMode:
         autoMode = std::uint8_t(value.GetInt());
         if (autoMode == 1) {
             releaseFactor1 = releaseFactor2 = dynamics::kDefaultFactor;
@@ -111,6 +111,11 @@ std::unique_ptr<CDeviceMessage> CDBLimiterObj::StoreValue(const CParamValue& val
             clipThreshold1 = clipThreshold2 = dynamics::kDefaultClipThreshold;
         }
         report({2, 3, 5, 6, 7, 8, 9, 10});
+        break;
+    case kReportedAutoMode:
+        // What the device holds beside the mode it reports apart: nothing is reset here.
+        autoMode = value.GetInt() != 0 ? 1 : 0;
+        report({kAutoMode, 2, 3, 5, 6, 8, 10});
         break;
     case 12:
         bandMode = std::uint8_t(value.GetInt());
@@ -163,7 +168,8 @@ CParamValue CDBLimiterObj::GetValue(const CParamAddress& address) const
         return CParamValue(address, clipThreshold2);
     case 10:
         return CParamValue(address, clipReleaseFactor2, PVT_INDEX);
-    case 11:
+    case kAutoMode:
+    case kReportedAutoMode:
         return CParamValue(address, autoMode, PVT_BOOL);
     case 12:
         return CParamValue(address, bandMode, PVT_INDEX);
@@ -220,19 +226,19 @@ void CDBLimiterObj::SetDefaults()
 
 bool CDBLimiterObj::IsParamHidden(const CParamAddress& address) const
 {
-    const std::int32_t id = address.GetParamId();
+    const std::int32_t id = Governing(address.GetParamId());
     return IsLockable(id) && (Flags() & (kLockAll | kBits[id].hide)) != 0;
 }
 
 bool CDBLimiterObj::IsParamLocked(const CParamAddress& address) const
 {
-    const std::int32_t id = address.GetParamId();
+    const std::int32_t id = Governing(address.GetParamId());
     return IsLockable(id) && (Flags() & (kLockAll | kBits[id].hide | kBits[id].lock)) != 0;
 }
 
 bool CDBLimiterObj::IsParamEditable(const CParamAddress& address) const
 {
-    const std::int32_t id = address.GetParamId();
+    const std::int32_t id = Governing(address.GetParamId());
     if (!IsLockable(id) || IsParamLocked(address))
         return false;
     const bool manual = autoMode == 0;

@@ -9,8 +9,11 @@ class CXPArchive;
 // settings. Parameters: 0 split frequency (0.01 Hz), 1 threshold1, 4 threshold2 (0.01 dB, absolute), 2 attack1,
 // 5 attack2 (microseconds), 3 and 6 release factors, 7 and 9 clip thresholds (0.01 dB), 8 and 10 clip release
 // factors, 11 automatic mode, 12 band mode (0 one band, 1 two bands split at the split frequency), 13 and 14 set
-// attack1 and attack2 from a frequency (AttackFromFrequency). Band 2 and the split exist only in two-band mode;
-// the release and clip release settings only outside automatic mode.
+// attack1 and attack2 from a frequency (AttackFromFrequency), 15 the automatic mode as a device reports it. Band 2
+// and the split exist only in two-band mode; the release and clip release settings only outside automatic mode.
+// Switched on through 11, the automatic mode resets the release factors and clip thresholds of both sections; a
+// device reports what it holds beside the mode itself, so its report of the mode goes through 15: the mode alone,
+// locked and shown as 11.
 //
 // The device model hands each limiter its lock record before the limiter is used; the record's limits bound the
 // thresholds and its flag word locks and hides parameters. Without a record nothing is limited or locked.
@@ -19,6 +22,9 @@ public:
     static constexpr int kBlockSize = 48;
     static constexpr int kMessageSize = 46;
     static constexpr std::int32_t kDefaultSplitFrequency = 200000;
+    static constexpr std::int32_t kAutoMode = 11;
+    // The parameter a device's report of its automatic mode sets.
+    static constexpr std::int32_t kReportedAutoMode = 15;
 
     std::int32_t splitFrequency = kDefaultSplitFrequency;
     std::int32_t threshold1 = 0;
@@ -66,4 +72,6 @@ protected:
 
 private:
     std::uint32_t Flags() const { return lock ? lock->flags : 0u; }
+    // The parameter whose lock bits and editing rule an id follows: the reported mode follows the mode.
+    static std::int32_t Governing(std::int32_t paramId) { return paramId == kReportedAutoMode ? kAutoMode : paramId; }
 };

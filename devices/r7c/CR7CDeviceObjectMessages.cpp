@@ -3,8 +3,9 @@
 // a single-object set. Every field goes through the
 // model, not back to the device, with links followed. The frames name an EQ band by its slot and the crossover
 // filters by fixed numbers (8 the input's high-pass filter, 16 and 17 an output's high-pass and low-pass
-// filters); each value reaches that band or filter, whichever band the panel has selected. The limiter fields the
-// device sends in these frames (kind 4) have no block in this model's addressing and are not taken.
+// filters); each value reaches that band or filter, whichever band the panel has selected. The limiter the device
+// sends in these frames (kind 4) is its first section in the one-section form, which reaches that section of the
+// two-section limiter (kind 16); the second section, the split and the band mode are read with the channel state.
 
 #include "devices/r7c/R7CReplyReader.h"
 
@@ -20,6 +21,9 @@ constexpr int kObjectInputHighPass = 8;
 constexpr int kObjectOutputHighPass = 16;
 constexpr int kObjectOutputLowPass = 17;
 constexpr int kObjectDumpBandSize = 20;
+constexpr int kObjectLimiterReport = 4;
+constexpr int kObjectLimiterReportSize = 24;
+constexpr int kObjectDumpLimiterAt = 352;
 
 } // namespace
 
@@ -57,8 +61,11 @@ void CR7CDevice::ReplyReader::BlockReport(int kind)
         return;
     case kEQKind:
         break;
+    case kObjectLimiterReport:
+        if (!IsInput() && Holds(kObjectLimiterReportSize))
+            LimiterFirstSection(0);
+        return;
     default:
-        // Kind 4 carries the limiter, which this model addresses otherwise; other kinds are not reported.
         return;
     }
     if (!Holds(4))
@@ -120,7 +127,7 @@ bool CR7CDevice::ReplyReader::OutputDump()
     }
     Set(kGainKind, 6, 0, Byte(349), PVT_INDEX);
     Gain(344, 348);
-    // Bytes 352-379 hold the limiter: not taken (see above).
+    LimiterFirstSection(kObjectDumpLimiterAt);
     const bool routingEdit = d.m_routingEdit;
     d.m_routingEdit = true;
     const int key = d.GetKey();

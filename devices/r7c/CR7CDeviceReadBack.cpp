@@ -8,6 +8,7 @@
 
 #include "comm/dsp/BlockBytes.h"
 #include "comm/dsp/CCompressorObj.h"
+#include "comm/dsp/CDBLimiterObj.h"
 #include "core/IDevicePanel.h"
 #include "core/IFamilyHost.h"
 #include "devices/shared/DynamicBandRecord.h"
@@ -291,6 +292,17 @@ std::vector<CParamValue> CR7CDevice::ReplyReader::LimiterValues() const
         values.push_back(Value(kLimiterKind, field.param, 0, value, field.type));
     }
     return values;
+}
+
+void CR7CDevice::ReplyReader::LimiterFirstSection(int at)
+{
+    // The mode first, as reported: a user's switch to automatic mode would reset fields the device reports apart.
+    Set(kLimiterKind, CDBLimiterObj::kReportedAutoMode, 0, Int(at + 20) != 0 ? 1 : 0, PVT_BOOL);
+    SetHundredths(kLimiterKind, 1, 0, block_bytes::AddLimited(Int(at), kMaxLevel));
+    Set(kLimiterKind, 2, 0, Int(at + 4), PVT_TIME);
+    Set(kLimiterKind, 3, 0, Int(at + 8), PVT_INDEX);
+    SetHundredths(kLimiterKind, 7, 0, Int(at + 12));
+    Set(kLimiterKind, 8, 0, Int(at + 16), PVT_INDEX);
 }
 
 void CR7CDevice::ReplyReader::DynamicBand(int band, int at)

@@ -87,6 +87,9 @@ private:
     void Compressor(int at);
     // The output limiter's fields of a channel state.
     std::vector<CParamValue> LimiterValues() const;
+    // The output limiter's first section as reports and output dumps carry it, in the one-section form at `at`
+    // (threshold relative to the maximum level, attack, release factor, clip threshold, clip release factor, mode).
+    void LimiterFirstSection(int at);
     // A dynamic EQ band of 44 bytes at `at`.
     void DynamicBand(int band, int at);
 

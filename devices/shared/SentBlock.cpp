@@ -1,6 +1,7 @@
 #include "devices/shared/SentBlock.h"
 
 #include "comm/dsp/CCompressorObj.h"
+#include "comm/dsp/CDBLimiterObj.h"
 #include "comm/dsp/CDEQObj.h"
 #include "comm/dsp/CDelayObj.h"
 #include "comm/dsp/CFilterDynObj.h"
@@ -8,6 +9,7 @@
 #include "comm/dsp/CGainObj.h"
 #include "comm/dsp/CLimiterObj.h"
 #include "comm/dsp/CProcObj.h"
+#include "comm/dsp/CSourceSelectObj.h"
 #include "foundation/CParamAddress.h"
 
 #include <array>
@@ -36,12 +38,18 @@ Carried CarriedParams(const CProcObj& block)
     // The automatic mode as the device reports it (the mode alone: the frame carries the fields a switch reset),
     // then threshold, attack, release, clip threshold, clip release and the lock byte.
     static constexpr std::array<std::int32_t, 7> kLimiter{CLimiterObj::kReportedAutoMode, 0, 1, 2, 3, 4, 7};
+    // The two-section limiter likewise: the mode as reported, then the band mode, whose switch to one band resets the
+    // split, then the split and both sections.
+    static constexpr std::array<std::int32_t, 13> kTwoSectionLimiter{
+        CDBLimiterObj::kReportedAutoMode, 12, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
     // Threshold and ratio, attack and release as the device reports them (set as they are, neither pushing the
     // other), and the knee.
     static constexpr std::array<std::int32_t, 5> kCompressor{0, 1, CCompressorObj::kReportedAttack,
                                                              CCompressorObj::kReportedRelease, 4};
     // The type first, as the filter's; then gain, frequency, Q, the dynamics and the mode's two parts, and bypass.
     static constexpr std::array<std::int32_t, 12> kDynamicEq{4, 1, 2, 3, 5, 6, 7, 8, 9, 10, 12, 11};
+    // A source select's kind, whose switch out of use clears the source, then the source.
+    static constexpr std::array<std::int32_t, 2> kSourceSelect{1, 0};
     if (const auto* gain = dynamic_cast<const CGainObj*>(&block)) {
         if (gain->layout == CGainObj::kFullLayout)
             return {kFullGain};
@@ -59,10 +67,14 @@ Carried CarriedParams(const CProcObj& block)
         return {kFilter};
     if (dynamic_cast<const CLimiterObj*>(&block) != nullptr)
         return {kLimiter};
+    if (dynamic_cast<const CDBLimiterObj*>(&block) != nullptr)
+        return {kTwoSectionLimiter};
     if (dynamic_cast<const CCompressorObj*>(&block) != nullptr)
         return {kCompressor};
     if (dynamic_cast<const CDEQObj*>(&block) != nullptr)
         return {kDynamicEq};
+    if (dynamic_cast<const CSourceSelectObj*>(&block) != nullptr)
+        return {kSourceSelect};
     return {};
 }
 
@@ -86,6 +98,8 @@ std::vector<SentField> FrameBlock(const CProcObj* block, const CParamValue& valu
     // So does a limiter's frame its automatic mode, which a user's switch became.
     if (dynamic_cast<const CLimiterObj*>(block) != nullptr && own == CLimiterObj::kAutoMode)
         own = CLimiterObj::kReportedAutoMode;
+    if (dynamic_cast<const CDBLimiterObj*>(block) != nullptr && own == CDBLimiterObj::kAutoMode)
+        own = CDBLimiterObj::kReportedAutoMode;
     // Each field as the block holds it, the value's own too: the frame carries what the block made of the value,
     // which the device held otherwise.
     std::vector<SentField> fields;

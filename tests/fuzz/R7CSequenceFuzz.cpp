@@ -20,9 +20,6 @@ SequenceEmulation Emulate(const std::vector<std::uint8_t>& info)
     // Its device keeps no links: its channels are linked in the system, as the linking panel links them.
     emulation.linkInProgram = RelinkThroughSystemLinks;
     emulation.linkWritesBlocks = true;
-    // Its program reads the device again when it tells that its settings changed, but takes nothing of the limiter
-    // from what it reads.
-    emulation.unlearnedPanelKinds = {16};
     return emulation;
 }
 

@@ -468,6 +468,15 @@ TEST(DBLimiterObjTest, ModesResetTheirSettingsAndReportWhatMoved)
              EXPECT_EQ(b.releaseFactor1, 8);
              EXPECT_EQ(b.clipThreshold2, 700);
          }},
+        {"automatic mode as a device reports it resets nothing",
+         15,
+         1,
+         {11, 2, 3, 5, 6, 8, 10},
+         [](const CDBLimiterObj& b) {
+             EXPECT_EQ(b.autoMode, 1);
+             EXPECT_EQ(b.releaseFactor1, 8);
+             EXPECT_EQ(b.clipThreshold2, 700);
+         }},
         {"one band puts the split back",
          12,
          0,
@@ -538,6 +547,7 @@ TEST(DBLimiterObjTest, LockAndHideBitsAndModesDecideWhatCanBeEdited)
         {"release 2 with band mode 2", 0, 0, 2, 6, false, false, false},
         {"clip release 2 hide bit", 0x4000000, 0, 1, 10, false, true, true},
         {"automatic mode lock bit", 0x4, 0, 0, 11, false, false, true},
+        {"the reported automatic mode follows the mode's bits", 0x4, 0, 0, 15, false, false, true},
         {"band mode hide bit", 0x10000, 0, 0, 12, false, true, true},
         {"band mode", 0, 1, 0, 12, true, false, false},
         {"ids without bits", 0x80000000u, 0, 1, 13, false, false, false},

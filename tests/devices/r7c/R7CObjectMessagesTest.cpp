@@ -154,13 +154,54 @@ TEST_F(R7CObjectMessagesTest, FilterReportsReachTheirFilterAndOtherBandNumbersNo
     }
 }
 
-TEST_F(R7CObjectMessagesTest, LimiterReportsAreNotTakenAndMarkNothing)
+// The limiter's first section in the one-section form (threshold, attack, release factor, clip threshold, clip
+// release factor, mode), as reports and output dumps carry it, the second section set apart from the defaults a
+// switch to automatic mode would give it.
+ReplyBytes& FirstSection(ReplyBytes& bytes, std::size_t at, std::int32_t mode)
 {
-    device->m_info.currentPreset = 4;
+    return bytes.Int(at, -300).Int(at + 4, 3000).Int(at + 8, 5).Int(at + 12, 700).Int(at + 16, 9).Int(at + 20, mode);
+}
+
+void ExpectFirstSection(const CDBLimiterObj& limiter, const CDBLimiterObj& before, std::uint8_t mode)
+{
+    EXPECT_EQ(limiter.threshold1, 1900);
+    EXPECT_EQ(limiter.attack1, 3000);
+    EXPECT_EQ(limiter.releaseFactor1, 5);
+    EXPECT_EQ(limiter.clipThreshold1, 700);
+    EXPECT_EQ(limiter.clipReleaseFactor1, 9);
+    EXPECT_EQ(limiter.autoMode, mode);
+    EXPECT_EQ(limiter.threshold2, before.threshold2);
+    EXPECT_EQ(limiter.attack2, before.attack2);
+    EXPECT_EQ(limiter.releaseFactor2, before.releaseFactor2) << "a reported mode resets nothing";
+    EXPECT_EQ(limiter.clipThreshold2, before.clipThreshold2) << "a reported mode resets nothing";
+    EXPECT_EQ(limiter.clipReleaseFactor2, before.clipReleaseFactor2) << "a reported mode resets nothing";
+    EXPECT_EQ(limiter.splitFrequency, before.splitFrequency);
+    EXPECT_EQ(limiter.bandMode, before.bandMode);
+}
+
+TEST_F(R7CObjectMessagesTest, ALimiterReportSetsTheFirstSectionAndMarksThePreset)
+{
+    for (const std::uint8_t mode : {0, 1}) {
+        SCOPED_TRACE(mode == 1 ? "automatic mode" : "manual mode");
+        device->m_info.currentPreset = 4;
+        CDBLimiterObj& limiter = Output(3).limiter;
+        limiter.autoMode = std::uint8_t(1 - mode);
+        limiter.bandMode = 1;
+        limiter.releaseFactor2 = 7;
+        limiter.clipThreshold2 = 900;
+        limiter.clipReleaseFactor2 = 30;
+        const CDBLimiterObj before = limiter;
+        ReplyBytes report(24);
+        EXPECT_FALSE(Receive(11, 4, FirstSection(report, 0, mode).data));
+        ExpectFirstSection(limiter, before, mode);
+        EXPECT_EQ(device->m_info.currentPreset, 4 | 0x80);
+        EXPECT_TRUE(TakeQueue().empty()) << "what the device reports is not sent back";
+    }
     const std::vector<char> before = Settings();
-    EXPECT_FALSE(Receive(11, 4, ReplyBytes(24).Int(0, -300).Int(4, 3000).Int(20, 1).data));
+    ReplyBytes report(24);
+    EXPECT_FALSE(Receive(11, 4, Cut(FirstSection(report, 0, 0).data, 1)));
+    EXPECT_FALSE(Receive(3, 4, FirstSection(report, 0, 0).data)) << "an input has no limiter";
     EXPECT_EQ(Settings(), before);
-    EXPECT_EQ(device->m_info.currentPreset, 4);
 }
 
 TEST_F(R7CObjectMessagesTest, AnInputDumpAppliesEveryFieldAndMarksNothing)
@@ -190,18 +231,21 @@ TEST_F(R7CObjectMessagesTest, AnInputDumpAppliesEveryFieldAndMarksNothing)
     EXPECT_TRUE(TakeQueue().empty());
 }
 
-TEST_F(R7CObjectMessagesTest, AnOutputDumpKeepsTheRoutingAndLeavesTheLimiter)
+TEST_F(R7CObjectMessagesTest, AnOutputDumpKeepsTheRoutingAndTakesTheLimitersFirstSection)
 {
     device->m_info.currentPreset = 6;
     device->GetCurrentHeader().routingMode = 3;
     device->m_routingEdit = true;
     UseBands(14, 2);
-    const CDBLimiterObj limiter = Output(6).limiter;
+    CDBLimiterObj& limiter = Output(6).limiter;
+    limiter.autoMode = 0;
+    limiter.clipThreshold2 = 900;
+    const CDBLimiterObj before = limiter;
     ReplyBytes dump(453);
     dump.Int(20, FT_PARAMETRIC).Int(24, 50000).Int(28, 250);
     dump.Int(320, FT_CROSSOVER_HIGH_PASS).Int(324, 5000).Int(332, FT_CROSSOVER_LOW_PASS).Int(336, 1600000);
     dump.Int(344, -150).Byte(348, 0x2);
-    dump.Int(352, -300).Int(372, 1);
+    FirstSection(dump, 352, 1);
     dump.Int(380 + 8 * 5, -900).Byte(384 + 8 * 5, 1);
     dump.Int(444, 1500);
     EXPECT_TRUE(Receive(14, -1, dump.data, kDumpCommand));
@@ -216,8 +260,7 @@ TEST_F(R7CObjectMessagesTest, AnOutputDumpKeepsTheRoutingAndLeavesTheLimiter)
     EXPECT_EQ(out.sourceGains[5].gain, -900);
     EXPECT_EQ(out.sourceGains[5].flags & 0x1, 1);
     EXPECT_EQ(out.delay.delay, 1500);
-    EXPECT_EQ(out.limiter.threshold1, limiter.threshold1);
-    EXPECT_EQ(out.limiter.autoMode, limiter.autoMode);
+    ExpectFirstSection(out.limiter, before, 1);
     EXPECT_EQ(device->GetCurrentHeader().routingMode, 3);
     EXPECT_TRUE(device->m_routingEdit) << "a routing edit under way stays";
     EXPECT_EQ(device->m_info.currentPreset, 6);

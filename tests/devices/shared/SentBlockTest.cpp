@@ -1,13 +1,15 @@
-// The frame of a filter, limiter, compressor or dynamic-EQ band carries the whole block, and what the program takes
-// again until the device takes it is that block: set field by field over a block a report left otherwise, another
-// type with a Q out of that type's range included, it ends as the frame sent it, as the device holds it after
-// taking the frame.
+// The frame of a filter, limiter (either kind), compressor, dynamic-EQ band or source select carries the whole
+// block, and what the program takes again until the device takes it is that block: set field by field over a block a
+// report left otherwise, another type with a Q out of that type's range included, it ends as the frame sent it, as
+// the device holds it after taking the frame.
 
 #include "comm/dsp/CCompressorObj.h"
+#include "comm/dsp/CDBLimiterObj.h"
 #include "comm/dsp/CDEQObj.h"
 #include "comm/dsp/CFilterObj.h"
 #include "comm/dsp/CLimiterObj.h"
 #include "comm/dsp/CProcObj.h"
+#include "comm/dsp/CSourceSelectObj.h"
 #include "comm/dsp/FilterType.h"
 #include "devices/shared/SentBlock.h"
 #include "foundation/CParamAddress.h"
@@ -65,6 +67,15 @@ TEST(SentBlockTest, TheBlockSetAgainFieldByFieldEndsAsTheFrameSentIt)
          [] { return std::make_unique<CLimiterObj>(); },
          {Value(4, 5, 0, PVT_BOOL), Value(4, 2, 5), Value(4, 0, -800, PVT_HUNDREDTHS)},
          {Value(4, 5, 1, PVT_BOOL)}},
+        {"a two-section limiter's split in manual mode, over a mode and a band mode that reset fields",
+         [] { return std::make_unique<CDBLimiterObj>(); },
+         {Value(16, 11, 0, PVT_BOOL), Value(16, 12, 1), Value(16, 9, 700, PVT_HUNDREDTHS),
+          Value(16, 0, 905000, PVT_FREQUENCY)},
+         {Value(16, 11, 1, PVT_BOOL), Value(16, 12, 0), Value(16, 1, -800, PVT_HUNDREDTHS)}},
+        {"a source select's kind, over a recall that named another source",
+         [] { return std::make_unique<CSourceSelectObj>(); },
+         {Value(17, 0, 4), Value(17, 1, 2)},
+         {Value(17, 0, 3)}},
         {"a compressor's knee, its attack and release",
          [] { return std::make_unique<CCompressorObj>(); },
          {Value(5, CCompressorObj::kReportedAttack, 1000, PVT_TIME),
