@@ -47,10 +47,7 @@ struct Context {
     std::filesystem::path folder;
     // A stored slot other than the one recalled first.
     int otherSlot;
-    int Output(int n) const
-    {
-        return (CommandsOf(held.family.name).outputsFromZero ? 0 : device.GetInputCount()) + n;
-    }
+    int Output(int n) const { return (CommandsOf(held.family.name).outputsFromZero ? 0 : device.GetInputCount()) + n; }
 };
 
 template <class Device>
