@@ -368,6 +368,16 @@ bool CDSPDevice::IsPresetMarkedModified()
     return current != nullptr && *current != NoCurrentPreset() && (*current & std::uint8_t(~kPresetNumberBits)) != 0;
 }
 
+bool CDSPDevice::MarksPreset(const CDeviceMessage& message) const
+{
+    if (message.IsRead())
+        return false;
+    if (message.GetIndex() >= 0)
+        return !IsMute(message.GetSubIndex(), message.GetCommand());
+    return message.GetIndex() == DEVICE_OBJECT_INDEX && message.GetCommand() == DEVCMD_SET_BLOCK &&
+           message.GetLength() >= 4 && message.GetPayloadInt() == 0;
+}
+
 void CDSPDevice::QueueSlotChange(std::unique_ptr<CDeviceMessage> message, PendingAction before)
 {
     std::lock_guard lock(GetMutex());

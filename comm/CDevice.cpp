@@ -181,6 +181,8 @@ void CDevice::AddPendingRecord(std::size_t queuePosition, const CDeviceMessage& 
         for (PendingAction& action : PendingActionsOf(message, opaque))
             record.Change().actions.push_back(std::move(action));
         record.opaque = record.opaque || opaque;
+        if (MarksPreset(message))
+            record.Change().marksPreset = true;
         SlotChange slotChange = SlotChangeOf(message);
         if (slotChange.apply || slotChange.undo)
             record.Change().slotChange = std::move(slotChange);
@@ -228,7 +230,7 @@ void CDevice::RecordSentValue(PendingRecord& record, const CParamValue& value)
     // The device marks its current preset changed for every set it takes but a mute, whatever mark the preset had
     // when the user made the set, and whether or not it named a preset then (a recall may come first).
     const CParamAddress& address = value.GetAddress();
-    change.marksPreset = !(address.GetObjectType() == ObjectType::kGain && address.GetParamId() == 1);
+    change.marksPreset = !IsMute(address.GetObjectType(), address.GetParamId());
 }
 
 void CDevice::PassSlotWrite(QueueingScope& scope, std::vector<PendingRecord>& handedOver)
@@ -605,6 +607,8 @@ std::vector<CDevice::RecordAgain> CDevice::RecordsToApplyAgain(bool afterReport)
             std::erase_if(records, [](const RecordAgain& before) {
                 return before.markOnly ? !before.record->change->marksPreset : !before.record->WritesSlot();
             });
+            if (record->change && record->change->marksPreset)
+                records.push_back({&*record, true});
             continue;
         }
         if (record->ChangesModel())
@@ -625,7 +629,8 @@ void CDevice::ApplyRecordsAgain(bool afterReport, std::vector<PendingChange> don
     std::vector<PendingChange> records = std::move(doneAgain);
     {
         std::lock_guard lock(m_mutex);
-        if (m_changesWaiting > 0)
+        // A write the program cannot apply again still marks the preset where the device marks it.
+        if (m_changesWaiting > 0 || m_opaqueWaiting > 0)
             for (const auto& [record, markOnly] : RecordsToApplyAgain(afterReport)) {
                 PendingChange& copy = records.emplace_back();
                 copy.serial = record->serial;
@@ -1356,6 +1361,11 @@ void CDevice::ReadBackIfRecallUnknown(int slot)
 void CDevice::OnConnectionLost() {}
 void CDevice::OnSessionStart(int) {}
 void CDevice::SetPresetModified(bool) {}
+
+bool CDevice::MarksPreset(const CDeviceMessage&) const
+{
+    return false;
+}
 
 bool CDevice::IsPresetMarkedModified()
 {

@@ -8,6 +8,7 @@
 #include "foundation/FamilyId.h"
 #include "foundation/CObjectProperties.h"
 #include "foundation/CParamValue.h"
+#include "foundation/ObjectType.h"
 #include "foundation/types/CIntRect.h"
 #include "foundation/types/CMACAddress.h"
 #include "foundation/types/CMendTally.h"
@@ -455,8 +456,18 @@ public:
     // Whether the current preset is marked changed since it was recalled or stored; false for a device that keeps
     // no such mark.
     virtual bool IsPresetMarkedModified();
+    // Whether the device marks its current preset changed when it takes `message`, one no user's value sent (a
+    // paste, a file, a reset, a link's copy): it does for every write of its current settings. The program marks
+    // its own copy alike, when it queues such a message and whenever it applies the message's record again. The
+    // base: never. Any thread; reads nothing but the message.
+    virtual bool MarksPreset(const CDeviceMessage& message) const;
 
 protected:
+    // A channel's mute (its gain block's parameter 1): the one set the device never marks its current preset for.
+    static bool IsMute(std::int32_t objectType, std::int32_t paramId)
+    {
+        return objectType == ObjectType::kGain && paramId == 1;
+    }
     // Queues, through `read`, a read of the device's current settings that is owed until it is answered: a store
     // queued meanwhile saves what the model may not hold, so its slot is read back too (IsReadBackOwed). UI thread,
     // without the device mutex.
@@ -578,8 +589,9 @@ private:
         std::vector<SentField> block;
         std::vector<PendingAction> actions;
         SlotChange slotChange;
-        // The set left the current preset marked changed, as the device marks it when it takes the set: a store or
-        // recall answered meanwhile clears the mark, which the set applied again puts back.
+        // The set, or the write of the current settings the program cannot apply again (MarksPreset), left the
+        // current preset marked changed, as the device marks it when it takes the message: a store or recall answered
+        // meanwhile clears the mark, which the record applied again puts back.
         bool marksPreset = false;
 
         bool ChangesModel() const { return !block.empty() || !actions.empty() || static_cast<bool>(slotChange.apply); }
@@ -637,7 +649,8 @@ private:
     // The records applied again, in queue order (ReapplyPendingChanges): a record that cannot be applied again
     // covers what waits before it, which is not applied again (ReadBackCause::Covered); a slot it does not write
     // stays as the records before it left it. A covered set still marks the preset: the device marks it for the
-    // set it takes, and what covers the set marks nothing. Mutex held.
+    // set it takes; and so does the record that covers it where it writes the current settings (marksPreset), in
+    // its place in the queue, behind a store or recall that waits before it. Mutex held.
     struct RecordAgain {
         const PendingRecord* record = nullptr;
         bool markOnly = false; // covered: only its mark of the preset stands

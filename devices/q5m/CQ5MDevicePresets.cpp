@@ -141,7 +141,8 @@ void CQ5MDevice::ResetCurrentSettings()
         for (int block : {3, kHeaderBlock, 0, 1, 2})
             QueueMessage(NewPresetMessage(0, block));
     }
-    m_info.currentPreset = 0;
+    // The device keeps its current preset's number and marks it changed, as for any write of its current settings.
+    SetPresetModified(true);
     if (m_panel) {
         m_panel->InvalidateAllCurves();
         if (m_core)

@@ -142,8 +142,7 @@ bool CR7BDevice::OpenPresetFileOfKind(const std::string& path, bool shiftHeld)
 
 void CR7BDevice::OpenLibraryFileCommand()
 {
-    // A library replaces the slots, so no preset stays current, even when the dialog is cancelled.
-    m_info.currentPreset = 0;
+    // A library writes the stored slots, not the current settings: the device keeps its current preset as it is.
     CFileDialogOptions options;
     options.title = "Open ZKM61 Library File";
     options.filter = "ZKM61 & R7A Library Files (*.zkm61lib;*.r7alib)|*.zkm61lib;*.r7alib||";

@@ -96,7 +96,8 @@ bool CR7BDevice::ImportR7APresetFile(const std::filesystem::path& path)
         m_eqBypassMask.fill(0);
         QueuePresetSettings(0);
     }
-    m_info.currentPreset = 0;
+    // The device keeps its current preset's number and marks it changed, as for any write of its current settings.
+    SetPresetModified(true);
     RefreshPanelAfterSettings();
     return true;
 }

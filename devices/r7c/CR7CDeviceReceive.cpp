@@ -330,8 +330,10 @@ void CR7CDevice::ReadCurrentSettingsAgain()
 {
     // What the program could not apply again may have set any part of the current settings: the channels' limiters
     // and source slots, the output locks, the module slots and the triplets, which the channel dumps a change made at
-    // the device asks for do not carry. They are read as a session reads them.
+    // the device asks for do not carry. They are read as a session reads them, with the information record, whose
+    // current-preset byte a recall covered by such a change moved.
     std::lock_guard lock(GetMutex());
+    QueueMessage(std::make_unique<CDeviceMessage>(DEVICE_OBJECT_INDEX, 0, DEVCMD_GET_INFO, 0, true));
     const int replies = QueueCurrentSettingsRead();
     // A read under way counts these replies too, so that it still ends with its own last one.
     if (IsBulkReadBusy())
@@ -360,6 +362,13 @@ std::vector<CDevice::PendingAction> CR7CDevice::PendingActionsOf(const CDeviceMe
         }
     }
     return actions;
+}
+
+bool CR7CDevice::MarksPreset(const CDeviceMessage& message) const
+{
+    if (message.GetIndex() == DEVICE_OBJECT_INDEX && message.GetCommand() == kCmdChannelBlocks)
+        return message.GetLength() >= 8 && boost::endian::load_little_s32(message.GetPayload() + 4) == 0;
+    return CDSPDevice::MarksPreset(message);
 }
 
 void CR7CDevice::ForgetDeletedSlot(int slot)

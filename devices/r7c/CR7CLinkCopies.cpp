@@ -70,7 +70,6 @@ void CR7CDevice::PasteDevice(const CDevice* source, int classMask)
         sent.QueueChanged(*this);
         QueueFirOf(0);
     }
-    m_info.currentPreset = 0;
     RefreshAfterBulkChange(false);
 }
 

@@ -92,8 +92,6 @@ struct SequenceEmulation {
     // the user does in the program, or takes `first` out of its link group; empty where the family links no
     // channels. Returns what was done, for the trace.
     std::function<std::string(CDevice& device, bool inputs, int first, int second, bool link)> linkInProgram = {};
-    // Whether a link made in the program copies the first member's blocks to the channel as whole writes.
-    bool linkWritesBlocks = false;
     // The current settings' link masks as the model and as the device hold them, in the layout of the device's
     // header; unset where the family links no channels.
     std::function<std::vector<std::uint8_t>(CDevice& device)> linksInModel = {};
@@ -289,7 +287,6 @@ private:
             held_settings::LinkPlayed(m_family, *m_emulation.played, m_family.stored.back());
         }
         m_sets.clear();
-        m_unrecordedWrite = false;
         std::error_code ignored;
         for (const std::filesystem::path& file : {PresetFile(), LibraryFile()})
             std::filesystem::remove(file, ignored);
@@ -484,7 +481,6 @@ private:
             return;
         }
         Note(m_emulation.linkInProgram(m_device, (a & 1) != 0, a >> 1, b, (c & 3) != 0));
-        m_unrecordedWrite = m_unrecordedWrite || m_emulation.linkWritesBlocks;
     }
 
     // Channels linked or unlinked at the device's own panel: the device takes the link masks as it takes them from
@@ -541,7 +537,6 @@ private:
             Note(m_list.savePresetFile(m_device, PresetFile()) ? "save the preset file" : "the preset file not saved");
             break;
         case 1:
-            m_unrecordedWrite = m_unrecordedWrite || std::filesystem::exists(PresetFile());
             Note(std::filesystem::exists(PresetFile()) && m_list.openPresetFile(m_device, PresetFile())
                      ? "open the preset file"
                      : "no preset file opened");
@@ -551,7 +546,6 @@ private:
                                                                  : "the library file not saved");
             break;
         default:
-            m_unrecordedWrite = m_unrecordedWrite || std::filesystem::exists(LibraryFile());
             Note(std::filesystem::exists(LibraryFile()) && m_list.openLibraryFile(m_device, LibraryFile())
                      ? "load the library file"
                      : "no library file loaded");
@@ -711,8 +705,7 @@ private:
             m_emulation.linksInModel(m_device) != m_emulation.linksInDevice())
             Fail(when + ", the model's link masks are not the device's: " + Bytes(m_emulation.linksInModel(m_device)) +
                  " in the model, " + Bytes(m_emulation.linksInDevice()) + " in the device");
-        if (m_family.currentPresetInModel != nullptr && m_family.currentPresetInDevice != nullptr &&
-            !m_unrecordedWrite) {
+        if (m_family.currentPresetInModel != nullptr && m_family.currentPresetInDevice != nullptr) {
             const int inModel = m_family.currentPresetInModel(m_device);
             const int inDevice = m_family.currentPresetInDevice(played);
             if (inModel != inDevice)
@@ -803,11 +796,6 @@ private:
     std::deque<std::vector<std::uint8_t>> m_wire;
     // The object-level writes of the input, which the device may make again by itself.
     std::vector<CEmuFrame> m_sets;
-    // Whether the input opened a file, or linked channels where the link's copy writes whole blocks: the
-    // current-preset byte is then no longer compared. The device marks its preset for those blocks and the program
-    // marks its own alike, but a store or recall answered while they wait leaves the program's byte unmarked, since
-    // their records are of writes it cannot apply again.
-    bool m_unrecordedWrite = false;
     std::string m_trace;
 };
 

@@ -19,7 +19,6 @@ SequenceEmulation Emulate(const std::vector<std::uint8_t>& info)
     SequenceEmulation emulation{r7c, r7c->Handler(), info, {}};
     // Its device keeps no links: its channels are linked in the system, as the linking panel links them.
     emulation.linkInProgram = RelinkThroughSystemLinks;
-    emulation.linkWritesBlocks = true;
     return emulation;
 }
 

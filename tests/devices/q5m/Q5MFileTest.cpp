@@ -612,7 +612,7 @@ TEST_F(Q5MFileCommandTest, OpeningALibraryLeavesNoPresetCurrentAndReadsAnyChosen
         device->OpenLibraryFileCommand();
         EXPECT_EQ(script->Asked()[0].file.title, "Open Q5M Library File");
     }
-    EXPECT_EQ(device->GetInfo().currentPreset, 0) << "cleared before the dialog opened";
+    EXPECT_EQ(device->GetInfo().currentPreset, 4) << "a library writes the stored slots, not the current settings";
     EXPECT_EQ(device->GetPresetSettings(3)->gains[0].gain, 0);
 
     ScopedModalScript script;

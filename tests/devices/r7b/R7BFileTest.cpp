@@ -428,7 +428,7 @@ TEST_F(R7BFileTest, TheFileCommandsAskForTheirFileAndReadByItsExactExtension)
         EXPECT_EQ(script->Asked()[0].file.filter, c.filter);
         EXPECT_EQ(script->Asked()[0].file.defaultExtension, c.id == 24 ? "zkm61pre" : "zkm61lib");
         if (c.id == 29) {
-            EXPECT_EQ(device->m_info.currentPreset, 0) << "cleared before the dialog opened";
+            EXPECT_EQ(device->m_info.currentPreset, 4) << "a library writes the stored slots, not the current settings";
         }
         EXPECT_EQ(TakeQueue().empty(), c.loaded == nullptr);
         EXPECT_EQ(presetLoaded(*this) || libraryLoaded(*this), c.loaded != nullptr);

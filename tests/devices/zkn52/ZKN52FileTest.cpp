@@ -300,7 +300,8 @@ TEST_F(ZKN52FileTest, AnOutputChannelFileIs482DocumentedBytesAndAVersion1FileSti
     EXPECT_EQ(s.offsetGains[3].gain, offset3);
     EXPECT_EQ(s.offsetGains[12].gain, offset12);
     EXPECT_EQ(s.delays[4].delay, delay4) << "not linked";
-    EXPECT_EQ(device->GetInfo().currentPreset, 3) << "not marked modified";
+    EXPECT_EQ(device->GetInfo().currentPreset, 3 | 0x80)
+        << "the device marks its current preset for the blocks written";
     EXPECT_EQ(Sends(), (SentBlocks{{0, 0}, {0, 6}, {0, 9}})) << "the delays, outputs 0-3 and outputs 12-15";
 
     // A version-2 file carries the offset gain as well.
