@@ -31,9 +31,10 @@ Carried CarriedParams(const CProcObj& block)
     static constexpr std::array<std::int32_t, 3> kShortGain{0, 1, 2};
     // Delay, the second delay and the lock byte.
     static constexpr std::array<std::int32_t, 3> kDelay{0, 1, 2};
-    // The type as the device reports it, which keeps the others within its ranges and resets none, then gain,
-    // frequency, Q, bypass and the lock byte.
-    static constexpr std::array<std::int32_t, 6> kFilter{CFilterObj::kReportedType, 1, 2, 3, 5, 6};
+    // The type, which limits the others to its ranges, then gain, frequency, Q, bypass and the lock byte. The type
+    // is set as the user set it, not as a device reports it (CFilterObj::kReportedType): the Q a user's type change
+    // starts the band from is one the frame alters, which the device's link carries along with the type.
+    static constexpr std::array<std::int32_t, 6> kFilter{4, 1, 2, 3, 5, 6};
     // The automatic mode as the device reports it (the mode alone: the frame carries the fields a switch reset),
     // then threshold, attack, release, clip threshold, clip release and the lock byte.
     static constexpr std::array<std::int32_t, 7> kLimiter{CLimiterObj::kReportedAutoMode, 0, 1, 2, 3, 4, 7};
@@ -84,12 +85,9 @@ std::vector<SentField> FrameBlock(const CProcObj* block, const CParamValue& valu
     std::int32_t own = a.GetParamId();
     if (dynamic_cast<const CCompressorObj*>(block) != nullptr && (own == 2 || own == 3))
         own = own == 2 ? CCompressorObj::kReportedAttack : CCompressorObj::kReportedRelease;
-    // So does a limiter's frame its automatic mode, which a user's switch became, and a filter's frame its type.
+    // So does a limiter's frame its automatic mode, which a user's switch became.
     if (dynamic_cast<const CLimiterObj*>(block) != nullptr && own == CLimiterObj::kAutoMode)
         own = CLimiterObj::kReportedAutoMode;
-    if (dynamic_cast<const CFilterObj*>(block) != nullptr && dynamic_cast<const CFilterDynObj*>(block) == nullptr &&
-        own == CFilterObj::kTypeParam)
-        own = CFilterObj::kReportedType;
     // Each field as the block holds it, the value's own too: the frame carries what the block made of the value,
     // which the device held otherwise.
     std::vector<SentField> fields;
