@@ -479,8 +479,15 @@ void CDevice::DecideReadBack(const ReadBackEvent& event)
     case ReadBackCause::AnswerLikeReport:
         // Whether the device took the set and made that of it, or lost it and reported a change made at its panel,
         // only the device can tell: its link carried what the one or the other altered. Taken as a report, the
-        // frame shows the user's edit as the device holds it; the read shows the linked channels so too. A change
-        // made at the device goes into a slot a store waiting fills.
+        // frame shows the user's edit as the device holds it; the read shows the linked channels so too. Either
+        // way the device holds what the answer tells, not what the set's frame carried, and a store waiting behind
+        // the set fills its slot with that.
+        due = event.linkedField;
+        settingsChangedOtherwise = true;
+        break;
+    case ReadBackCause::Unlinked:
+        // The device took a channel out of the link a waiting set's copy reached: whether it took the set before,
+        // and what it holds there otherwise, only the device can tell, and a store waiting fills its slot with that.
         due = true;
         settingsChangedOtherwise = true;
         break;
@@ -653,6 +660,7 @@ void CDevice::ApplyRecordsAgain(bool afterReport, std::vector<PendingChange> don
     // Nothing here queues: a value goes through the door of what the device holds, which sends nothing, and a
     // recall or a slot's image changes the model only.
     const std::shared_ptr<bool> alive = m_alive;
+    std::vector<RelinkedField> relinked;
     for (std::size_t i = 0; i < records.size(); ++i) {
         const PendingChange& record = records[i];
         if (record.slotChange.apply)
@@ -680,9 +688,26 @@ void CDevice::ApplyRecordsAgain(bool afterReport, std::vector<PendingChange> don
             const bool alters = (field.altered && !recalled) || !(GetValue(a) == before);
             if (alters && (recalled || !field.altered))
                 altered.push_back(a);
-            if (!field.linked || !alters)
+            if (!field.linked)
                 continue;
-            for (int channel : i < beforeLinksChange ? field.linkedChannels : LinkedChannelsOf(field.value)) {
+            const std::vector<int> channels =
+                i < beforeLinksChange ? field.linkedChannels : LinkedChannelsOf(field.value);
+            // The model gave the user's value the channels the device's link gave it when the set was made, or when
+            // it was applied again since; where the device has since taken one out of the link (at its panel), the
+            // set will not reach it, and what the device holds there the model no longer knows.
+            if (channels != field.linkedChannels)
+                relinked.push_back({.serial = record.serial,
+                                    .address = a,
+                                    .channels = channels,
+                                    .unlinked = field.altered && !recalled &&
+                                                std::any_of(field.linkedChannels.begin(), field.linkedChannels.end(),
+                                                            [&channels](int channel) {
+                                                                return std::find(channels.begin(), channels.end(),
+                                                                                 channel) == channels.end();
+                                                            })});
+            if (!alters)
+                continue;
+            for (int channel : channels) {
                 TakeAsHeld(field.value.WithAddress(CParamAddress(a.GetDeviceKey(), channel, a.GetObjectType(),
                                                                  a.GetParamId(), a.GetSubIndex(), a.GetExtra())));
                 if (!*alive)
@@ -696,6 +721,25 @@ void CDevice::ApplyRecordsAgain(bool afterReport, std::vector<PendingChange> don
         else if (!markedBefore && IsPresetMarkedModified())
             SetPresetModified(false);
     }
+    if (!relinked.empty())
+        NoteRelinked(relinked);
+}
+
+void CDevice::NoteRelinked(const std::vector<RelinkedField>& relinked)
+{
+    std::lock_guard lock(m_mutex);
+    bool unlinked = false;
+    for (const RelinkedField& field : relinked) {
+        unlinked = unlinked || field.unlinked;
+        const auto record = FindPending(field.serial);
+        if (record == m_pending.end() || !record->change)
+            continue;
+        for (SentField& sent : record->change->block)
+            if (sent.value.GetAddress() == field.address)
+                sent.linkedChannels = field.channels;
+    }
+    if (unlinked)
+        DecideReadBack({.cause = ReadBackCause::Unlinked});
 }
 
 void CDevice::NoteAltered(std::uint64_t serial, const std::vector<CParamAddress>& altered, bool only)
@@ -1224,9 +1268,11 @@ bool CDevice::TakeFrame(CDeviceMessage& frame)
         std::lock_guard lock(m_mutex);
         DecideReadBack({.cause = ReadBackCause::AnswerUnderOpaque});
     }
-    if (!report && !doneAgain && AnswerPartsFromSet(frame.GetAnsweredSerial())) {
+    if (const AnswerParting parting =
+            !report && !doneAgain ? AnswerPartsFromSet(frame.GetAnsweredSerial()) : AnswerParting{};
+        parting.parts) {
         std::lock_guard lock(m_mutex);
-        DecideReadBack({.cause = ReadBackCause::AnswerLikeReport});
+        DecideReadBack({.cause = ReadBackCause::AnswerLikeReport, .linkedField = parting.linkedField});
     }
     if (!(frame.GetIndex() == DEVICE_OBJECT_INDEX && frame.GetCommand() == DEVCMD_POLL)) {
         std::vector<PendingChange> again;
@@ -1243,21 +1289,29 @@ bool CDevice::TakeFrame(CDeviceMessage& frame)
     return counts;
 }
 
-bool CDevice::AnswerPartsFromSet(std::uint64_t answered)
+CDevice::AnswerParting CDevice::AnswerPartsFromSet(std::uint64_t answered)
 {
     std::vector<SentField> sent;
     {
         std::lock_guard lock(m_mutex);
         if (m_lastAnswered.serial != answered || m_lastAnswered.block.empty())
-            return false;
+            return {};
         sent = m_lastAnswered.block;
     }
     // Looked at before what still waits is applied again: the model holds what the answer told, over what the device
     // reported before. A field the answer does not tell holds what the set left there (or a newer set of the block
     // waiting, which then reads back for nothing).
-    return std::any_of(sent.begin(), sent.end(), [this](const SentField& field) {
-        return !(GetValue(field.value.GetAddress()) == field.value) && !LinkedChannelsOf(field.value).empty();
-    });
+    AnswerParting parting;
+    for (const SentField& field : sent) {
+        if (GetValue(field.value.GetAddress()) == field.value)
+            continue;
+        parting.parts = true;
+        if (!LinkedChannelsOf(field.value).empty()) {
+            parting.linkedField = true;
+            break;
+        }
+    }
+    return parting;
 }
 
 void CDevice::AddCoveredFieldsOnAnswered(std::vector<CParamValue>& shown) const

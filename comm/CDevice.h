@@ -7,6 +7,7 @@
 #include "comm/IDeviceHost.h"
 #include "foundation/FamilyId.h"
 #include "foundation/CObjectProperties.h"
+#include "foundation/CParamAddress.h"
 #include "foundation/CParamValue.h"
 #include "foundation/ObjectType.h"
 #include "foundation/types/CIntRect.h"
@@ -66,8 +67,9 @@ enum class SetResult : std::uint8_t {
 // frame alters the field on the addressed channel (`altered`: the field the user set, and any the device was seen to
 // hold otherwise while the frame waited; once the device recalled a slot meanwhile, those the slot holds otherwise).
 // `linkedChannels`: where `linked`, the channels the device's link gives the field as the model held the links when
-// the set was queued, behind what waited before it: a message queued behind the set that changes the links (a recall)
-// is applied to the model at once, while the device takes the set under the links it holds before that message.
+// the set was queued, behind what waited before it, or, once the device linked or unlinked channels itself, when the
+// set was last applied again: a message queued behind the set that changes the links (a recall) is applied to the
+// model at once, while the device takes the set under the links it holds before that message.
 struct SentField {
     CParamValue value;
     bool linked = false;
@@ -671,10 +673,13 @@ private:
         Recall,
         // The answer to a set moved a field of its block while a message that cannot be applied again waits.
         AnswerUnderOpaque,
-        // The answer to a set left a field of its block otherwise than the set's frame carried it, on a channel the
-        // device links: it may be the device's report of a change made at its panel, with the same header, the set
-        // lost on its way, so what the device's link carried is not known.
+        // The answer to a set left a field of its block otherwise than the set's frame carried it: it may be the
+        // device's report of a change made at its panel, with the same header, the set lost on its way, so what the
+        // device's link carried is not known where the device links the field to other channels (`linkedField`),
+        // and a store waiting fills its slot with what the device holds, not what the set's frame carried.
         AnswerLikeReport,
+        // A channel the model copied a waiting set's value onto is no longer one the device's link gives it.
+        Unlinked,
         // Stored `slot` is read back.
         SlotReadBack,
     };
@@ -687,6 +692,7 @@ private:
         bool afterReport = false;
         bool coveredBlock = false;
         bool coveredRecall = false;
+        bool linkedField = false;
     };
     // The one function that decides, for each cause, whether the device's current settings are read back
     // (m_readAgainDue) and whether the stores still waiting read their slot back (MarkWaitingStoresToReadBack);
@@ -748,12 +754,28 @@ private:
     // anew by the recalled settings. UI thread, without the device mutex.
     void ApplyRecordsAgain(bool afterReport, std::vector<PendingChange> doneAgain, bool recalled = false);
     // Whether the answer `answered` to a set, just taken, leaves a field of the set's block otherwise than its frame
-    // carried it, where the device's link gives the field other channels (AnswerLikeReport). UI thread, without the
-    // device mutex.
-    bool AnswerPartsFromSet(std::uint64_t answered);
+    // carried it (AnswerLikeReport), and whether the device's link gives such a field other channels. UI thread,
+    // without the device mutex.
+    struct AnswerParting {
+        bool parts = false;
+        bool linkedField = false;
+    };
+    AnswerParting AnswerPartsFromSet(std::uint64_t answered);
     // To the fields an answered set showed while a change that cannot be applied again waits: those of the sets
     // waiting before that change, on the answered set's channel, which the answer may tell too. Mutex held.
     void AddCoveredFieldsOnAnswered(std::vector<CParamValue>& shown) const;
+    // A field of the set numbered `serial` that the device's link gives other `channels` than its record holds
+    // (SentField::linkedChannels): the device linked or unlinked channels since, `unlinked` where the model gave the
+    // user's value a channel the link no longer gives it.
+    struct RelinkedField {
+        std::uint64_t serial = 0;
+        CParamAddress address;
+        std::vector<int> channels;
+        bool unlinked = false;
+    };
+    // The records of those sets, when they wait, keep the channels the device's link gives each field now, which the
+    // model gave it; where one was unlinked, the device is read back (ReadBackCause::Unlinked). UI thread.
+    void NoteRelinked(const std::vector<RelinkedField>& relinked);
     // The record of the message numbered `serial`, when it waits, notes that its frame alters the fields at
     // `altered` (SentField::altered), and, where `only`, no other field. UI thread.
     void NoteAltered(std::uint64_t serial, const std::vector<CParamAddress>& altered, bool only);

@@ -84,12 +84,13 @@ bool CFilterObj::StoreExtra(const CParamValue& value)
     return true;
 }
 
-void CFilterObj::SetType(std::int32_t newType, const CParamAddress& address, CParamChanges* changes)
+void CFilterObj::SetType(std::int32_t newType, const CParamAddress& address, CParamChanges* changes,
+                         bool startFromTypeQ)
 {
     const std::int32_t oldType = type;
     const std::int32_t oldFrequency = frequency;
     type = newType;
-    if (newType != oldType) {
+    if (startFromTypeQ && newType != oldType) {
         if (newType >= FT_LOW_SHELF && newType <= FT_LOW_PASS)
             q = kPassAndShelfQ;
         else if (newType == FT_PHASE)
@@ -107,6 +108,8 @@ void CFilterObj::SetType(std::int32_t newType, const CParamAddress& address, CPa
     Report(changes, address, 3);
     if (frequency != oldFrequency)
         Report(changes, address, 2);
+    if (address.GetParamId() == kReportedType)
+        Report(changes, address, kTypeParam);
 }
 
 std::unique_ptr<CDeviceMessage> CFilterObj::StoreValue(const CParamValue& value, bool buildMessage,
@@ -125,8 +128,11 @@ std::unique_ptr<CDeviceMessage> CFilterObj::StoreValue(const CParamValue& value,
     case 3:
         q = LimitQByType(LimitQByLock(value.GetInt()), type);
         break;
-    case 4:
-        SetType(value.GetInt(), address, changes);
+    case kTypeParam:
+        SetType(value.GetInt(), address, changes, true);
+        break;
+    case kReportedType:
+        SetType(value.GetInt(), address, changes, false);
         break;
     case 5:
         flags = std::uint8_t(ClampUnsigned(value.GetInt(), 0, 1));
@@ -163,7 +169,8 @@ CParamValue CFilterObj::GetValue(const CParamAddress& address) const
         return CParamValue(address, frequency, PVT_FREQUENCY);
     case 3:
         return CParamValue(address, q, PVT_Q);
-    case 4:
+    case kTypeParam:
+    case kReportedType:
         return CParamValue(address, type, PVT_INDEX);
     case 5:
         return CParamValue(address, flags, PVT_BOOL);
@@ -267,17 +274,17 @@ CFilterObj::LockState CFilterObj::LockStateOf(std::int32_t paramId) const
 
 bool CFilterObj::IsParamEditable(const CParamAddress& address) const
 {
-    return LockStateOf(address.GetParamId()).editable;
+    return LockStateOf(Governing(address.GetParamId())).editable;
 }
 
 bool CFilterObj::IsParamHidden(const CParamAddress& address) const
 {
-    return LockStateOf(address.GetParamId()).hidden;
+    return LockStateOf(Governing(address.GetParamId())).hidden;
 }
 
 bool CFilterObj::IsParamLocked(const CParamAddress& address) const
 {
-    return LockStateOf(address.GetParamId()).locked;
+    return LockStateOf(Governing(address.GetParamId())).locked;
 }
 
 bool CFilterObj::IsValid() const

@@ -10,11 +10,16 @@ class CXPArchive;
 // Parameters: 1 gain (0.01 dB), 2 frequency (0.01 Hz), 3 Q (hundredths; degrees for FT_PHASE), 4 type,
 // 5 bypass switch (1 = bypassed), 6 the own lock byte. Gain, frequency, Q and the bypass switch are limited to
 // the type's range, and a type change brings Q and frequency into the new type's; only a type no device knows is
-// refused (CProcObj::SetValue).
+// refused (CProcObj::SetValue). A user's type change through 4 starts a shelf, pass or phase filter from its own Q;
+// a device keeps the Q it can, so its report of the type goes through 9: the type, the other fields kept within
+// its ranges and left to their own reports, locked and shown as 4.
 class CFilterObj : public CProcObj {
 public:
     static constexpr int kBlockSize = 16;
     static constexpr int kShortBlockSize = 8;
+    static constexpr std::int32_t kTypeParam = 4;
+    // The parameter a device's report of the type sets.
+    static constexpr std::int32_t kReportedType = 9;
 
     std::int32_t gain = 0;
     std::int32_t frequency = 100000;
@@ -83,5 +88,8 @@ protected:
 
     // The limits a file load applies.
     void ApplyLoadLimits();
-    void SetType(std::int32_t newType, const CParamAddress& address, CParamChanges* changes);
+    // `startFromTypeQ`: the user's change, which starts the band from the new type's own Q.
+    void SetType(std::int32_t newType, const CParamAddress& address, CParamChanges* changes, bool startFromTypeQ);
+    // The parameter whose lock bit and editing rule an id follows: the reported type follows the type.
+    static std::int32_t Governing(std::int32_t paramId) { return paramId == kReportedType ? kTypeParam : paramId; }
 };

@@ -2,6 +2,7 @@
 
 #include "comm/dsp/BlockBytes.h"
 #include "comm/dsp/CCompressorObj.h"
+#include "comm/dsp/CFilterObj.h"
 #include "comm/dsp/CLimiterObj.h"
 #include "devices/shared/LinkGroupChange.h"
 
@@ -71,7 +72,7 @@ void CQ5MDevice::OnInputInfo(int channel, const std::uint8_t* data)
     apply(0, 2, 0, data[12] >> 1 & 1, PVT_BOOL);
     for (int b = 0; b < CQ5MSettings::kInputBands; ++b) {
         const std::uint8_t* band = data + 14 + 18 * b;
-        apply(3, 4, b, Word(band), PVT_INDEX);
+        apply(3, CFilterObj::kReportedType, b, Word(band), PVT_INDEX);
         apply(3, 2, b, Word(band + 4), PVT_FREQUENCY);
         apply(3, 1, b, Word(band + 8), PVT_HUNDREDTHS);
         apply(3, 3, b, Word(band + 12), PVT_Q);
@@ -83,7 +84,7 @@ void CQ5MDevice::OnInputInfo(int channel, const std::uint8_t* data)
     apply(5, 4, 0, Word(data + 134), PVT_HUNDREDTHS);
     apply(5, 1, 0, Word(data + 138), PVT_INTEGER);
     apply(2, 0, 0, Word(data + 143), PVT_DELAY);
-    apply(3, 4, 6, Word(data + 152), PVT_INDEX);
+    apply(3, CFilterObj::kReportedType, 6, Word(data + 152), PVT_INDEX);
     apply(3, 2, 6, Word(data + 156), PVT_FREQUENCY);
     apply(3, 5, 6, data[160], PVT_BOOL);
     for (int b = 0; b < CQ5MSettings::kDynamicBands; ++b)
@@ -127,7 +128,7 @@ void CQ5MDevice::OnOutputInfo(int channel, const std::uint8_t* data)
     for (int b = 0; b < CQ5MSettings::kOutputBands; ++b) {
         const std::uint8_t* band = data + 56 + 18 * b;
         apply(3, 6, b, band[17], PVT_INDEX);
-        apply(3, 4, b, Word(band), PVT_INDEX);
+        apply(3, CFilterObj::kReportedType, b, Word(band), PVT_INDEX);
         apply(3, 2, b, Word(band + 4), PVT_FREQUENCY);
         apply(3, 1, b, Word(band + 8), PVT_HUNDREDTHS);
         apply(3, 3, b, Word(band + 12), PVT_Q);
@@ -136,7 +137,7 @@ void CQ5MDevice::OnOutputInfo(int channel, const std::uint8_t* data)
     for (int pass = 0; pass < 2; ++pass) {
         const std::uint8_t* filter = data + 200 + 10 * pass;
         const int sub = 8 + pass;
-        apply(3, 4, sub, Word(filter), PVT_INDEX);
+        apply(3, CFilterObj::kReportedType, sub, Word(filter), PVT_INDEX);
         apply(3, 2, sub, Word(filter + 4), PVT_FREQUENCY);
         apply(3, 5, sub, filter[8], PVT_BOOL);
         apply(3, 6, sub, filter[9], PVT_INDEX);
@@ -187,7 +188,7 @@ void CQ5MDevice::OnSingleObject(int channel, const CDeviceMessage& message)
         if (band >= 0 && band < bands) {
             if (length < 21)
                 return;
-            apply(3, 4, band, Word(d + 4), PVT_INDEX);
+            apply(3, CFilterObj::kReportedType, band, Word(d + 4), PVT_INDEX);
             apply(3, 2, band, Word(d + 8), PVT_FREQUENCY);
             apply(3, 1, band, Word(d + 12), PVT_HUNDREDTHS);
             apply(3, 3, band, Word(d + 16), PVT_Q);
@@ -195,7 +196,7 @@ void CQ5MDevice::OnSingleObject(int channel, const CDeviceMessage& message)
         } else if (band >= bands && band <= lastFilter) {
             if (length < 13)
                 return;
-            apply(3, 4, band, Word(d + 4), PVT_INDEX);
+            apply(3, CFilterObj::kReportedType, band, Word(d + 4), PVT_INDEX);
             apply(3, 2, band, Word(d + 8), PVT_FREQUENCY);
             apply(3, 5, band, d[12], PVT_BOOL);
         }

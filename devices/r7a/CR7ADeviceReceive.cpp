@@ -8,6 +8,7 @@
 
 #include "comm/dsp/BlockBytes.h"
 #include "comm/dsp/CCompressorObj.h"
+#include "comm/dsp/CFilterObj.h"
 #include "comm/dsp/CLimiterObj.h"
 #include "core/IFamilyHost.h"
 #include "foundation/Messages.h"
@@ -645,7 +646,7 @@ public:
     {
         if (output)
             Apply(3, 6, band, p[17], PVT_INDEX);
-        Apply(3, 4, band, Int(p), PVT_INDEX);
+        Apply(3, CFilterObj::kReportedType, band, Int(p), PVT_INDEX);
         Apply(3, 2, band, Int(p + 4), PVT_FREQUENCY);
         Apply(3, 1, band, Int(p + 8), PVT_HUNDREDTHS);
         Apply(3, 3, band, Int(p + 12), PVT_Q);
@@ -695,7 +696,7 @@ void CR7ADevice::ApplyInputInfo(int channel, const std::uint8_t* p)
     }
     for (int b = 0; b < kInputBands; ++b)
         sink.ApplyBand(b, p + 172 + 20 * b, false);
-    sink.Apply(3, 4, kInputHighPass, Int(p + 332), PVT_INDEX);
+    sink.Apply(3, CFilterObj::kReportedType, kInputHighPass, Int(p + 332), PVT_INDEX);
     sink.Apply(3, 2, kInputHighPass, Int(p + 336), PVT_FREQUENCY);
     sink.Apply(3, 5, kInputHighPass, p[340], PVT_BOOL);
     for (int b = 0; b < CGEQObj::kBands; ++b)
@@ -712,7 +713,7 @@ void CR7ADevice::ApplyOutputInfo(int channel, const std::uint8_t* p)
     for (int f = 0; f < 2; ++f) {
         const std::uint8_t* x = p + 320 + 12 * f;
         const int sub = f == 0 ? kOutputHighPass : kOutputLowPass;
-        sink.Apply(3, 4, sub, Int(x), PVT_INDEX);
+        sink.Apply(3, CFilterObj::kReportedType, sub, Int(x), PVT_INDEX);
         sink.Apply(3, 2, sub, Int(x + 4), PVT_FREQUENCY);
         sink.Apply(3, 5, sub, x[8], PVT_BOOL);
         sink.Apply(3, 6, sub, x[9], PVT_INDEX);
@@ -764,7 +765,7 @@ void CR7ADevice::ApplySingleObject(int channel, int objectType, std::int32_t len
         if (band >= 0 && band < bands) {
             if (!HasBytes(objectType, length, 21))
                 break;
-            sink.Apply(3, 4, band, Int(p + 4), PVT_INDEX);
+            sink.Apply(3, CFilterObj::kReportedType, band, Int(p + 4), PVT_INDEX);
             sink.Apply(3, 2, band, Int(p + 8), PVT_FREQUENCY);
             sink.Apply(3, 1, band, Int(p + 12), PVT_HUNDREDTHS);
             sink.Apply(3, 3, band, Int(p + 16), PVT_Q);
@@ -773,7 +774,7 @@ void CR7ADevice::ApplySingleObject(int channel, int objectType, std::int32_t len
                    (!input && (band == kOutputHighPass || band == kOutputLowPass))) {
             if (!HasBytes(objectType, length, 13))
                 break;
-            sink.Apply(3, 4, band, Int(p + 4), PVT_INDEX);
+            sink.Apply(3, CFilterObj::kReportedType, band, Int(p + 4), PVT_INDEX);
             sink.Apply(3, 2, band, Int(p + 8), PVT_FREQUENCY);
             sink.Apply(3, 5, band, p[12], PVT_BOOL);
         }

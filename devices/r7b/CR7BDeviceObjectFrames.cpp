@@ -6,6 +6,7 @@
 
 #include "comm/dsp/BlockBytes.h"
 #include "comm/dsp/CCompressorObj.h"
+#include "comm/dsp/CFilterObj.h"
 #include "comm/dsp/CLimiterObj.h"
 #include "core/ParamRouting.h"
 #include "devices/r7b/R7BParameterBlocks.h"
@@ -68,7 +69,7 @@ public:
     // An EQ band or filter of the whole-channel image: type, frequency, [gain, Q,] flags.
     void Filter(int sub, int at, bool full, int flagsAt)
     {
-        Set(kFilter, 4, sub, Int(at), PVT_INDEX);
+        Set(kFilter, CFilterObj::kReportedType, sub, Int(at), PVT_INDEX);
         Set(kFilter, 2, sub, Int(at + 4), PVT_FREQUENCY);
         if (full) {
             Set(kFilter, 1, sub, Int(at + 8), PVT_HUNDREDTHS);
@@ -135,13 +136,13 @@ void CR7BDevice::ApplySingleBlock(ChannelValues& values, int channel, int kind)
         const bool filter =
             IsInput(channel) ? band == kInputHighPass : band == kOutputHighPass || band == kOutputLowPass;
         if (peq && values.Holds(21)) {
-            values.Set(kFilter, 4, band, values.Int(4), PVT_INDEX);
+            values.Set(kFilter, CFilterObj::kReportedType, band, values.Int(4), PVT_INDEX);
             values.Set(kFilter, 2, band, values.Int(8), PVT_FREQUENCY);
             values.Set(kFilter, 1, band, values.Int(12), PVT_HUNDREDTHS);
             values.Set(kFilter, 3, band, values.Int(16), PVT_Q);
             values.Set(kFilter, 5, band, values.Byte(20), PVT_BOOL);
         } else if (filter && values.Holds(13)) {
-            values.Set(kFilter, 4, band, values.Int(4), PVT_INDEX);
+            values.Set(kFilter, CFilterObj::kReportedType, band, values.Int(4), PVT_INDEX);
             values.Set(kFilter, 2, band, values.Int(8), PVT_FREQUENCY);
             values.Set(kFilter, 5, band, values.Byte(12), PVT_BOOL);
         }

@@ -5,6 +5,7 @@
 
 #include "comm/dsp/BlockBytes.h"
 #include "comm/dsp/CCompressorObj.h"
+#include "comm/dsp/CFilterObj.h"
 #include "comm/dsp/CLimiterObj.h"
 #include "core/ParamRouting.h"
 #include "devices/r7b/R7BCommands.h"
@@ -49,7 +50,7 @@ public:
     // frequency into its own range, which the reported values then replace.
     void Band(int channel, int sub, int at, bool withByte14)
     {
-        Set(channel, kFilter, 4, sub, Byte(at + 12), PVT_INDEX);
+        Set(channel, kFilter, CFilterObj::kReportedType, sub, Byte(at + 12), PVT_INDEX);
         Set(channel, kFilter, 2, sub, Int(at), PVT_FREQUENCY);
         Set(channel, kFilter, 1, sub, Int(at + 4), PVT_HUNDREDTHS);
         Set(channel, kFilter, 3, sub, Int(at + 8), PVT_Q);
@@ -61,7 +62,7 @@ public:
     // A filter in its 8-byte form: frequency, type, enable and, for outputs, one more byte.
     void ShortFilter(int channel, int sub, int at, bool withByte6)
     {
-        Set(channel, kFilter, 4, sub, Byte(at + 4), PVT_INDEX);
+        Set(channel, kFilter, CFilterObj::kReportedType, sub, Byte(at + 4), PVT_INDEX);
         Set(channel, kFilter, 2, sub, Int(at), PVT_FREQUENCY);
         Set(channel, kFilter, 5, sub, Byte(at + 5), PVT_BOOL);
         if (withByte6)

@@ -5,6 +5,7 @@
 #include "comm/dsp/BlockBytes.h"
 #include "core/IDevicePanel.h"
 #include "comm/dsp/CCompressorObj.h"
+#include "comm/dsp/CFilterObj.h"
 #include "comm/dsp/CLimiterObj.h"
 #include "core/IFamilyHost.h"
 #include "devices/shared/LinkGroupChange.h"
@@ -62,7 +63,7 @@ public:
     // A 20-byte EQ band: type, frequency, gain and Q words, the bypass byte and, on outputs, the lock byte.
     void Band(int sub, const std::uint8_t* band, bool withLock) const
     {
-        (*this)(3, 4, sub, Word(band), PVT_INDEX);
+        (*this)(3, CFilterObj::kReportedType, sub, Word(band), PVT_INDEX);
         (*this)(3, 2, sub, Word(band + 4), PVT_FREQUENCY);
         (*this)(3, 1, sub, Word(band + 8), PVT_HUNDREDTHS);
         (*this)(3, 3, sub, Word(band + 12), PVT_Q);
@@ -73,7 +74,7 @@ public:
     // A 12-byte crossover filter: type and frequency words, the bypass byte and, on outputs, the lock byte.
     void CrossoverFilter(int sub, const std::uint8_t* filter, bool withLock) const
     {
-        (*this)(3, 4, sub, Word(filter), PVT_INDEX);
+        (*this)(3, CFilterObj::kReportedType, sub, Word(filter), PVT_INDEX);
         (*this)(3, 2, sub, Word(filter + 4), PVT_FREQUENCY);
         (*this)(3, 5, sub, filter[8] != 0, PVT_BOOL);
         if (withLock)

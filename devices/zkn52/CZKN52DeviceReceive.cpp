@@ -2,6 +2,7 @@
 #include "devices/zkn52/CZKN52Device.h"
 
 #include "comm/dsp/BlockBytes.h"
+#include "comm/dsp/CFilterObj.h"
 #include "comm/dsp/CLimiterObj.h"
 #include "core/IDevicePanel.h"
 #include "core/IFamilyHost.h"
@@ -333,7 +334,7 @@ void CZKN52Device::OnSettingsBlock(std::int32_t length, const std::uint8_t* payl
             }
             for (int sub : {CZKN52Settings::kHighPass, CZKN52Settings::kLowPass}) {
                 Report(CParamAddress(key, o, kFilter, 6, sub, 0), SignedByte(e[6]), PVT_INDEX);
-                Report(CParamAddress(key, o, kFilter, 4, sub, 0), e[4], PVT_INDEX);
+                Report(CParamAddress(key, o, kFilter, CFilterObj::kReportedType, sub, 0), e[4], PVT_INDEX);
                 Report(CParamAddress(key, o, kFilter, 2, sub, 0), Int(e), PVT_FREQUENCY);
                 Report(CParamAddress(key, o, kFilter, 5, sub, 0), SignedByte(e[5]) != 0, PVT_BOOL);
                 e += 8;
@@ -462,7 +463,7 @@ void CZKN52Device::OnOutputReport(int o, const std::uint8_t* data)
     for (int sub : {CZKN52Settings::kHighPass, CZKN52Settings::kLowPass}) {
         const std::uint8_t* e = data + 320 + 12 * (sub - CZKN52Settings::kHighPass);
         Report(CParamAddress(key, o, kFilter, 6, sub, 0), e[9], PVT_INDEX);
-        Report(CParamAddress(key, o, kFilter, 4, sub, 0), Int(e), PVT_INDEX);
+        Report(CParamAddress(key, o, kFilter, CFilterObj::kReportedType, sub, 0), Int(e), PVT_INDEX);
         Report(CParamAddress(key, o, kFilter, 2, sub, 0), Int(e + 4), PVT_FREQUENCY);
         Report(CParamAddress(key, o, kFilter, 5, sub, 0), e[8] != 0, PVT_BOOL);
     }

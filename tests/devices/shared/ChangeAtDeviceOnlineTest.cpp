@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -169,6 +170,40 @@ TEST_P(ChangeAtDeviceOnlineTest, ALimiterSwitchedToAutomaticModeKeepsTheFieldsTh
     EXPECT_EQ(ParamRouting::GetParamValue(limiter(changed, 1)).GetInt(), attack);
     EXPECT_EQ(ParamRouting::GetParamValue(limiter(partner, 1)).GetInt(), partnerAttack);
     ExpectModelHoldsDevice(family, *device, online.emulator, *emulated, Compared::Current);
+}
+
+// An EQ band of a linked output made a high-pass filter at the device's panel. The program's own type change starts
+// the band from the new type's Q; the device keeps every field it can within the new type's ranges, and its link
+// carries to the partner what the change altered (the type, not a Q it left), the partner's band then kept within
+// the type's ranges as well.
+TEST_P(ChangeAtDeviceOnlineTest, ABandGivenAnotherTypeKeepsTheQsTheDeviceLeft)
+{
+    CDevice* device = ReadDevice();
+    ASSERT_NE(device, nullptr) << "the device was never found and read";
+    const int changed = LinkedOutput(*device, 0);
+    const int partner = LinkedOutput(*device, 1);
+    const auto number = [](const CParamAddress& address) { return ParamRouting::GetParamValue(address).GetInt(); };
+    // A band whose Qs the held settings give the two outputs apart, the changed one's within the high-pass range.
+    constexpr std::int32_t kHighPass = 3, kLowestQ = 25, kHighestQ = 300;
+    for (int b = 0; b < 8; ++b) {
+        const auto band = [&](int channel, int param) {
+            return CParamAddress(device->GetKey(), channel, 3, param, b, 0);
+        };
+        const std::int32_t q = number(band(changed, 3)), partnerQ = number(band(partner, 3));
+        if (ParamRouting::GetParamValue(band(changed, 4)).GetType() == 0 || number(band(changed, 4)) == kHighPass ||
+            q == partnerQ || q < kLowestQ || q > kHighestQ)
+            continue;
+        ASSERT_TRUE(played->ChangeAtPanel(changed, 3, 4, kHighPass, b));
+        ASSERT_TRUE(FamilyOnline::RunUntil([&] { return number(band(changed, 4)) == kHighPass; }))
+            << "the model never took the change the device reported";
+        ASSERT_TRUE(online.Settle());
+        EXPECT_EQ(number(band(partner, 4)), kHighPass) << "the device's link carries the type";
+        EXPECT_EQ(number(band(changed, 3)), q);
+        EXPECT_EQ(number(band(partner, 3)), std::clamp(partnerQ, kLowestQ, kHighestQ));
+        ExpectModelHoldsDevice(family, *device, online.emulator, *emulated, Compared::Current);
+        return;
+    }
+    GTEST_SKIP() << family.name << "'s held settings give the linked outputs' bands one Q";
 }
 
 INSTANTIATE_TEST_SUITE_P(Families, ChangeAtDeviceOnlineTest, ::testing::ValuesIn(LinkingHeldFamilies()),

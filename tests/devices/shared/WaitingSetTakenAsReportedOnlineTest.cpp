@@ -24,6 +24,7 @@
 #include "tests/emulator/IEmuFamily.h"
 #include "tests/emulator/q5m/CEmuQ5M.h"
 #include "tests/emulator/r7a/CEmuR7ADevice.h"
+#include "tests/emulator/x9/CEmuX9.h"
 
 #include <gtest/gtest.h>
 
@@ -386,6 +387,95 @@ TEST_P(SetLostUnderPanelReportOnlineTest, TheModelEndsHoldingWhatTheDeviceHolds)
     ExpectModelHoldsDevice(family, *device, online.emulator, *emulated, Compared::Current);
 }
 
+// A gain set of a channel without links, and a store waiting behind it; the device loses the set, and its panel
+// sets that gain meanwhile, told with the header of the answer the program awaits, which ends its wait. The device
+// then stores the gain it holds: the slot holds what the device held when it took the store, not the set's value.
+TEST_P(SetLostUnderPanelReportOnlineTest, AStoreWaitingBehindTheSetHoldsWhatTheDeviceHeld)
+{
+    CDevice* device = GoOnline(false);
+    ASSERT_NE(device, nullptr);
+    const CParamAddress gain(key, 0, 0, 0, 0, 0);
+    const std::int32_t panelGain = Number(gain) == -3000 ? -3100 : -3000;
+    const auto gainSet = [](const CEmuFrame& frame) { return frame.index == 0 && frame.subIndex == 0; };
+    const std::size_t sets = emulated->CountReceived(gainSet);
+    const int slot = family.stored.front() - 1;
+
+    emulated->DropNextRequest(gainSet);
+    Send(CParamValue(gain, panelGain + 1800));
+    preset_list_steps::Store(core, preset_list_steps::PresetListOf(family.name), *device, slot);
+    ASSERT_TRUE(FamilyOnline::RunUntil([&] { return emulated->CountReceived(gainSet) > sets; }));
+    ASSERT_TRUE(played->ChangeAtPanel(0, 0, 0, panelGain));
+    ASSERT_TRUE(online.Settle());
+    EXPECT_EQ(Number(gain), panelGain) << "the model shows the gain the device holds";
+    ExpectModelHoldsDevice(family, *device, online.emulator, *emulated, Compared::Stored);
+}
+
+// The link masks the device holds for its current settings, one byte a channel, the outputs' from `outputsAt` on,
+// and how it tells of a link changed at its panel: with its current header (the X9), or with its notice that its
+// settings changed.
+struct PanelLinksRow {
+    const char* family;
+    int outputsAt;
+};
+
+const PanelLinksRow kPanelLinksRows[] = {{"R7A", 4}, {"X9", 4}};
+
+void PrintTo(const PanelLinksRow& row, std::ostream* out)
+{
+    *out << row.family;
+}
+
+class UnlinkedAtPanelOnlineTest : public WaitingSetTakenAsReportedOnlineTestBase,
+                                  public ::testing::WithParamInterface<PanelLinksRow> {
+protected:
+    UnlinkedAtPanelOnlineTest() : WaitingSetTakenAsReportedOnlineTestBase(HeldFamilyNamed(GetParam().family)) {}
+
+    // Takes output `output` (counted from the first output) out of its link group at the device's panel, as the
+    // device takes the masks from the program, and tells of it as the family's device does.
+    void UnlinkAtPanel(int output)
+    {
+        const bool x9 = std::string(family.name) == "X9";
+        std::vector<std::uint8_t> masks;
+        if (x9) {
+            const CEmuX9Settings settings = dynamic_cast<CEmuX9&>(*played).Settings(0);
+            masks.assign(settings.header.begin() + 148, settings.header.begin() + 156);
+        } else {
+            const std::vector<std::uint8_t> header = dynamic_cast<CEmuR7ADevice&>(*played).Header(0);
+            masks.assign(header.begin() + CEmuR7ADevice::kHeaderLinks,
+                         header.begin() + CEmuR7ADevice::kHeaderLinks + 12);
+        }
+        const std::size_t at = std::size_t(GetParam().outputsAt);
+        for (std::size_t k = at; k < masks.size(); ++k)
+            masks[k] = std::uint8_t(masks[k] & ~(1u << output));
+        masks[at + std::size_t(output)] = std::uint8_t(1u << output);
+        emulated->ActByItself(CEmuFrame{DEVICE_OBJECT_INDEX, 0, DEVCMD_SET_LINKS, masks}, !x9);
+        if (x9)
+            emulated->ActByItself(CEmuFrame::WithValue(DEVICE_OBJECT_INDEX, 0, DEVCMD_GET_PRESET_HEADER, 0));
+    }
+};
+
+// Two linked outputs. The program sets the first output's gain while an answer is held, and copies it to the second
+// as the device's link will; meanwhile the device takes the first output out of the link at its panel, and then
+// takes the set, which its link no longer carries: the second output keeps the gain the device held.
+TEST_P(UnlinkedAtPanelOnlineTest, TheLinkedOutputKeepsWhatTheDeviceHeld)
+{
+    CDevice* device = GoOnline(true);
+    ASSERT_NE(device, nullptr);
+    const auto gain = [&](int channel) { return CParamAddress(key, channel, 0, 0, 0, 0); };
+    const std::int32_t held = Number(gain(partner));
+    const std::int32_t own = Number(gain(set)) == -2800 ? -2700 : -2800;
+    ASSERT_NE(own, held);
+
+    ASSERT_TRUE(HoldAnAnswer(*device));
+    Send(CParamValue(gain(set), own));
+    ASSERT_EQ(Number(gain(partner)), own) << "the program's copy as the device's link would carry it";
+    UnlinkAtPanel(family.linkedOutputs[0]);
+    ASSERT_TRUE(online.Settle());
+    EXPECT_EQ(Number(gain(set)), own);
+    EXPECT_EQ(Number(gain(partner)), held) << "the device's link no longer carried the set";
+    ExpectModelHoldsDevice(family, *device, online.emulator, *emulated, Compared::Current);
+}
+
 // Two channels linked on the device. The device changes a field of the first channel's block by itself (its link
 // copies it to the second) and tells only that its settings changed, so the program reads it back; the first read
 // is answered only once it is written again, and the user sets another field of the same block meanwhile. The
@@ -486,6 +576,10 @@ INSTANTIATE_TEST_SUITE_P(Families, CompressorReleaseOnlineTest, ::testing::Value
 INSTANTIATE_TEST_SUITE_P(Blocks, SetBehindReadBackOnlineTest, ::testing::ValuesIn(kReadBackRows),
                          [](const ::testing::TestParamInfo<ReadBackRow>& info) {
                              return std::string(info.param.name);
+                         });
+INSTANTIATE_TEST_SUITE_P(Families, UnlinkedAtPanelOnlineTest, ::testing::ValuesIn(kPanelLinksRows),
+                         [](const ::testing::TestParamInfo<PanelLinksRow>& info) {
+                             return std::string(info.param.family);
                          });
 INSTANTIATE_TEST_SUITE_P(Families, WaitingMuteOnlineTest, ::testing::ValuesIn(HeldFamilies()), NameOf);
 INSTANTIATE_TEST_SUITE_P(Families, SetsAcrossRecallOnlineTest, ::testing::ValuesIn(LinkingHeldFamilies()), NameOf);
