@@ -196,6 +196,13 @@ void CR7BDevice::OnDeviceMessage(std::int32_t command, std::int32_t length, cons
         return;
     if (HandleTransferAnswer(command, length, payload))
         return;
+    // A change told by the notice alone is read as the program reads what it cannot know: the channels' reports leave
+    // out the network matrix and the outputs' offset gains, and a set of those the device took after it broke a link
+    // at its panel is not where the model's link copied it.
+    if (command == DEVCMD_SETTINGS_CHANGED) {
+        ReadCurrentSettingsAgain();
+        return;
+    }
     if (HandlePresetSlotAnswer(PresetSlots(), command, length, payload))
         return;
     switch (command) {

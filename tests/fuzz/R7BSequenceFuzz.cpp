@@ -20,8 +20,8 @@ SequenceEmulation Emulate(const std::vector<std::uint8_t>& info)
     SequenceEmulation emulation{r7b, r7b->Handler(), info, {}};
     emulation.linkInProgram = RelinkThroughWizard;
     // Its program reads no matrix, compressor or dynamic-EQ report the device sends unasked, but reads them when it
-    // reads the device again, as it does when the device tells that its settings changed; the network matrix and the
-    // offset gains it reads in neither way.
+    // reads the device again, as it does when the device tells that its settings changed; a change of the network
+    // matrix or an offset gain at its panel the device tells by its report alone, which the program does not read.
     emulation.unreadPanelKinds = {1, 5, 6};
     emulation.unreadToldAsSettingsChanged = true;
     emulation.unlearnedPanelKinds = {12, 13};
