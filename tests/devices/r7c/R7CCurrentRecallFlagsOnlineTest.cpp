@@ -103,7 +103,14 @@ TEST_F(R7CCurrentRecallFlagsOnlineTest, AStoreMadeAtTheDeviceGivesTheCurrentSett
     std::copy_n(name.begin(), CR7CPresetHeader::kNameSize, store.begin() + 8);
     const std::size_t told = emulated->ActsTold();
     emulated->ActByItself({DEVICE_OBJECT_INDEX, 0, DEVCMD_STORE_PRESET, store});
-    ASSERT_TRUE(FamilyOnline::RunUntil([&] { return emulated->ActsTold() > told && online.Settle(); }));
+    // The store's answer travels on its own after the device counted it told: a settled program may not have it
+    // yet. Bounded; the comparisons below say what differs when the model never holds the device's word.
+    FamilyOnline::RunUntil(
+        [&] {
+            return emulated->ActsTold() > told && online.Settle() &&
+                   r7c.GetCurrentHeader().recallFlags == FlagsInDevice(0);
+        },
+        5000);
 
     ASSERT_EQ(FlagsInDevice(0), kSlotFlags);
     EXPECT_EQ(r7c.GetCurrentHeader().recallFlags, FlagsInDevice(0));
