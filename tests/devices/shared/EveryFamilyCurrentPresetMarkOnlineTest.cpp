@@ -1,6 +1,6 @@
 // The device keeps the number of its current preset and marks it changed for every write of its current settings,
-// whoever makes it: a reset to defaults, a paste, a link's copy of a channel, a preset file opened; a library
-// written into the stored slots leaves it alone, and so does a dialog the user cancels. For a device of each DSP
+// whoever makes it: a reset to defaults, a paste, a link's copy of a channel, a preset file opened; the library
+// command, which writes the stored slots only, leaves it alone, its dialog cancelled too. For a device of each DSP
 // family whose current-preset byte the tests read, the program recalls a stored slot and then does one of those,
 // some behind a store that still waits when the write is queued (so the store's answer comes while the write waits,
 // and the program must apply the write's mark again over it). The model's byte must end as the device's.
