@@ -288,6 +288,15 @@ void CDSPDevice::ReadSlotDirectoryAgain()
     QueueLocked(CDeviceMessage::DeviceRequest(DEVCMD_GET_PRESET_LIST));
 }
 
+void CDSPDevice::TakeSlotCommandAgain(int slot, bool stored)
+{
+    std::unique_lock lock(GetMutex());
+    const PendingAction step = CurrentPresetStep(slot, stored);
+    lock.unlock();
+    if (step)
+        step();
+}
+
 CDevice::SlotChange CDSPDevice::SlotChangeOf(const CDeviceMessage& message)
 {
     if (message.GetIndex() != DEVICE_OBJECT_INDEX || message.GetLength() < 4)

@@ -170,6 +170,8 @@ protected:
     // The directory is asked for, as the first read of the slots does; its answer writes every slot's stored flag
     // and asks for each stored slot's header, which asks for its blocks.
     void ReadSlotDirectoryAgain() override;
+    // The current-preset byte as the store or delete moves it (CurrentPresetStep).
+    void TakeSlotCommandAgain(int slot, bool stored) override;
     // What the program's recall of `slot`, queued now, does to the model until the device answers it: the device's
     // recall of the slot as the slot stood when the recall was sent (ApplyRecalledSlot over the slot's image), since
     // a store, delete or rename queued behind the recall changes the slot's records at once. Without slot images, the

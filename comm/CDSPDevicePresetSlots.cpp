@@ -85,7 +85,7 @@ void CDSPDevice::OnSlotStored(const PresetSlotTable& table, std::int32_t length,
         TakeStoredSlot(stored->slot, stored->recallFlags, stored->name, stored->nameLength);
         // A store the device made by itself took the settings the device held; the model shows them only with the
         // program's changes still waiting applied over them, so the slot is read back then. One made again for a
-        // write again of the program's own is read back whatever waits (StoredAgain).
+        // write again of the program's own is read back whatever waits (SlotCommandDoneAgain).
         if (HasPendingChanges())
             ReadSlotBack(stored->slot);
         return;

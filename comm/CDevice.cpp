@@ -1186,14 +1186,15 @@ std::optional<CDevice::PendingChange> CDevice::SetDoneAgain(const CDeviceMessage
     return set;
 }
 
-std::optional<int> CDevice::StoredAgain(const CDeviceMessage& frame)
+std::optional<CDevice::SlotCommandAgain> CDevice::SlotCommandDoneAgain(const CDeviceMessage& frame)
 {
     std::lock_guard lock(m_mutex);
     if (frame.GetRepeatedSerial() == 0 || frame.GetRepeatedSerial() != m_lastAnswered.serial ||
-        m_lastAnswered.index != DEVICE_OBJECT_INDEX || m_lastAnswered.command != DEVCMD_STORE_PRESET)
+        m_lastAnswered.index != DEVICE_OBJECT_INDEX ||
+        (m_lastAnswered.command != DEVCMD_STORE_PRESET && m_lastAnswered.command != DEVCMD_DELETE_PRESET))
         return std::nullopt;
-    // The slot asked: not every family's answer names the slot it stored.
-    return m_lastAnswered.firstWord;
+    // The slot asked: not every family's answer names the slot it stored or deleted.
+    return SlotCommandAgain{m_lastAnswered.firstWord, m_lastAnswered.command == DEVCMD_STORE_PRESET};
 }
 
 bool CDevice::TakeFrame(CDeviceMessage& frame)
@@ -1239,9 +1240,11 @@ bool CDevice::TakeFrame(CDeviceMessage& frame)
     // its panel, which is all a frame of the device's own could otherwise be taken for.
     std::optional<PendingChange> doneAgain = SetDoneAgain(frame);
     // So does a further answer to a store: the device stored again, after whatever it did meanwhile, so the model's
-    // copy of the slot is no longer known and the slot is read back.
-    if (const std::optional<int> slot = StoredAgain(frame))
-        slotsToRead.push_back(*slot);
+    // copy of the slot is no longer known and the slot is read back; and a store or delete done again leaves the
+    // current preset as it leaves it then, over a recall the device made meanwhile, whatever its answer tells.
+    const std::optional<SlotCommandAgain> slotCommandAgain = SlotCommandDoneAgain(frame);
+    if (slotCommandAgain && slotCommandAgain->stored)
+        slotsToRead.push_back(slotCommandAgain->slot);
     const std::uint64_t answered = doneAgain ? frame.GetRepeatedSerial() : frame.GetAnsweredSerial();
     const std::shared_ptr<bool> alive = m_alive;
     const bool markedBefore = IsPresetMarkedModified();
@@ -1256,6 +1259,9 @@ bool CDevice::TakeFrame(CDeviceMessage& frame)
     }
     if (!*alive)
         return counts;
+    // Before what still waits is applied again: a store or recall waiting moves the current preset after it.
+    if (slotCommandAgain)
+        TakeSlotCommandAgain(slotCommandAgain->slot, slotCommandAgain->stored);
     // The set done again marks the preset as the device marked it for the set, not for each field its answer tells
     // (a mute's answer telling a gain that a recall meanwhile put back marks nothing).
     if (doneAgain && !doneAgain->marksPreset && !markedBefore && IsPresetMarkedModified())
@@ -1412,6 +1418,7 @@ void CDevice::ReadBackIfRecallUnknown(int slot)
         {.cause = ReadBackCause::Recall, .slot = slot, .madeAtDevice = true, .answeredOtherwise = answeredOtherwise});
 }
 
+void CDevice::TakeSlotCommandAgain(int, bool) {}
 void CDevice::OnConnectionLost() {}
 void CDevice::OnSessionStart(int) {}
 void CDevice::SetPresetModified(bool) {}

@@ -527,6 +527,10 @@ protected:
     // a store or delete was given up unanswered, so whether the slot it wrote is stored is not known. The base reads
     // nothing. UI thread, without the device mutex.
     virtual void ReadSlotDirectoryAgain();
+    // The device stored into `slot` (`stored`) or deleted it again, after whatever it did since its first answer
+    // (a recall of its own): the current preset is left as its store or delete leaves it. The base keeps no current
+    // preset. UI thread, without the device mutex.
+    virtual void TakeSlotCommandAgain(int slot, bool stored);
     // Reads stored `slot` back (ReadStoredSlotAgain), or with `wholeDirectory` the stored flags and every stored slot
     // (ReadSlotDirectoryAgain), and notes that the model's copy of the slot is not known until every read queued from
     // now on is answered (IsSlotReadBackOwed); a recall of the slot waiting, applied from that copy, makes the current
@@ -784,9 +788,13 @@ private:
     void TakeAsHeld(const CParamValue& value);
     // The set the last answer retired, when `frame` repeats its answer: the device took the set again. UI thread.
     std::optional<PendingChange> SetDoneAgain(const CDeviceMessage& frame);
-    // The slot the store the last answer retired asked for, when `frame` repeats that answer: the device stored
-    // again. UI thread.
-    std::optional<int> StoredAgain(const CDeviceMessage& frame);
+    // The slot the store or delete the last answer retired asked for, and whether it stored, when `frame` repeats
+    // that answer: the device stored or deleted again. UI thread.
+    struct SlotCommandAgain {
+        int slot = 0;
+        bool stored = false;
+    };
+    std::optional<SlotCommandAgain> SlotCommandDoneAgain(const CDeviceMessage& frame);
 
     // The request the last answer retired: while its handler runs, what the frame answers (IsAnswerAsAsked) and
     // how to put its slot back (UndoAnsweredSlotChange).

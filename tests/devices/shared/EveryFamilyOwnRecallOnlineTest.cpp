@@ -286,6 +286,40 @@ TEST_P(EveryFamilyOwnRecallOnlineTest, AConfirmationThatComesTwiceIsTakenOnce)
     }
 }
 
+TEST_P(EveryFamilyOwnRecallOnlineTest, AStoreTheDeviceTakesAgainAfterItsOwnRecallLeavesTheStoredSlotCurrent)
+{
+    if (std::string(GetParam().name) == "X9")
+        GTEST_SKIP() << "the X9 tells of no recall made at it";
+    WriteAgainSoon();
+    CDevice* device = GoOnline();
+    ASSERT_NE(device, nullptr);
+    // The store's answer is late, so the program writes it again. Between the two writes the device recalls another
+    // slot by itself; then it takes the write again: the slot holds what that recall left, and it is current.
+    const std::size_t written = emulated->CountCommand(DEVCMD_STORE_PRESET);
+    const std::size_t answered = emulated->CountSentCommand(DEVCMD_STORE_PRESET);
+    emulated->AnswerNextOnlyWhenRepeated(
+        [](const CEmuFrame& f) { return f.index == DEVICE_OBJECT_INDEX && f.command == DEVCMD_STORE_PRESET; },
+        [this] { emulated->ActByItself(CEmuFrame::WithValue(DEVICE_OBJECT_INDEX, 0, DEVCMD_RECALL_PRESET, Slot(1))); });
+    Store(core, list, *device, Slot(0));
+    ASSERT_TRUE(emulated->WaitFor([&] { return emulated->CountSentCommand(DEVCMD_STORE_PRESET) >= answered + 2; },
+                                  std::chrono::seconds(20)))
+        << "the device did not answer both writes";
+    ASSERT_GE(emulated->CountCommand(DEVCMD_STORE_PRESET), written + 2) << "the store was not written again";
+    // Only a status report sent behind the answers tells that the program has taken them.
+    window.Take();
+    emulated->SendStatusReport(std::vector<std::uint8_t>(1024, 0));
+    int statusReports = 0;
+    ASSERT_TRUE(FamilyOnline::RunUntil([&] {
+        statusReports += RecordingWindow::Count(window.Take(), WM_DEVICE_STATUS_REPORTED);
+        return statusReports > 0;
+    }));
+    ASSERT_TRUE(online.Settle());
+    ExpectModelHoldsDevice(GetParam(), *device, online.emulator, *emulated, Compared::Stored, {Slot(0) + 1});
+    EXPECT_EQ(int(GetParam().currentPresetInModel(*device)),
+              int(GetParam().currentPresetInDevice(*online.emulator.PlayedAs<IEmuPlayedDevice>(*emulated))))
+        << "the current preset";
+}
+
 TEST_P(EveryFamilyOwnRecallOnlineTest, ARecallMadeAtTheDeviceAfterALostConfirmationIsApplied)
 {
     if (std::string(GetParam().name) == "X9")
