@@ -1,12 +1,14 @@
 // The output limiter changed at the R7C's own panel while the program is online: the device tells only that its
 // settings changed, and the program, reading every channel again, must end holding the limiter the device holds.
 
-#include "core/CCore.h"
+#include "comm/CDevice.h"
 #include "core/ParamRouting.h"
-#include "devices/r7c/CR7CDevice.h"
+#include "foundation/CParamAddress.h"
+#include "foundation/CParamValue.h"
 #include "tests/devices/shared/FamilyOnline.h"
+#include "tests/devices/shared/HeldOnline.h"
 #include "tests/devices/shared/HeldSettings.h"
-#include "tests/devices/shared/RecordingWindow.h"
+#include "tests/emulator/CEmulator.h"
 #include "tests/emulator/IEmuFamily.h"
 
 #include <gtest/gtest.h>
@@ -20,39 +22,19 @@ using namespace held_settings;
 constexpr int kLimiterKind = 16;
 constexpr std::int32_t kMaxLevel = 2200;
 
-class R7CPanelLimiterOnlineTest : public ::testing::Test {
+class R7CPanelLimiterOnlineTest : public ::testing::Test, protected HeldOnline {
 protected:
-    R7CPanelLimiterOnlineTest() : family(HeldFamilyNamed("R7C"))
-    {
-        emulated = &online.emulator.AddFamilyDevice(HeldDeviceConfig(family));
-        family.hold(online.emulator, *emulated);
-        played = online.emulator.PlayedAs<IEmuPlayedDevice>(*emulated);
-        online.FindThroughDiscovery();
-        core.SetMainWindow(&window);
-        core.NewSystem(false);
-    }
-    ~R7CPanelLimiterOnlineTest() override
-    {
-        online.GoOffline(core);
-        window.Take();
-        core.SetMainWindow(nullptr);
-    }
+    R7CPanelLimiterOnlineTest() : HeldOnline("R7C") {}
 
-    const HeldFamily family;
-    FamilyOnline online;
-    CEmulatedDevice* emulated = nullptr;
-    IEmuPlayedDevice* played = nullptr;
-    CCore core;
-    RecordingWindow window;
+    IEmuPlayedDevice* Played() const { return online.emulator.PlayedAs<IEmuPlayedDevice>(*emulated); }
 };
 
 // Every field of the limiter the device's panel changes (its first section, in manual mode as the held settings
 // keep it), each on an output of its own; the panel takes thresholds relative to the device's maximum level.
 TEST_F(R7CPanelLimiterOnlineTest, EachLimiterFieldChangedAtTheDevicesPanelEndsInTheModel)
 {
-    CDevice* device = online.GoOnline(core, HeldDeviceMac(*emulated));
+    CDevice* device = GoOnlineAndRead();
     ASSERT_NE(device, nullptr) << "the device was never found and read";
-    ASSERT_TRUE(online.Settle());
     struct Row {
         const char* what;
         int channel;
@@ -75,7 +57,7 @@ TEST_F(R7CPanelLimiterOnlineTest, EachLimiterFieldChangedAtTheDevicesPanelEndsIn
             return value.GetType() == PVT_HUNDREDTHS ? value.GetHundredths() : value.GetInt();
         };
         ASSERT_NE(inModel(), row.inModel) << "the held settings hold the value already";
-        ASSERT_TRUE(played->ChangeAtPanel(row.channel, kLimiterKind, row.param, row.atPanel))
+        ASSERT_TRUE(Played()->ChangeAtPanel(row.channel, kLimiterKind, row.param, row.atPanel))
             << "the emulated device makes no such change at its panel";
         EXPECT_TRUE(FamilyOnline::RunUntil([&] { return inModel() == row.inModel; }))
             << "the model never took the change: " << inModel();
