@@ -68,6 +68,18 @@ protected:
     // The program writes a message again soon after it missed its answer, so that a test of a late answer is short,
     // and goes on to the next one soon after an answer: the R7C waits seconds for its recall's. Before going online.
     void WriteAgainSoon() { CConnectionTimings::Set(FamilyOnline::WritingAgainSoon(m_timings)); }
+    // The device's frames travel on their own: only a status report sent behind them tells that the program has taken
+    // them. Sends one and waits, bounded, until the program told of it.
+    bool TookWhatCameBeforeAStatusReport()
+    {
+        window.Take();
+        emulated->SendStatusReport(std::vector<std::uint8_t>(1024, 0));
+        int statusReports = 0;
+        return FamilyOnline::RunUntil([&] {
+            statusReports += RecordingWindow::Count(window.Take(), WM_DEVICE_STATUS_REPORTED);
+            return statusReports > 0;
+        });
+    }
     // The slots the device holds stored presets at.
     int Slot(int n) const { return GetParam().stored[std::size_t(n)] - 1; }
     bool ModelHoldsDevice(CDevice& device) const
@@ -305,14 +317,7 @@ TEST_P(EveryFamilyOwnRecallOnlineTest, AStoreTheDeviceTakesAgainAfterItsOwnRecal
                                   std::chrono::seconds(20)))
         << "the device did not answer both writes";
     ASSERT_GE(emulated->CountCommand(DEVCMD_STORE_PRESET), written + 2) << "the store was not written again";
-    // Only a status report sent behind the answers tells that the program has taken them.
-    window.Take();
-    emulated->SendStatusReport(std::vector<std::uint8_t>(1024, 0));
-    int statusReports = 0;
-    ASSERT_TRUE(FamilyOnline::RunUntil([&] {
-        statusReports += RecordingWindow::Count(window.Take(), WM_DEVICE_STATUS_REPORTED);
-        return statusReports > 0;
-    }));
+    ASSERT_TRUE(TookWhatCameBeforeAStatusReport());
     ASSERT_TRUE(online.Settle());
     ExpectModelHoldsDevice(GetParam(), *device, online.emulator, *emulated, Compared::Stored, {Slot(0) + 1});
     EXPECT_EQ(int(GetParam().currentPresetInModel(*device)),
@@ -364,15 +369,8 @@ TEST_P(EveryFamilyOwnRecallOnlineTest, RecallsMadeAtTheDeviceRightAfterTheAnswer
     ASSERT_GE(emulated->CountCommand(DEVCMD_RECALL_PRESET), written + 2) << "the recall was not written again";
     emulated->ActByItself(CEmuFrame::WithValue(DEVICE_OBJECT_INDEX, 0, DEVCMD_RECALL_PRESET, Slot(1)));
     emulated->ActByItself(CEmuFrame::WithValue(DEVICE_OBJECT_INDEX, 0, DEVCMD_RECALL_PRESET, Slot(0)));
-    // The device ends as the program's recall left it: only a status report sent behind the recalls tells that
-    // the program has taken them.
-    window.Take();
-    emulated->SendStatusReport(std::vector<std::uint8_t>(1024, 0));
-    int statusReports = 0;
-    ASSERT_TRUE(FamilyOnline::RunUntil([&] {
-        statusReports += RecordingWindow::Count(window.Take(), WM_DEVICE_STATUS_REPORTED);
-        return statusReports > 0;
-    }));
+    // The device ends as the program's recall left it.
+    ASSERT_TRUE(TookWhatCameBeforeAStatusReport());
     ASSERT_TRUE(online.Settle());
     ExpectModelHoldsDevice(GetParam(), *device, online.emulator, *emulated, Compared::Current);
 }
