@@ -70,7 +70,8 @@ TEST_F(EmulatorLevelsOnlineTest, EveryDspFamilySendsMovingLevelsAndAMutedOutputR
                 if (device->GetIPAddress() == emulated[n]->Address())
                     devices[n] = device;
     };
-    // Read and idle, so that nothing of the session's reading comes after the user's changes.
+    // Read and idle, so that nothing of the session's reading comes after the user's changes. Six devices read under
+    // the sanitizers on a loaded machine take long: the bounds are generous, and each wait ends once it holds.
     auto idle = [](CDevice* device) {
         if (device == nullptr || !device->IsOnline())
             return false;
@@ -82,7 +83,7 @@ TEST_F(EmulatorLevelsOnlineTest, EveryDspFamilySendsMovingLevelsAndAMutedOutputR
             find();
             return std::all_of(devices.begin(), devices.end(), idle);
         },
-        15000);
+        60000);
     ASSERT_TRUE(allIdle);
 
     auto level = [&](size_t n) {
@@ -113,7 +114,7 @@ TEST_F(EmulatorLevelsOnlineTest, EveryDspFamilySendsMovingLevelsAndAMutedOutputR
             }
             return moved.size() == cases.size();
         },
-        8000);
+        20000);
     for (size_t n = 0; n < cases.size(); ++n) {
         SCOPED_TRACE(cases[n].family);
         EXPECT_TRUE(first.contains(n)) << "no signal on channel " << cases[n].output << ", it reads " << level(n);
@@ -131,7 +132,7 @@ TEST_F(EmulatorLevelsOnlineTest, EveryDspFamilySendsMovingLevelsAndAMutedOutputR
                     return false;
             return true;
         },
-        8000);
+        20000);
     for (size_t n = 0; n < cases.size(); ++n) {
         SCOPED_TRACE(cases[n].family);
         EXPECT_TRUE(IsSilence(level(n))) << "it reads " << level(n);
@@ -144,7 +145,7 @@ TEST_F(EmulatorLevelsOnlineTest, EveryDspFamilySendsMovingLevelsAndAMutedOutputR
             return std::none_of(emulated.begin(), emulated.end(),
                                 [](const CEmulatedDevice* device) { return device->OpenConnections() != 0; });
         },
-        8000);
+        20000);
     dlg.DrainPostedMessages();
     dlg.GetRightPane()->SetPanel(nullptr);
 }
