@@ -45,4 +45,9 @@ protected:
     std::unique_ptr<CDeviceMessage> StoreValue(const CParamValue& value, bool buildMessage,
                                                CParamChanges* changes) override;
     std::unique_ptr<CProcObj> Clone() const override { return std::make_unique<CCompressorObj>(*this); }
+    // Attack and release as the device reports them, neither pushing the other.
+    std::int32_t HeldParam(std::int32_t paramId) const override
+    {
+        return paramId == 2 ? kReportedAttack : paramId == 3 ? kReportedRelease : paramId;
+    }
 };

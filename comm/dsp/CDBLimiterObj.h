@@ -69,6 +69,11 @@ protected:
     std::unique_ptr<CDeviceMessage> StoreValue(const CParamValue& value, bool buildMessage,
                                                CParamChanges* changes) override;
     std::unique_ptr<CProcObj> Clone() const override { return std::make_unique<CDBLimiterObj>(*this); }
+    // The mode as the device reports it: a switch to automatic resets nothing the device kept.
+    std::int32_t HeldParam(std::int32_t paramId) const override
+    {
+        return paramId == kAutoMode ? kReportedAutoMode : paramId;
+    }
 
 private:
     std::uint32_t Flags() const { return lock ? lock->flags : 0u; }

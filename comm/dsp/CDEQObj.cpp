@@ -98,6 +98,20 @@ std::unique_ptr<CDeviceMessage> CDEQObj::StoreValue(const CParamValue& value, bo
             Report(changes, address, 2);
         break;
     }
+    case kHeldFrequency:
+        frequency = ClampSigned(value.GetInt(), kDeqMinFrequency, kDeqMaxFrequency);
+        break;
+    case kHeldQ:
+        q = ClampSigned(value.GetInt(), LowestValidQ(type), kDeqMaxQ);
+        break;
+    case kHeldType: {
+        type = value.GetInt();
+        const std::int32_t oldQ = q;
+        q = ClampSigned(q, LowestValidQ(type), kDeqMaxQ);
+        if (q != oldQ)
+            Report(changes, address, 3);
+        break;
+    }
     case 5:
         threshold = ClampSigned(value.GetHundredths(), maxLevel - kThresholdSpan, maxLevel);
         break;
@@ -143,6 +157,20 @@ std::unique_ptr<CDeviceMessage> CDEQObj::StoreValue(const CParamValue& value, bo
     PutByte(payload, spare1);
     PutByte(payload, spare2);
     return Frame(address, 0, payload);
+}
+
+std::int32_t CDEQObj::HeldParam(std::int32_t paramId) const
+{
+    switch (paramId) {
+    case 2:
+        return kHeldFrequency;
+    case 3:
+        return kHeldQ;
+    case 4:
+        return kHeldType;
+    default:
+        return paramId;
+    }
 }
 
 CParamValue CDEQObj::GetValue(const CParamAddress& address) const

@@ -55,4 +55,12 @@ protected:
     std::unique_ptr<CDeviceMessage> StoreValue(const CParamValue& value, bool buildMessage,
                                                CParamChanges* changes) override;
     std::unique_ptr<CProcObj> Clone() const override { return std::make_unique<CDEQObj>(*this); }
+    std::int32_t HeldParam(std::int32_t paramId) const override;
+
+private:
+    // Frequency, Q and type as a device holds them: a shelf's frequency and Q within the band's whole range, and a
+    // type that leaves the Q and frequency the device kept.
+    static constexpr std::int32_t kHeldFrequency = 13;
+    static constexpr std::int32_t kHeldQ = 14;
+    static constexpr std::int32_t kHeldType = 15;
 };

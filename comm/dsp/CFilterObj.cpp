@@ -134,6 +134,15 @@ std::unique_ptr<CDeviceMessage> CFilterObj::StoreValue(const CParamValue& value,
     case kReportedType:
         SetType(value.GetInt(), address, changes, false);
         break;
+    case kHeldGain:
+        gain = LimitGainByType(value.GetHundredths(), type);
+        break;
+    case kHeldFrequency:
+        frequency = LimitFrequencyByType(value.GetInt(), type);
+        break;
+    case kHeldQ:
+        q = LimitQByType(value.GetInt(), type);
+        break;
     case 5:
         flags = std::uint8_t(ClampUnsigned(value.GetInt(), 0, 1));
         break;
@@ -145,6 +154,22 @@ std::unique_ptr<CDeviceMessage> CFilterObj::StoreValue(const CParamValue& value,
     if (!buildMessage)
         return nullptr;
     return Frame(address, 0, MessagePayload(address));
+}
+
+std::int32_t CFilterObj::HeldParam(std::int32_t paramId) const
+{
+    switch (paramId) {
+    case 1:
+        return kHeldGain;
+    case 2:
+        return kHeldFrequency;
+    case 3:
+        return kHeldQ;
+    case kTypeParam:
+        return kReportedType;
+    default:
+        return paramId;
+    }
 }
 
 std::vector<std::uint8_t> CFilterObj::MessagePayload(const CParamAddress& address) const

@@ -92,4 +92,12 @@ protected:
     void SetType(std::int32_t newType, const CParamAddress& address, CParamChanges* changes, bool startFromTypeQ);
     // The parameter whose lock bit and editing rule an id follows: the reported type follows the type.
     static std::int32_t Governing(std::int32_t paramId) { return paramId == kReportedType ? kTypeParam : paramId; }
+    // CProcObj: gain, frequency and Q as a device holds them, within the type's ranges but not a lock record's
+    // limits, and the type as it reports it.
+    std::int32_t HeldParam(std::int32_t paramId) const override;
+
+private:
+    static constexpr std::int32_t kHeldGain = 10;
+    static constexpr std::int32_t kHeldFrequency = 11;
+    static constexpr std::int32_t kHeldQ = 12;
 };

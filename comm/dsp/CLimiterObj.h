@@ -55,6 +55,11 @@ protected:
     std::unique_ptr<CDeviceMessage> StoreValue(const CParamValue& value, bool buildMessage,
                                                CParamChanges* changes) override;
     std::unique_ptr<CProcObj> Clone() const override { return std::make_unique<CLimiterObj>(*this); }
+    // The mode as the device reports it: a switch to automatic resets nothing the device kept.
+    std::int32_t HeldParam(std::int32_t paramId) const override
+    {
+        return paramId == kAutoMode ? kReportedAutoMode : paramId;
+    }
 
 private:
     // Parameters 0 to 5 carry a lock bit; the others are never locked nor editable.

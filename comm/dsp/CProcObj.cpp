@@ -3,11 +3,18 @@
 #include <cassert>
 #include <typeinfo>
 
-std::unique_ptr<CDeviceMessage> CProcObj::SetValue(const CParamValue& value, bool buildMessage, CParamChanges* changes)
+std::unique_ptr<CDeviceMessage> CProcObj::SetValue(const CParamValue& value, bool buildMessage, CParamChanges* changes,
+                                                   ValueSource source)
 {
-    if (Refuses(value))
+    const CParamAddress& a = value.GetAddress();
+    const std::int32_t held = source == ValueSource::Device ? HeldParam(a.GetParamId()) : a.GetParamId();
+    const CParamValue taken = held == a.GetParamId()
+                                  ? value
+                                  : value.WithAddress(CParamAddress(a.GetDeviceKey(), a.GetChannel(), a.GetObjectType(),
+                                                                    held, a.GetSubIndex(), a.GetExtra()));
+    if (Refuses(taken))
         return nullptr;
-    return StoreValue(value, buildMessage, changes);
+    return StoreValue(taken, buildMessage, changes);
 }
 
 bool CProcObj::Refuses(const CParamValue& value) const

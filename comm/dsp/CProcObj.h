@@ -22,6 +22,18 @@
 // Values a SetValue moved besides the one it was given, with their new contents.
 using CParamChanges = std::vector<CParamValue>;
 
+// Whose value a block takes. A user's edit follows the block's edit rules: a field limited by its type or its lock
+// record, a type change that starts the band from the type's own Q, one field pushing another. What a device holds (its
+// report, or a waiting frame's block taken again as the device will take it) the device keeps whatever the program's
+// rules would have made of it, so the block takes it limited only to what the block may hold (IsValid).
+enum class ValueSource : std::uint8_t { Edit, Device };
+
+// A change sent to the device is the user's edit; one not sent is what the device holds.
+inline ValueSource SourceOf(bool sendToDevice)
+{
+    return sendToDevice ? ValueSource::Edit : ValueSource::Device;
+}
+
 class CProcObj {
 public:
     static constexpr std::int32_t kWholeBlock = -1;
@@ -34,7 +46,9 @@ public:
     // whole-block read request. Other parameters the change moved are appended to `changes` when it is not null.
     // Only a value no limit can bring into range (a filter type no device knows) is refused: nothing is stored,
     // nothing appended, null returned. A block already out of range takes every value, so that it can be mended.
-    std::unique_ptr<CDeviceMessage> SetValue(const CParamValue& value, bool buildMessage, CParamChanges* changes);
+    // A value from the device (`source`) is stored as HeldParam says.
+    std::unique_ptr<CDeviceMessage> SetValue(const CParamValue& value, bool buildMessage, CParamChanges* changes,
+                                             ValueSource source = ValueSource::Edit);
     // Whether SetValue would refuse `value`: a value no limit brings into range, while the block is within range.
     // The block does not change.
     bool Refuses(const CParamValue& value) const;
@@ -74,6 +88,10 @@ protected:
     // The base builds the whole-block read request.
     virtual std::unique_ptr<CDeviceMessage> StoreValue(const CParamValue& value, bool buildMessage,
                                                        CParamChanges* changes);
+    // The parameter through which StoreValue takes `paramId` as a device holds it: a block whose edit rule for the
+    // parameter does more than limit it to what the block may hold answers an id of its own for it, whose store
+    // limits it to that and moves no other field. The base and every parameter without such a rule: `paramId`.
+    virtual std::int32_t HeldParam(std::int32_t paramId) const { return paramId; }
     // A copy of the whole block, lock records and maxLevel included: where IsValidWith tries a value. Every
     // block class gives its own.
     virtual std::unique_ptr<CProcObj> Clone() const = 0;

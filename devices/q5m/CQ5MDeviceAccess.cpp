@@ -212,9 +212,9 @@ SetResult CQ5MDevice::SetValue(const CParamValue& value, bool sendToDevice, bool
             if (!block)
                 continue;
             if (c == channel) {
-                message = block->SetValue(copy, true, &changes);
+                message = block->SetValue(copy, true, &changes, SourceOf(sendToDevice));
             } else {
-                block->SetValue(copy, false, nullptr);
+                block->SetValue(copy, false, nullptr, SourceOf(sendToDevice));
                 notify(copy);
             }
         }
@@ -226,7 +226,9 @@ SetResult CQ5MDevice::SetValue(const CParamValue& value, bool sendToDevice, bool
     case 5:
     case 6:
         setLinked(false);
-        if (type == 3 && channel >= kMaxInputs && a.GetSubIndex() == CQ5MSettings::kOutputBands &&
+        // The user's change of the high-pass filter takes the limiter along; the device's own change of it leaves
+        // the limiter as the device holds it, which it reports itself.
+        if (sendToDevice && type == 3 && channel >= kMaxInputs && a.GetSubIndex() == CQ5MSettings::kOutputBands &&
             (a.GetParamId() == 2 || a.GetParamId() == 5))
             CoupleLimiters(value, sendToDevice);
         break;

@@ -425,7 +425,8 @@ private:
     std::unique_ptr<CDeviceMessage> SetMatrixGain(const CParamValue& value, bool sendToDevice);
     // Sets one block of `channel` to `value` moved onto that channel: with a message for the addressed channel,
     // without one (the device follows its own links) and with the views told for a linked one.
-    std::unique_ptr<CDeviceMessage> SetOnChannel(const CParamValue& value, int channel, bool addressed);
+    std::unique_ptr<CDeviceMessage> SetOnChannel(const CParamValue& value, int channel, bool addressed,
+                                                 ValueSource source);
     void CoupleLimiterToHighPass(const CParamValue& value, int channel, bool sendToDevice);
     void ToggleBypassAllEQ(int channel);
     void QueueLocked(std::unique_ptr<CDeviceMessage> message);

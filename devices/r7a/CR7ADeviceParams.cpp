@@ -299,14 +299,15 @@ std::vector<int> CR7ADevice::ChannelsReached(const CParamValue& value, bool send
                                         .find = [this](const CParamAddress& on) { return FindBlock(m_settings, on); }});
 }
 
-std::unique_ptr<CDeviceMessage> CR7ADevice::SetOnChannel(const CParamValue& value, int channel, bool addressed)
+std::unique_ptr<CDeviceMessage> CR7ADevice::SetOnChannel(const CParamValue& value, int channel, bool addressed,
+                                                         ValueSource source)
 {
     const CParamValue onChannel = addressed ? value : OnChannel(value, channel);
     CProcObj* block = FindBlock(m_settings, onChannel.GetAddress());
     if (block == nullptr)
         return nullptr;
     CParamChanges moved;
-    std::unique_ptr<CDeviceMessage> message = block->SetValue(onChannel, addressed, &moved);
+    std::unique_ptr<CDeviceMessage> message = block->SetValue(onChannel, addressed, &moved, source);
     if (!addressed)
         ParamRouting::NotifyParamChanged(onChannel);
     for (const CParamValue& other : moved)
@@ -323,7 +324,7 @@ std::unique_ptr<CDeviceMessage> CR7ADevice::SetLinkedBlocks(const CParamValue& v
         // Mute and polarity belong to each channel alone.
         if (c != channel && a.GetObjectType() == 0 && (a.GetParamId() == kMute || a.GetParamId() == kPolarity))
             continue;
-        auto built = SetOnChannel(value, c, c == channel);
+        auto built = SetOnChannel(value, c, c == channel, SourceOf(sendToDevice));
         if (c == channel)
             message = std::move(built);
     }
@@ -337,10 +338,12 @@ std::unique_ptr<CDeviceMessage> CR7ADevice::SetLinkedFilters(const CParamValue& 
     const CParamAddress& a = value.GetAddress();
     const int channel = a.GetChannel();
     const bool highPass = IsOutput(channel) && a.GetSubIndex() == kOutputHighPass;
-    const bool couplesLimiter = highPass && (a.GetParamId() == kFrequency || a.GetParamId() == kBypass);
+    // The user's change of the high-pass filter takes the limiter along; the device's own change of it leaves the
+    // limiter as the device holds it, which it reports itself.
+    const bool couplesLimiter = sendToDevice && highPass && (a.GetParamId() == kFrequency || a.GetParamId() == kBypass);
     std::unique_ptr<CDeviceMessage> message;
     for (int c : ChannelsReached(value, sendToDevice)) {
-        auto built = SetOnChannel(value, c, c == channel);
+        auto built = SetOnChannel(value, c, c == channel, SourceOf(sendToDevice));
         if (c == channel)
             message = std::move(built);
         if (couplesLimiter)
@@ -380,7 +383,7 @@ std::unique_ptr<CDeviceMessage> CR7ADevice::SetLinkedLimiters(const CParamValue&
     }
     std::unique_ptr<CDeviceMessage> message;
     for (int c : ChannelsReached(value, sendToDevice)) {
-        auto built = SetOnChannel(value, c, c == channel);
+        auto built = SetOnChannel(value, c, c == channel, SourceOf(sendToDevice));
         if (c == channel)
             message = std::move(built);
     }
@@ -397,7 +400,7 @@ std::unique_ptr<CDeviceMessage> CR7ADevice::SetMatrixGain(const CParamValue& val
         SendRouting();
         RepaintPanel();
     }
-    auto message = SetOnChannel(value, a.GetChannel(), true);
+    auto message = SetOnChannel(value, a.GetChannel(), true, SourceOf(sendToDevice));
     if (sendToDevice && a.GetParamId() == kGain)
         SendGainReport();
     return message;

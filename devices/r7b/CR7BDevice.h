@@ -475,7 +475,8 @@ private:
     bool IsEditBarred(const CParamAddress& address, int channel);
     // Sets the block of `channel` to the value moved onto that channel: with a message for the addressed
     // channel; for a linked one without, and with its views told.
-    std::unique_ptr<CDeviceMessage> SetOnChannel(const CParamValue& value, int channel, bool addressed);
+    std::unique_ptr<CDeviceMessage> SetOnChannel(const CParamValue& value, int channel, bool addressed,
+                                                 ValueSource source);
     // The addressed channel and every channel of `first`..`last` linked with it that the change reaches
     // (link_group::ChannelsReached): for a change sent to the device, those its gates let through.
     std::vector<int> ChannelsReached(const CParamValue& value, bool sendToDevice, int first, int last);

@@ -237,7 +237,8 @@ SetResult CR7BDevice::SetValue(const CParamValue& value, bool sendToDevice, bool
     return SetResult::Taken;
 }
 
-std::unique_ptr<CDeviceMessage> CR7BDevice::SetOnChannel(const CParamValue& value, int channel, bool addressed)
+std::unique_ptr<CDeviceMessage> CR7BDevice::SetOnChannel(const CParamValue& value, int channel, bool addressed,
+                                                         ValueSource source)
 {
     const CParamValue onChannel = addressed ? value : OnChannel(value, channel);
     CProcObj* block = FindBlock(m_settings, onChannel.GetAddress(), GetInputCount());
@@ -249,7 +250,7 @@ std::unique_ptr<CDeviceMessage> CR7BDevice::SetOnChannel(const CParamValue& valu
     CParamChanges moved;
     std::unique_ptr<CDeviceMessage> message;
     if (addressed || !own)
-        message = block->SetValue(onChannel, addressed, &moved);
+        message = block->SetValue(onChannel, addressed, &moved, source);
     if (!addressed)
         ParamRouting::NotifyParamChanged(own ? block->GetValue(a) : onChannel);
     for (const CParamValue& other : moved)
@@ -277,10 +278,13 @@ std::unique_ptr<CDeviceMessage> CR7BDevice::SetLinked(const CParamValue& value, 
     const CParamAddress& a = value.GetAddress();
     const int channel = a.GetChannel();
     const bool highPass = a.GetObjectType() == kFilter && IsOutput(channel) && a.GetSubIndex() == kOutputHighPass;
-    const bool couplesLimiter = highPass && (a.GetParamId() == kFrequencyParam || a.GetParamId() == kOffParam);
+    // The user's change of the high-pass filter takes the limiter along; the device's own change of it leaves the
+    // limiter as the device holds it, which it reports itself.
+    const bool couplesLimiter =
+        sendToDevice && highPass && (a.GetParamId() == kFrequencyParam || a.GetParamId() == kOffParam);
     std::unique_ptr<CDeviceMessage> message;
     for (int c : ChannelsReached(value, sendToDevice, first, last)) {
-        auto built = SetOnChannel(value, c, c == channel);
+        auto built = SetOnChannel(value, c, c == channel, SourceOf(sendToDevice));
         if (c == channel)
             message = std::move(built);
         if (couplesLimiter)
@@ -340,7 +344,7 @@ std::unique_ptr<CDeviceMessage> CR7BDevice::SetMatrixGain(const CParamValue& val
             PostToMainWindow(WM_REPAINT_PANEL_WINDOW, reinterpret_cast<std::uintptr_t>(m_panel->GetControlPanel()));
         }
     }
-    auto message = SetOnChannel(value, a.GetChannel(), true);
+    auto message = SetOnChannel(value, a.GetChannel(), true, SourceOf(sendToDevice));
     if (sendToDevice && a.GetParamId() == kGainParam)
         SendGainReport();
     return message;

@@ -452,8 +452,9 @@ private:
         bool taken = false;
     };
     static Change Refused() { return {}; }
-    // The value set on one block, the frame asked for.
-    static Change SetOnBlock(CProcObj& block, const CParamValue& value, CParamChanges* moved);
+    // The value set on one block, the frame asked for; taken as `source` gives it.
+    static Change SetOnBlock(CProcObj& block, const CParamValue& value, CParamChanges* moved,
+                             ValueSource source = ValueSource::Edit);
     // The change of a channel-level address.
     Change SetChannelValue(const CParamValue& value, bool sendToDevice);
     // What every channel-level and module-slot change the device took ends with: the modified mark, then the

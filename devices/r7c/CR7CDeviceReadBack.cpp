@@ -220,7 +220,7 @@ void CR7CDevice::ReplyReader::SetBand(int slot, int param, std::int32_t value, s
         selected = previous;
         return;
     }
-    band.SetValue(Value(kEQKind, param, slot, value, type, extra), false, nullptr);
+    band.SetValue(Value(kEQKind, param, slot, value, type, extra), false, nullptr, ValueSource::Device);
     m_device.SetPresetModified(true);
 }
 

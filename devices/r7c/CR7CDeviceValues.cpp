@@ -82,10 +82,11 @@ std::vector<SentField> CR7CDevice::SentAlongWith(const CParamValue& value)
     return sent_block::FrameBlock(BlockOf(value.GetAddress()), value);
 }
 
-CR7CDevice::Change CR7CDevice::SetOnBlock(CProcObj& block, const CParamValue& value, CParamChanges* moved)
+CR7CDevice::Change CR7CDevice::SetOnBlock(CProcObj& block, const CParamValue& value, CParamChanges* moved,
+                                          ValueSource source)
 {
     const CParamValue before = block.GetValue(value.GetAddress());
-    Change change{.frame = block.SetValue(value, true, moved)};
+    Change change{.frame = block.SetValue(value, true, moved, source)};
     // A meter builds no frame; a parameter the block does not read back still builds one.
     change.taken = change.frame != nullptr || !(block.GetValue(value.GetAddress()) == before);
     return change;
@@ -190,7 +191,7 @@ CR7CDevice::Change CR7CDevice::SetChannelValue(const CParamValue& value, bool se
     if (!block)
         return Refused();
     CParamChanges moved;
-    Change change = SetOnBlock(*block, value, &moved);
+    Change change = SetOnBlock(*block, value, &moved, SourceOf(sendToDevice));
     for (const CParamValue& other : moved)
         if (m_core)
             m_core->NotifyParamChanged(other, nullptr, nullptr);
@@ -246,10 +247,13 @@ CR7CDevice::Change CR7CDevice::SetEQValue(const CParamValue& value, bool sendToD
     CFilterObj* filter = EditedFilter(a, onFilter);
     if (filter == nullptr)
         return Refused();
-    Change change = SetOnBlock(*filter, value.WithAddress(onFilter), nullptr);
+    Change change = SetOnBlock(*filter, value.WithAddress(onFilter), nullptr, SourceOf(sendToDevice));
     const bool outputHighPass =
         channel >= kInputs && filter == &m_settings->outputs[std::size_t(channel - kInputs)].highPass;
-    if (change.taken && outputHighPass && (a.GetParamId() == kFilterFrequency || a.GetParamId() == kFilterOff))
+    // The user's change of the high-pass filter takes the limiter along; the device's own change of it leaves the
+    // limiter as the device holds it, which it reports itself.
+    if (sendToDevice && change.taken && outputHighPass &&
+        (a.GetParamId() == kFilterFrequency || a.GetParamId() == kFilterOff))
         CoupleLimiterToHighPass(channel, sendToDevice);
     return change;
 }
@@ -282,7 +286,7 @@ CR7CDevice::Change CR7CDevice::SetLimiterValue(const CParamValue& value, bool se
     } else if (param == kDualBand && limiter.autoMode == 1) {
         Apply(CParamValue(splitAttack, value.GetInt() == 1 ? limiter.splitFrequency : 0, PVT_FREQUENCY), sendToDevice);
     }
-    Change change = SetOnBlock(limiter, value, nullptr);
+    Change change = SetOnBlock(limiter, value, nullptr, SourceOf(sendToDevice));
     // The second section follows the split frequency it was just given, not the one it replaced.
     if (param == kSplitFrequency && limiter.autoMode == 1)
         Apply(CParamValue(splitAttack, limiter.bandMode == 1 ? limiter.splitFrequency : 0, PVT_FREQUENCY),

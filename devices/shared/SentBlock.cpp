@@ -33,9 +33,9 @@ Carried CarriedParams(const CProcObj& block)
     static constexpr std::array<std::int32_t, 3> kShortGain{0, 1, 2};
     // Delay, the second delay and the lock byte.
     static constexpr std::array<std::int32_t, 3> kDelay{0, 1, 2};
-    // The type, which limits the others to its ranges, then gain, frequency, Q, bypass and the lock byte. The type
-    // is set as the user set it, not as a device reports it (CFilterObj::kReportedType): the Q a user's type change
-    // starts the band from is one the frame alters, which the device's link carries along with the type.
+    // The type, which limits the others to its ranges, then gain, frequency, Q, bypass and the lock byte. Taken again
+    // as the device holds them, the type moves no other field: the Q a user's type change started the band from is
+    // the frame's own, which it alters where the device held another, and the device's link carries it so.
     static constexpr std::array<std::int32_t, 6> kFilter{4, 1, 2, 3, 5, 6};
     // The automatic mode as the device reports it (the mode alone: the frame carries the fields a switch reset),
     // then threshold, attack, release, clip threshold, clip release and the lock byte.

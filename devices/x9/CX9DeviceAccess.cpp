@@ -225,10 +225,10 @@ SetResult CX9Device::SetObjectValue(const CParamValue& value, bool sendToDevice,
             if (!block)
                 continue;
             if (m == channel) {
-                message = block->SetValue(copy, true, &changes);
+                message = block->SetValue(copy, true, &changes, SourceOf(sendToDevice));
             } else {
                 CParamChanges copyChanges;
-                block->SetValue(copy, false, &copyChanges);
+                block->SetValue(copy, false, &copyChanges, SourceOf(sendToDevice));
                 notify(copy);
                 for (const CParamValue& changed : copyChanges)
                     notify(changed);
@@ -245,9 +245,10 @@ SetResult CX9Device::SetObjectValue(const CParamValue& value, bool sendToDevice,
         setLinked({});
         break;
     case 3: {
-        // An output limiter in automatic mode follows its high-pass filter.
-        const bool highPass =
-            channel >= inputs && a.GetSubIndex() == CX9Settings::kOutputBands && (param == 2 || param == 5);
+        // An output limiter in automatic mode follows its high-pass filter when the user changes the filter; the
+        // device's own change of it leaves the limiter as the device holds it, which it reports itself.
+        const bool highPass = sendToDevice && channel >= inputs && a.GetSubIndex() == CX9Settings::kOutputBands &&
+                              (param == 2 || param == 5);
         setLinked([&](int m) {
             if (highPass)
                 coupled.push_back(m);

@@ -387,20 +387,22 @@ SetResult CZKN52Device::SetObjectValue(const CParamValue& value, bool sendToDevi
                                           CParamChange::NotSent(nullptr));
         }
         const bool ownOnly = type == kOutputGain && (param == kMuteParam || param == kPolarityParam);
-        const bool couplesLimiter = type == kFilter && a.GetSubIndex() == CZKN52Settings::kHighPass &&
+        // The user's change of the high-pass filter takes the limiter along; the device's own change of it leaves
+        // the limiter as the device holds it, which it reports itself.
+        const bool couplesLimiter = sendToDevice && type == kFilter && a.GetSubIndex() == CZKN52Settings::kHighPass &&
                                     (param == kBypassParam || param == kFrequencyParam);
         for (int o : reached) {
             const CParamValue onOutput = o == t ? value : OnOutput(value, o);
             CProcObj* block = FindBlock(onOutput.GetAddress());
             CParamChanges moved;
             if (o == t) {
-                message = block->SetValue(onOutput, true, &moved);
+                message = block->SetValue(onOutput, true, &moved, SourceOf(sendToDevice));
                 // On the model whose outputs share one gain, only output 0 speaks for all of them.
                 if (common && t != 0)
                     message.reset();
             } else {
                 if (!ownOnly)
-                    block->SetValue(onOutput, false, &moved);
+                    block->SetValue(onOutput, false, &moved, SourceOf(sendToDevice));
                 ParamRouting::NotifyParamChanged(ownOnly ? block->GetValue(onOutput.GetAddress()) : onOutput);
             }
             for (const CParamValue& other : moved)

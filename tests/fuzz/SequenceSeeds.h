@@ -187,11 +187,12 @@ constexpr std::uint8_t kGain = 0, kMute = 1, kPolarity = 2, kDelay = 3, kMatrixG
                        kCompressorRatio = 19, kCompressorRelease = 21, kCompressorKnee = 22, kDeqGain = 23,
                        kDeqBypass = 31, kNetworkCrosspointGain = 32, kOffsetGain = 34, kNetworkInputGain = 35,
                        kGraphicEqGain = 36, kTwoSectionThreshold1 = 40, kTwoSectionBandMode = 51, kSourceKind = 53;
-constexpr std::uint8_t kPanelGain = 0, kPanelDelay = 3, kPanelFilterGain = 4, kPanelLimiterThreshold = 8,
-                       kPanelLimiterAttack = 9, kPanelLimiterClip = 11, kPanelLimiterAuto = 13,
-                       kPanelCompressorRatio = 15, kPanelCompressorAttack = 16, kPanelCompressorRelease = 17,
-                       kPanelCompressorKnee = 18, kPanelDeqGain = 19, kPanelFilterType = 26, kPanelDeqBypass = 28,
-                       kPanelMatrixGain = 29, kPanelGraphicEqGain = 33, kPanelTwoSectionThreshold1 = 35;
+constexpr std::uint8_t kPanelGain = 0, kPanelDelay = 3, kPanelFilterGain = 4, kPanelFilterFrequency = 5,
+                       kPanelFilterBypass = 7, kPanelLimiterThreshold = 8, kPanelLimiterAttack = 9,
+                       kPanelLimiterClip = 11, kPanelLimiterAuto = 13, kPanelCompressorRatio = 15,
+                       kPanelCompressorAttack = 16, kPanelCompressorRelease = 17, kPanelCompressorKnee = 18,
+                       kPanelDeqGain = 19, kPanelFilterType = 26, kPanelDeqBypass = 28, kPanelMatrixGain = 29,
+                       kPanelGraphicEqGain = 33, kPanelTwoSectionThreshold1 = 35;
 } // namespace sequence_rows
 
 // A mute set written again for want of its answer, the device recalling a slot between taking the two writes: the
@@ -670,6 +671,17 @@ inline std::vector<FuzzInput> SequenceSeeds()
                {PanelChange, kLinkedChannel + 1, kPanelMatrixGain, 0x15},
                {PanelChange, 1, kPanelGraphicEqGain, 0x4A},
                {PanelChange, 12, kPanelTwoSectionThreshold1, 6},
+               {Receive}}),
+        // The pass filters' fields at the device's panel: bypass and frequency of bands past the equaliser's on two
+        // outputs, each told before the next. A limiter that follows its output's high-pass filter when the user
+        // changes the filter stays as the device holds it.
+        input({{PanelChange, 5, kPanelFilterBypass, 0x91},
+               {Receive},
+               {PanelChange, 5, kPanelFilterFrequency, 0x83},
+               {Receive},
+               {PanelChange, 6, kPanelFilterBypass, 0xF1},
+               {Receive},
+               {PanelChange, 6, kPanelFilterFrequency, 0xE4},
                {Receive}}),
         // The device links two inputs at its panel and the user sets the first one's gain; then the device unlinks
         // one of the outputs it starts with linked while the user's gain set of it waits: the program follows the

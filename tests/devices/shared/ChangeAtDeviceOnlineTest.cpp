@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 namespace change_at_device {
@@ -48,7 +49,8 @@ protected:
     {
         emulated = &online.emulator.AddFamilyDevice(HeldDeviceConfig(family));
         family.hold(online.emulator, *emulated);
-        family.linkDiffering(online.emulator, *emulated);
+        if (family.linkDiffering != nullptr)
+            family.linkDiffering(online.emulator, *emulated);
         played = online.emulator.PlayedAs<IEmuPlayedDevice>(*emulated);
         online.FindThroughDiscovery();
         core.SetMainWindow(&window);
@@ -207,6 +209,66 @@ TEST_P(ChangeAtDeviceOnlineTest, ABandGivenAnotherTypeKeepsTheQsTheDeviceLeft)
 }
 
 INSTANTIATE_TEST_SUITE_P(Families, ChangeAtDeviceOnlineTest, ::testing::ValuesIn(LinkingHeldFamilies()),
+                         [](const ::testing::TestParamInfo<HeldFamily>& info) { return info.param.name; });
+
+// A dynamic-EQ band's fields set at the device's panel, one after another, to values the device holds though a
+// user's edit would not leave them there: a high shelf at 20 Hz (an edit's lowest is 100 Hz) and a low shelf with a
+// Q of 3.50 (an edit's highest is 2.00). The model takes each field as the device reports it.
+struct HeldAtPanel {
+    const char* what;
+    // {parameter, value} in the order the panel sets them, on band 0 of channel 0.
+    std::vector<std::pair<int, std::int32_t>> steps;
+};
+
+const HeldAtPanel kHeldAtPanel[] = {
+    {"a high shelf at 20 Hz", {{4, 2}, {2, 2000}}},
+    {"a low shelf with a Q of 3.50", {{4, 1}, {3, 350}}},
+};
+
+class HeldAtPanelOnlineTest : public ChangeAtDeviceOnlineTest {
+protected:
+    static constexpr int kDynamicEq = 6;
+
+    CParamAddress Field(const CDevice& device, int param) const
+    {
+        return CParamAddress(device.GetKey(), 0, kDynamicEq, param, 0, 0);
+    }
+    // Sets the field at the device's panel and waits, `timeoutMs` at most, until the model shows the device's value.
+    bool ModelTakes(const CDevice& device, int param, std::int32_t value, int timeoutMs = FamilyOnline::kTimeoutMs)
+    {
+        if (ParamRouting::GetParamValue(Field(device, param)).GetInt() == value)
+            return true; // the device holds it already: its panel makes no change
+        if (!played->ChangeAtPanel(0, kDynamicEq, param, value, 0))
+            return false;
+        const bool taken = FamilyOnline::RunUntil(
+            [&] { return ParamRouting::GetParamValue(Field(device, param)).GetInt() == value; }, timeoutMs);
+        return online.Settle() && taken;
+    }
+};
+
+TEST_P(HeldAtPanelOnlineTest, TheModelTakesWhatTheDeviceHoldsNotWhatAnEditWouldLeave)
+{
+    CDevice* device = ReadDevice();
+    ASSERT_NE(device, nullptr) << "the device was never found and read";
+    // A parametric band at 1 kHz, where every rule leaves it: a family whose program learns no dynamic-EQ change
+    // made at the panel (it reads the device again when told its settings changed) has nothing to show here.
+    constexpr int kProbeMs = 5000;
+    const std::int32_t probe = ParamRouting::GetParamValue(Field(*device, 2)).GetInt() == 100000 ? 120000 : 100000;
+    if (ParamRouting::GetParamValue(Field(*device, 4)).GetType() == 0 || !ModelTakes(*device, 4, 0, kProbeMs) ||
+        !ModelTakes(*device, 2, probe, kProbeMs))
+        GTEST_SKIP() << family.name << "'s program learns no dynamic-EQ change of channel 0 made at the panel";
+    for (const HeldAtPanel& row : kHeldAtPanel) {
+        SCOPED_TRACE(row.what);
+        for (const auto& step : row.steps)
+            EXPECT_TRUE(ModelTakes(*device, step.first, step.second))
+                << "parameter " << step.first << " ended at "
+                << ParamRouting::GetParamValue(Field(*device, step.first)).GetInt() << ", the device holds "
+                << step.second;
+        ExpectModelHoldsDevice(family, *device, online.emulator, *emulated, Compared::Current);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Families, HeldAtPanelOnlineTest, ::testing::ValuesIn(HeldFamilies()),
                          [](const ::testing::TestParamInfo<HeldFamily>& info) { return info.param.name; });
 
 } // namespace change_at_device
