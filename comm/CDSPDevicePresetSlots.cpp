@@ -78,9 +78,13 @@ void CDSPDevice::OnSlotStored(const PresetSlotTable& table, std::int32_t length,
         LogIgnoredFrame(table.logName, DEVCMD_STORE_PRESET, why);
         return;
     }
-    // The device gives the current settings the recall flags it stored the slot with.
-    if (std::int32_t* const flags = CurrentRecallFlags())
+    // The device gives the current settings the recall flags it stored the slot with. A write of the current
+    // settings waiting behind the store (a preset file's header) puts its own there afterwards, which the model
+    // cannot apply again over them: where the answer moves them, the device is read once that write is done.
+    if (std::int32_t* const flags = CurrentRecallFlags(); flags != nullptr && *flags != stored->recallFlags) {
         *flags = stored->recallFlags;
+        NoteReportedValueMoved();
+    }
     if (!IsAnswerToOwnRequest()) {
         TakeStoredSlot(stored->slot, stored->recallFlags, stored->name, stored->nameLength);
         // A store the device made by itself took the settings the device held; the model shows them only with the

@@ -89,10 +89,18 @@ void CDevice::ClearQueue()
 
 std::vector<CDevice::PendingRecord> CDevice::RemoveReplacedMessages(const CDeviceMessage& message)
 {
+    // A user's set replaces no waiting set whose frame alters a field it puts back.
+    const QueueingScope* const scope = ScopeOfThisThread();
+    const SentValue* const sent = scope != nullptr ? std::get_if<SentValue>(&scope->m_purpose) : nullptr;
+    const std::vector<SentField> newer = sent != nullptr ? SentAlongWith(*sent->value) : std::vector<SentField>{};
+    const auto mayReplace = [&](const CDeviceMessage& waiting) {
+        const auto record = newer.empty() ? m_pending.end() : FindPending(waiting.GetSerial());
+        return record == m_pending.end() || !record->change || !PutsBack(record->change->block, newer);
+    };
     // The replaced message's record goes to the one that replaces it: the newer frame carries what the older one
     // set too (a whole block), so the older values stay applied under the newer ones.
     std::vector<PendingRecord> handedOver;
-    for (const std::unique_ptr<CDeviceMessage>& waiting : m_queue.TakeReplacedBy(message)) {
+    for (const std::unique_ptr<CDeviceMessage>& waiting : m_queue.TakeReplacedBy(message, mayReplace)) {
         const auto record = FindPending(waiting->GetSerial());
         if (record != m_pending.end()) {
             UnindexPending(*record);
@@ -101,6 +109,16 @@ std::vector<CDevice::PendingRecord> CDevice::RemoveReplacedMessages(const CDevic
         }
     }
     return handedOver;
+}
+
+bool CDevice::PutsBack(const std::vector<SentField>& older, const std::vector<SentField>& newer)
+{
+    return std::any_of(older.begin(), older.end(), [&newer](const SentField& field) {
+        if (field.from.GetType() == PVT_NONE || field.value == field.from)
+            return false;
+        return std::any_of(newer.begin(), newer.end(),
+                           [&field](const SentField& put) { return put.value == field.from; });
+    });
 }
 
 void CDevice::InsertMessage(std::size_t position, std::unique_ptr<CDeviceMessage> message,
@@ -115,6 +133,8 @@ void CDevice::InsertMessage(std::size_t position, std::unique_ptr<CDeviceMessage
 CDevice::QueueingScope::QueueingScope(CDevice& device, Purpose purpose)
     : m_device(device), m_purpose(std::move(purpose)), m_thread(std::this_thread::get_id())
 {
+    if (const auto* sent = std::get_if<SentValue>(&m_purpose); sent != nullptr && sent->value != nullptr)
+        m_before = device.SentAlongWith(device.GetValue(sent->value->GetAddress()));
     // A slot's messages are queued in one run: nothing another thread queues comes between them.
     assert((std::holds_alternative<SentValue>(m_purpose) || device.m_mutex.IsHeldByThisThread()) &&
            "a slot's messages are queued under the device mutex");
@@ -175,7 +195,7 @@ void CDevice::AddPendingRecord(std::size_t queuePosition, const CDeviceMessage& 
         DecideReadBack({.cause = ReadBackCause::Recall, .slot = record.firstWord});
     const SentValue* const sent = scope != nullptr ? std::get_if<SentValue>(&scope->m_purpose) : nullptr;
     if (sent != nullptr && !record.read) {
-        RecordSentValue(record, *sent->value);
+        RecordSentValue(record, *sent->value, scope->m_before);
     } else if (!record.read) {
         bool opaque = false;
         for (PendingAction& action : PendingActionsOf(message, opaque))
@@ -208,19 +228,26 @@ void CDevice::AddPendingRecord(std::size_t queuePosition, const CDeviceMessage& 
     IndexPending(placed);
 }
 
-void CDevice::RecordSentValue(PendingRecord& record, const CParamValue& value)
+void CDevice::RecordSentValue(PendingRecord& record, const CParamValue& value, const std::vector<SentField>& before)
 {
     PendingChange& change = record.Change();
     // The message sends the block whole: the device takes every field of it as the model holds it now. The newest
     // frame's field stands; a field a replaced frame named, which the model's link copied when the user made it,
-    // stays carried by the link, and a field it altered stays altered.
+    // stays carried by the link, and a field it altered stays altered, from where the oldest of them found it.
     for (const SentField& field : SentAlongWith(value)) {
         SentField newest = field;
+        const CParamAddress& address = field.value.GetAddress();
+        const auto found = std::find_if(before.begin(), before.end(),
+                                        [&](const SentField& held) { return held.value.GetAddress() == address; });
+        newest.from = found != before.end() ? found->value : CParamValue();
+        bool oldest = true;
         std::erase_if(change.block, [&](const SentField& older) {
-            if (older.value.GetAddress() != field.value.GetAddress())
+            if (older.value.GetAddress() != address)
                 return false;
             newest.linked = newest.linked || older.linked;
             newest.altered = newest.altered || older.altered;
+            if (std::exchange(oldest, false))
+                newest.from = older.from;
             return true;
         });
         if (newest.linked)

@@ -70,11 +70,14 @@ enum class SetResult : std::uint8_t {
 // the set was queued, behind what waited before it, or, once the device linked or unlinked channels itself, when the
 // set was last applied again: a message queued behind the set that changes the links (a recall) is applied to the
 // model at once, while the device takes the set under the links it holds before that message.
+// `from`: the field as the model held it before the user's value that made the frame was set (before the oldest
+// such value, where the frame replaced others in the queue); empty where the frame was made otherwise.
 struct SentField {
     CParamValue value;
     bool linked = false;
     bool altered = false;
     std::vector<int> linkedChannels{};
+    CParamValue from{};
 };
 
 // Base of every device object of the system. It owns what all devices share:
@@ -240,6 +243,8 @@ public:
         QueueingScope* m_outer = nullptr;
         // SlotWrite: the message whose record carries the write, 0 before the first.
         std::uint64_t m_carrier = 0;
+        // SentValue: the block its frame carries, as the model held it before the value was set.
+        std::vector<SentField> m_before;
     };
     // What a store or delete of a stored slot does to the slots: `apply` puts the slot as the message left it, and is
     // applied again in queue order over every report, whatever waits behind it (no change of the current settings
@@ -724,17 +729,24 @@ private:
     // be what the device holds, so a store queued now saves settings the program must read back. Mutex held.
     bool IsReadBackOwed() const;
     // Drops every queued message that `message` replaces (same header and length, not keep-unmerged), and answers
-    // their records, which the message's own record takes over. The queue rules of all families start here.
+    // their records, which the message's own record takes over. The queue rules of all families start here. A user's
+    // set (SentValue) that puts back a field a waiting set's frame alters replaces nothing: see PutsBack.
     [[nodiscard]] std::vector<PendingRecord> RemoveReplacedMessages(const CDeviceMessage& message);
     // Writes the record of `message`, about to be queued at `queuePosition`, whole: what the records it replaced
     // did (`handedOver`), and what the message does, told by itself or by the calling thread's innermost
     // QueueingScope. The one writer of what a record does. Mutex held.
     void AddPendingRecord(std::size_t queuePosition, const CDeviceMessage& message,
                           std::vector<PendingRecord> handedOver);
+    // Whether the frame of `newer`'s fields puts back a field that a waiting frame's `older` alters (its value is not
+    // the one it came `from`) to where it came from. The device's link carries to the linked channels what a frame
+    // alters on the channel it names: taken one after the other, the two frames carry the field away and back, and
+    // the channels linked end with the newer value, as the model's link gave it them; the newer frame standing for
+    // both would alter nothing there and carry nothing, leaving them as they were.
+    static bool PutsBack(const std::vector<SentField>& older, const std::vector<SentField>& newer);
     // The calling thread's innermost scope, null for none. Mutex held.
     QueueingScope* ScopeOfThisThread() const;
     // What a user's `value` sent whole does, into `record` (SentValue). Mutex held.
-    void RecordSentValue(PendingRecord& record, const CParamValue& value);
+    void RecordSentValue(PendingRecord& record, const CParamValue& value, const std::vector<SentField>& before);
     // Takes the slot's write back into `scope` from the message that carried it, waiting or among `handedOver`,
     // for the message queued now (SlotWrite). Mutex held.
     void PassSlotWrite(QueueingScope& scope, std::vector<PendingRecord>& handedOver);

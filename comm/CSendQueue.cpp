@@ -53,7 +53,9 @@ std::unique_ptr<CDeviceMessage> CSendQueue::TakeHead()
     return TakeAt(0);
 }
 
-std::vector<std::unique_ptr<CDeviceMessage>> CSendQueue::TakeReplacedBy(const CDeviceMessage& newer)
+std::vector<std::unique_ptr<CDeviceMessage>>
+CSendQueue::TakeReplacedBy(const CDeviceMessage& newer,
+                           const std::function<bool(const CDeviceMessage& waiting)>& mayReplace)
 {
     std::vector<std::size_t> positions;
     const auto [first, last] = m_replaceable.equal_range(FilingOf(newer));
@@ -61,7 +63,7 @@ std::vector<std::unique_ptr<CDeviceMessage>> CSendQueue::TakeReplacedBy(const CD
     std::optional<std::size_t> lastFence;
     for (auto filed = first; filed != last; ++filed) {
         const CDeviceMessage* waiting = filed->second;
-        if (!waiting->IsReplacedBy(newer))
+        if (!waiting->IsReplacedBy(newer) || (mayReplace && !mayReplace(*waiting)))
             continue;
         const std::size_t at =
             FindFromBothEnds(m_messages, 0, m_messages.size(), [waiting](const auto& m) { return m.get() == waiting; });

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <memory_resource>
 #include <optional>
@@ -61,7 +62,10 @@ public:
     // held before the change; and before it recalls, or the newer frame, written after the recall, would alter on
     // the device (and its link carry to the linked channels) what the recall put there rather than what the older
     // frame set.
-    std::vector<std::unique_ptr<CDeviceMessage>> TakeReplacedBy(const CDeviceMessage& newer);
+    // A waiting message `mayReplace` refuses (where given) stays too.
+    std::vector<std::unique_ptr<CDeviceMessage>>
+    TakeReplacedBy(const CDeviceMessage& newer,
+                   const std::function<bool(const CDeviceMessage& waiting)>& mayReplace = {});
     void Clear();
 
 private:

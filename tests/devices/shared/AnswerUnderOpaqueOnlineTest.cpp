@@ -1,7 +1,8 @@
 // The answer to a set tells what the device holds once it took the set; a preset file opened, or channels linked in
 // the program, behind it and still waiting, the device takes afterwards. Taking the answer puts the set's value over
 // what the model shows of the file or the link, which cannot be applied again over it, so the device is read once
-// that is answered: the model ends as the device does.
+// that is answered: the model ends as the device does. So with the answer to a store, which gives the current
+// settings the stored slot's recall flags, under the file's header.
 
 #include "comm/CDevice.h"
 #include "core/CCore.h"
@@ -14,6 +15,7 @@
 #include "tests/devices/shared/HeldOnline.h"
 #include "tests/devices/shared/HeldSettings.h"
 #include "tests/devices/shared/PresetListSteps.h"
+#include "tests/emulator/IEmuFamily.h"
 
 #include <gtest/gtest.h>
 
@@ -32,15 +34,22 @@ namespace answer_under_opaque {
 using namespace held_settings;
 using namespace preset_list_steps;
 
-// What waits behind the set when its answer comes.
+// What waits behind the answered message when its answer comes.
 enum class Behind {
     File, // a preset file opened
     Link, // the first two inputs linked through the routing wizard's linking page
 };
 
+// What the answer answers.
+enum class Answered {
+    Set,   // a gain set
+    Store, // a store into the first slot the device holds stored
+};
+
 struct Row {
     const char* name;
     Behind behind;
+    Answered answered = Answered::Set;
 };
 
 void PrintTo(const Row& row, std::ostream* out)
@@ -51,6 +60,7 @@ void PrintTo(const Row& row, std::ostream* out)
 const Row kRows[] = {
     {"FileOpenedBehindSet", Behind::File},
     {"InputsLinkedBehindSet", Behind::Link},
+    {"FileOpenedBehindStore", Behind::File, Answered::Store},
 };
 
 class AnswerUnderOpaqueOnlineTest : public ::testing::TestWithParam<std::tuple<HeldFamily, Row>> {
@@ -117,9 +127,12 @@ TEST_P(AnswerUnderOpaqueOnlineTest, TheModelEndsAsTheDeviceDoes)
         ASSERT_TRUE(list.savePresetFile(*device, presetFile));
     }
 
-    // Both queued in one turn of the user interface: the set's answer is taken with the other waiting. The set is
-    // of the channel the link copies onto.
-    EditGain(*device, 1, -1200);
+    // Both queued in one turn of the user interface: the answer is taken with the other waiting. The set is of the
+    // channel the link copies onto.
+    if (row().answered == Answered::Store)
+        Store(core, list, *device, family.stored.front() - 1);
+    else
+        EditGain(*device, 1, -1200);
     if (row().behind == Behind::File) {
         ASSERT_TRUE(list.openPresetFile(*device, presetFile));
     } else {
@@ -127,6 +140,9 @@ TEST_P(AnswerUnderOpaqueOnlineTest, TheModelEndsAsTheDeviceDoes)
     }
     ASSERT_TRUE(online.Settle());
     ExpectModelHoldsDevice(family, *device, online.emulator, *emulated, Compared::Current);
+    EXPECT_EQ(HeaderDifference(family, HeaderInModel(family, *device, 0),
+                               HeaderInDevice(family, *online.emulator.PlayedAs<IEmuPlayedDevice>(*emulated), 0)),
+              "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Families, AnswerUnderOpaqueOnlineTest,

@@ -258,6 +258,62 @@ TEST_P(SetWrittenAgainOnlineTest, TheLinkedOutputKeepsWhatTheDeviceChangedBetwee
     ExpectModelHoldsDevice(family, *device, online.emulator, *emulated, Compared::Current);
 }
 
+// A field of an output the device links to another, set away and then back to what it held while both sets wait in
+// the queue. The device's link carries to the partner what a frame alters on the output it names: taken one after
+// the other, the two frames carry the field away and back, and the partner ends with the value it was given last,
+// as the model gave it; one frame standing for both would alter nothing there, and carry nothing.
+struct PutBack {
+    const char* what;
+    int objectType;
+    int param;
+    std::int32_t away;
+    bool banded = false;
+};
+
+const PutBack kPutBacks[] = {
+    {"gain", 0, 0, -2750},
+    {"filter gain", 3, 1, -1250, true},
+    {"limiter threshold", 4, 0, -2000},
+};
+
+class SetPutBackOnlineTest : public LinkedOutputsOnlineTest {};
+
+TEST_P(SetPutBackOnlineTest, TheLinkedOutputEndsWithTheValueTheModelGaveItLast)
+{
+    CDevice* device = GoOnlineLinked();
+    ASSERT_NE(device, nullptr);
+    const std::int32_t key = device->GetKey();
+    for (const PutBack& row : kPutBacks) {
+        SCOPED_TRACE(row.what);
+        // The first band the two outputs hold apart: where they hold it alike, both ends look the same.
+        const auto address = [&](int channel, int band) {
+            return CParamAddress(key, channel, row.objectType, row.param, band, 0);
+        };
+        const auto hundredths = [](const CParamAddress& a) { return ParamRouting::GetParamValue(a).GetHundredths(); };
+        int band = 0;
+        while (band < (row.banded ? 16 : 1) && hundredths(address(set, band)) == hundredths(address(partner, band)))
+            ++band;
+        const CParamValue held = ParamRouting::GetParamValue(address(set, band));
+        if (held.GetType() == PVT_NONE || (row.banded && band == 16))
+            continue;
+        ASSERT_NE(hundredths(address(partner, band)), held.GetHundredths()) << "the two outputs hold the field alike";
+        ASSERT_NE(held.GetHundredths(), row.away);
+        // A request the device answers only when it is written again: both sets wait behind it.
+        const std::size_t flags = emulated->CountCommand(DEVCMD_SET_SYSTEM_FLAG);
+        emulated->AnswerNextOnlyWhenRepeated(DEVCMD_SET_SYSTEM_FLAG);
+        device->SendSystemFlag(0);
+        ASSERT_TRUE(FamilyOnline::RunUntil([&] { return emulated->CountCommand(DEVCMD_SET_SYSTEM_FLAG) > flags; }));
+        Send(CParamValue(address(set, band), row.away));
+        Send(CParamValue(address(set, band), held.GetHundredths()));
+        ASSERT_TRUE(online.Settle());
+        EXPECT_EQ(hundredths(address(partner, band)), held.GetHundredths());
+        ExpectModelHoldsDevice(family, *device, online.emulator, *emulated, Compared::Current);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Families, SetPutBackOnlineTest, ::testing::ValuesIn(LinkingHeldFamilies()),
+                         [](const ::testing::TestParamInfo<HeldFamily>& info) { return info.param.name; });
+
 INSTANTIATE_TEST_SUITE_P(Families, SetWrittenAgainOnlineTest, ::testing::ValuesIn(LinkingHeldFamilies()),
                          [](const ::testing::TestParamInfo<HeldFamily>& info) { return info.param.name; });
 
