@@ -226,6 +226,12 @@ protected:
     // program sent after it and the device has not answered yet is applied again over it (CDevice).
     // The device recalled a slot: applied, the page shown again.
     void OnSlotRecalled(const PresetSlotTable& table, std::int32_t length, const std::uint8_t* payload);
+    // The device recalled stored `slot` otherwise than the model shows: by itself, again for a recall of the
+    // program's it took twice, or another slot than the program's recall asked. The slot is applied
+    // (ApplyRecalledSlot), the device read back where the model's copy of the slot is not known
+    // (ReadBackIfRecallUnknown), and the page shown again; what waits is then applied over it (CDevice). UI thread,
+    // inside the frame's handler.
+    void TakeRecallMadeAtDevice(int slot);
     void OnSlotDeleted(const PresetSlotTable& table, std::int32_t length, const std::uint8_t* payload);
     // The device's lock word; the system page shown again when it is shown.
     void OnLockReported(const PresetSlotTable& table, std::int32_t length, const std::uint8_t* payload);

@@ -148,8 +148,13 @@ void CDSPDevice::OnSlotRecalled(const PresetSlotTable& table, std::int32_t lengt
         !IsSlotInTable(table, DEVCMD_RECALL_PRESET, PresetSlotWord(payload)) ||
         IsAnswerAsAsked(DEVCMD_RECALL_PRESET, PresetSlotWord(payload)))
         return;
-    ApplyRecalledSlot(PresetSlotWord(payload));
-    ReadBackIfRecallUnknown(PresetSlotWord(payload));
+    TakeRecallMadeAtDevice(PresetSlotWord(payload));
+}
+
+void CDSPDevice::TakeRecallMadeAtDevice(int slot)
+{
+    ApplyRecalledSlot(slot);
+    ReadBackIfRecallUnknown(slot);
     ShowCurrentPageAgain();
 }
 

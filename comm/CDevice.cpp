@@ -1276,7 +1276,8 @@ bool CDevice::TakeFrame(CDeviceMessage& frame)
     const std::shared_ptr<bool> alive = m_alive;
     const bool markedBefore = IsPresetMarkedModified();
     bool counts = false;
-    HandledFrame handled{.answersOwnRequest = answered != 0, .answered = answered};
+    HandledFrame handled{
+        .answersOwnRequest = answered != 0, .answered = answered, .repeated = frame.GetRepeatedSerial()};
     {
         const HandledFrameScope scope(*this, handled);
         if (frame.GetIndex() == DEVICE_OBJECT_INDEX)
@@ -1419,6 +1420,15 @@ std::optional<std::int32_t> CDevice::AskedFirstWord(std::int32_t command) const
 {
     if (!IsAnswerToOwnRequest() || m_handledFrame->answered != m_lastAnswered.serial ||
         m_lastAnswered.index != DEVICE_OBJECT_INDEX || m_lastAnswered.command != command)
+        return std::nullopt;
+    return m_lastAnswered.firstWord;
+}
+
+std::optional<std::int32_t> CDevice::AskedAgainFirstWord(std::int32_t command) const
+{
+    if (m_handledFrame == nullptr || m_handledFrame->repeated == 0 ||
+        m_handledFrame->repeated != m_lastAnswered.serial || m_lastAnswered.index != DEVICE_OBJECT_INDEX ||
+        m_lastAnswered.command != command)
         return std::nullopt;
     return m_lastAnswered.firstWord;
 }

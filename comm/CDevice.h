@@ -408,6 +408,8 @@ public:
         // The frame told of a recall the program did not ask for (ReadBackIfRecallUnknown): the current settings are
         // the recalled slot's, under every message still waiting.
         bool recalled = false;
+        // A further answer: the serial of the program's message the device did again (GetRepeatedSerial), else 0.
+        std::uint64_t repeated = 0;
     };
     // The context of the frame whose handler runs now; null outside a handler. UI thread.
     HandledFrame* GetHandledFrame() const { return m_handledFrame; }
@@ -446,6 +448,10 @@ public:
     // While such a handler runs: the first payload word (the slot) of the program's own device-level request of
     // `command` the frame answers; none for any other frame.
     std::optional<std::int32_t> AskedFirstWord(std::int32_t command) const;
+    // While a handler runs for a further answer to the program's own device-level request of `command`, which the
+    // device did again after its first answer: the request's first payload word (the slot), which not every family's
+    // answer names; none for any other frame.
+    std::optional<std::int32_t> AskedAgainFirstWord(std::int32_t command) const;
     // While such a handler runs for the answer to the program's own store or delete: puts the slot it asked for back
     // as it stood before the message (SlotChange::undo), the device having done the message to the slot the answer
     // names instead. UI thread.

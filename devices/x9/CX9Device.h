@@ -261,6 +261,8 @@ private:
     // Receive handlers, each checking its payload before reading it.
     void OnInfo(std::int32_t length, const std::uint8_t* payload);
     void OnMeters(std::int32_t length, const std::uint8_t* payload);
+    // The answer to the program's recall, the first or a further one.
+    void OnRecallAnswer();
     // The slots' table for the shared header and block answers.
     PresetSlotTable PresetSlots() const;
     void OnInputAnswer(int channel, const std::uint8_t* data);

@@ -123,10 +123,7 @@ void CX9Device::OnDeviceMessage(std::int32_t command, std::int32_t length, const
         StepTransferProgress();
         break;
     case DEVCMD_RECALL_PRESET:
-        // The device took the program's recall: it holds the slot's links, and makes its reports under them until
-        // it takes the next recall waiting.
-        if (const std::optional<std::int32_t> slot = AskedFirstWord(DEVCMD_RECALL_PRESET); slot && IsPresetValid(*slot))
-            m_deviceLinkMasks = m_presetHeaders[std::size_t(*slot)].linkMasks;
+        OnRecallAnswer();
         break;
     case DEVCMD_STATUS_REPORT:
         if (!HasFrameBytes(kX9LogName, command, length, kStatusBlockSize))
@@ -142,6 +139,22 @@ void CX9Device::OnDeviceMessage(std::int32_t command, std::int32_t length, const
     default:
         break;
     }
+}
+
+void CX9Device::OnRecallAnswer()
+{
+    // The answer names no slot: the device took the program's recall of the slot asked, which the model applied when
+    // it was sent, or took it again after its first answer (the program wrote it again), over whatever it did
+    // between, links made at its panel included, so the slot is applied again under what still waits. Either way
+    // the device holds the slot's links, and makes its reports under them until it takes the next recall waiting.
+    const std::optional<std::int32_t> asked = AskedFirstWord(DEVCMD_RECALL_PRESET);
+    const std::optional<std::int32_t> again = AskedAgainFirstWord(DEVCMD_RECALL_PRESET);
+    const std::optional<std::int32_t> slot = asked ? asked : again;
+    if (!slot || !IsPresetValid(*slot))
+        return;
+    m_deviceLinkMasks = m_presetHeaders[std::size_t(*slot)].linkMasks;
+    if (again)
+        TakeRecallMadeAtDevice(*again);
 }
 
 void CX9Device::OnInfo(std::int32_t length, const std::uint8_t* payload)

@@ -29,8 +29,10 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace every_family_own_recall {
@@ -79,6 +81,37 @@ protected:
             statusReports += RecordingWindow::Count(window.Take(), WM_DEVICE_STATUS_REPORTED);
             return statusReports > 0;
         });
+    }
+    // The frames the program writes for a gain edit of channel 0, which is left at that gain: a change the device's
+    // panel makes with them.
+    std::vector<CEmuFrame> PanelGainChange(CDevice& device)
+    {
+        const std::size_t before = emulated->Received().size();
+        EditGain(device, 0, -1230);
+        if (!online.Settle())
+            return {};
+        return panel_change::FramesSince(*emulated, before);
+    }
+    // The answer to the device-level message of `command` that `send` queues is late, so the program writes the
+    // message again; between the two writes the device does `between` by itself, then takes the write again. Waits,
+    // bounded, until the program has taken both answers.
+    ::testing::AssertionResult DeviceTakesTwice(std::int32_t command, std::function<void()> between,
+                                                const std::function<void()>& send)
+    {
+        const std::size_t written = emulated->CountCommand(command);
+        const std::size_t answered = emulated->CountSentCommand(command);
+        emulated->AnswerNextOnlyWhenRepeated(
+            [command](const CEmuFrame& f) { return f.index == DEVICE_OBJECT_INDEX && f.command == command; },
+            std::move(between));
+        send();
+        if (!emulated->WaitFor([&] { return emulated->CountSentCommand(command) >= answered + 2; },
+                               std::chrono::seconds(20)))
+            return ::testing::AssertionFailure() << "the device did not answer both writes";
+        if (emulated->CountCommand(command) < written + 2)
+            return ::testing::AssertionFailure() << "the message was not written again";
+        if (!TookWhatCameBeforeAStatusReport() || !online.Settle())
+            return ::testing::AssertionFailure() << "the program did not take what the device told";
+        return ::testing::AssertionSuccess();
     }
     // The slots the device holds stored presets at.
     int Slot(int n) const { return GetParam().stored[std::size_t(n)] - 1; }
@@ -174,11 +207,7 @@ TEST_P(EveryFamilyOwnRecallOnlineTest, AStoreTheDeviceTakesAfterAChangeOfItsOwnH
     WriteAgainSoon();
     CDevice* device = GoOnline();
     ASSERT_NE(device, nullptr);
-    // A gain change as the device's panel makes it: the frames the program writes for the same edit.
-    const std::size_t before = emulated->Received().size();
-    EditGain(*device, 0, -1230);
-    ASSERT_TRUE(online.Settle());
-    const std::vector<CEmuFrame> panelGain = panel_change::FramesSince(*emulated, before);
+    const std::vector<CEmuFrame> panelGain = PanelGainChange(*device);
     ASSERT_FALSE(panelGain.empty()) << "the gain edit wrote nothing";
     const struct {
         const char* what;
@@ -307,19 +336,31 @@ TEST_P(EveryFamilyOwnRecallOnlineTest, AStoreTheDeviceTakesAgainAfterItsOwnRecal
     ASSERT_NE(device, nullptr);
     // The store's answer is late, so the program writes it again. Between the two writes the device recalls another
     // slot by itself; then it takes the write again: the slot holds what that recall left, and it is current.
-    const std::size_t written = emulated->CountCommand(DEVCMD_STORE_PRESET);
-    const std::size_t answered = emulated->CountSentCommand(DEVCMD_STORE_PRESET);
-    emulated->AnswerNextOnlyWhenRepeated(
-        [](const CEmuFrame& f) { return f.index == DEVICE_OBJECT_INDEX && f.command == DEVCMD_STORE_PRESET; },
-        [this] { emulated->ActByItself(CEmuFrame::WithValue(DEVICE_OBJECT_INDEX, 0, DEVCMD_RECALL_PRESET, Slot(1))); });
-    Store(core, list, *device, Slot(0));
-    ASSERT_TRUE(emulated->WaitFor([&] { return emulated->CountSentCommand(DEVCMD_STORE_PRESET) >= answered + 2; },
-                                  std::chrono::seconds(20)))
-        << "the device did not answer both writes";
-    ASSERT_GE(emulated->CountCommand(DEVCMD_STORE_PRESET), written + 2) << "the store was not written again";
-    ASSERT_TRUE(TookWhatCameBeforeAStatusReport());
-    ASSERT_TRUE(online.Settle());
+    ASSERT_TRUE(DeviceTakesTwice(
+        DEVCMD_STORE_PRESET,
+        [this] { emulated->ActByItself(CEmuFrame::WithValue(DEVICE_OBJECT_INDEX, 0, DEVCMD_RECALL_PRESET, Slot(1))); },
+        [&] { Store(core, list, *device, Slot(0)); }));
     ExpectModelHoldsDevice(GetParam(), *device, online.emulator, *emulated, Compared::Stored, {Slot(0) + 1});
+    EXPECT_EQ(int(GetParam().currentPresetInModel(*device)),
+              int(GetParam().currentPresetInDevice(*online.emulator.PlayedAs<IEmuPlayedDevice>(*emulated))))
+        << "the current preset";
+}
+
+TEST_P(EveryFamilyOwnRecallOnlineTest, ARecallTheDeviceTakesAgainAfterAChangeAtItsPanelRecallsTheSlotAgain)
+{
+    WriteAgainSoon();
+    CDevice* device = GoOnline();
+    ASSERT_NE(device, nullptr);
+    const std::vector<CEmuFrame> panelGain = PanelGainChange(*device);
+    ASSERT_FALSE(panelGain.empty()) << "the gain edit wrote nothing";
+    // The recall's answer is late, so the program writes it again. Between the two writes the device's panel changes
+    // the gain the slot holds otherwise; then the device takes the write again and recalls the slot over that
+    // change. (An edit waiting behind the recall would be in flight when the panel's report comes, which makes the
+    // program read the device back whatever it made of the recall.)
+    ASSERT_TRUE(DeviceTakesTwice(
+        DEVCMD_RECALL_PRESET, [&] { emulated->ChangeByItself(panelGain); },
+        [&] { Recall(core, list, *device, Slot(0)); }));
+    ExpectModelHoldsDevice(GetParam(), *device, online.emulator, *emulated, Compared::Current);
     EXPECT_EQ(int(GetParam().currentPresetInModel(*device)),
               int(GetParam().currentPresetInDevice(*online.emulator.PlayedAs<IEmuPlayedDevice>(*emulated))))
         << "the current preset";
