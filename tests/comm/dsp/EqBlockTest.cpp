@@ -110,6 +110,40 @@ TEST(DEQObjTest, UserValuesAreLimitedAndShelvesResetQ)
     EXPECT_EQ(band.GetValue(At(0, 8, 12)).GetInt(), 3);
 }
 
+// What a device holds reaches the band limited only to what the band may hold: a shelf's frequency and Q beyond a
+// user's edit range, a type that leaves the frequency and Q the device kept. The user's edit keeps its rules.
+TEST(DEQObjTest, ADevicesValueIsLimitedOnlyToWhatTheBandHolds)
+{
+    struct Case {
+        const char* what;
+        std::int32_t type, frequency, q;
+        std::int32_t param, value;
+        std::int32_t editFrequency, editQ, heldFrequency, heldQ;
+    };
+    const Case cases[] = {
+        {"a high shelf at 20 Hz", FT_HIGH_SHELF, 100000, 70, 2, 2000, 10000, 70, 2000, 70},
+        {"a shelf's Q of 3.50", FT_LOW_SHELF, 100000, 70, 3, 350, 100000, 200, 100000, 350},
+        {"a band made a high shelf", FT_PARAMETRIC, 5000, 450, 4, FT_HIGH_SHELF, 10000, 70, 5000, 450},
+        {"a frequency under what the band holds", FT_PARAMETRIC, 100000, 300, 2, 1000, 2000, 300, 2000, 300},
+        {"a Q over what the band holds", FT_LOW_SHELF, 100000, 70, 3, 20000, 100000, 200, 100000, 12800},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CDEQObj band;
+        band.type = c.type;
+        band.frequency = c.frequency;
+        band.q = c.q;
+        CDEQObj held = band;
+        band.SetValue(Int(At(0, 8, c.param), c.value), false, nullptr);
+        EXPECT_EQ(band.frequency, c.editFrequency);
+        EXPECT_EQ(band.q, c.editQ);
+        held.SetValue(Int(At(0, 8, c.param), c.value), false, nullptr, ValueSource::Device);
+        EXPECT_EQ(held.frequency, c.heldFrequency);
+        EXPECT_EQ(held.q, c.heldQ);
+        EXPECT_TRUE(held.IsValid());
+    }
+}
+
 TEST(DEQObjTest, FileLoadBringsTheThresholdWithinTheDevicesRange)
 {
     struct Case {

@@ -114,6 +114,37 @@ TEST(FilterObjTest, UserValuesAreLimitedByType)
     }
 }
 
+// What a device holds reaches the band within its type's ranges only: a lock record's limits bind the user's edit
+// alone, and a type the device reports keeps the Q the device kept where the type's range holds it.
+TEST(FilterObjTest, ADevicesValueIsLimitedOnlyToTheTypesRange)
+{
+    CFilterObjLock record{5000, 50000, 0};
+    struct Case {
+        const char* name;
+        CFilterObj band;
+        std::int32_t paramId;
+        std::int32_t value;
+        std::int32_t CFilterObj::*field;
+        std::int32_t edited;
+        std::int32_t held;
+    } cases[] = {
+        {"frequency past the lock record's limit", Band(104, 10000, 70), 2, 80000, &CFilterObj::frequency, 50000,
+         80000},
+        {"band made a low shelf", Band(FT_PARAMETRIC, 100000, 150), 4, FT_LOW_SHELF, &CFilterObj::q, 70, 150},
+        {"band made a low shelf, Q over the shelf's", Band(FT_PARAMETRIC, 100000, 450), 4, FT_LOW_SHELF, &CFilterObj::q,
+         70, 200},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.band.lock = &record;
+        CFilterObj held = c.band;
+        c.band.SetValue(Int(At(0, 6, c.paramId), c.value), false, nullptr);
+        EXPECT_EQ(c.band.*c.field, c.edited);
+        held.SetValue(Int(At(0, 6, c.paramId), c.value), false, nullptr, ValueSource::Device);
+        EXPECT_EQ(held.*c.field, c.held);
+    }
+}
+
 TEST(FilterObjTest, LockRecordLimitsTheFrequencyAsUnsigned)
 {
     CFilterObjLock record{5000, 50000, 0};
