@@ -306,7 +306,7 @@ CDevice::SlotChange CDSPDevice::SlotChangeOf(const CDeviceMessage& message)
     const int slot = message.GetPayloadInt();
     switch (message.GetCommand()) {
     case DEVCMD_STORE_PRESET:
-        return {Then(SlotImage(slot, slot, true), CurrentPresetStep(slot, true)), {}};
+        return {Then(SlotImage(slot, slot, true), CurrentPresetStep(slot, true)), {}, CurrentRecallFlags() != nullptr};
     case DEVCMD_DELETE_PRESET:
         return {Then(SlotImage(slot, slot, false), CurrentPresetStep(slot, false)), {}};
     case DEVCMD_RENAME_PRESET:

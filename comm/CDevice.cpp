@@ -486,8 +486,9 @@ void CDevice::DecideReadBack(const ReadBackEvent& event)
     case ReadBackCause::Covered:
         // Changes a message that cannot be applied again covers are not applied again: the device is read back
         // when they may have been covered, after a report of the device's settings, or when they hold a recall,
-        // which any answer may cover.
-        due = (event.afterReport && event.coveredBlock) || event.coveredRecall;
+        // which any answer may cover. A slot write stays applied, and what it gives the current header with it
+        // (a store's recall flags) stands over what the covering message wrote there, which the device holds.
+        due = (event.afterReport && event.coveredBlock) || event.coveredRecall || event.coveredCurrentHeader;
         break;
     case ReadBackCause::Recall:
         // The device recalls the slot as it holds it; the model's copy is not known to hold that while a read of
@@ -635,7 +636,8 @@ std::vector<CDevice::RecordAgain> CDevice::RecordsToApplyAgain(bool afterReport)
                 DecideReadBack({.cause = ReadBackCause::Covered,
                                 .afterReport = afterReport,
                                 .coveredBlock = !change.block.empty() || (!change.actions.empty() && !recall),
-                                .coveredRecall = recall});
+                                .coveredRecall = recall,
+                                .coveredCurrentHeader = change.slotChange.movesCurrentHeader});
                 before.markOnly = before.record->ChangesSettings();
             }
             std::erase_if(records, [](const RecordAgain& before) {

@@ -250,9 +250,12 @@ public:
     // applied again in queue order over every report, whatever waits behind it (no change of the current settings
     // covers a slot); `undo` puts the slot back as it stood before, for an answer telling that the device did the
     // message to another slot. Either may be empty.
+    // `movesCurrentHeader`: `apply` also gives the current settings' header what the store gives it (recall flags),
+    // which a write of that header waiting behind it replaces on the device.
     struct SlotChange {
         PendingAction apply;
         PendingAction undo;
+        bool movesCurrentHeader = false;
     };
     // Whether the program's own recall waits for the device to take it: the model holds its slot, the device not
     // yet. UI thread.
@@ -707,6 +710,7 @@ private:
         bool afterReport = false;
         bool coveredBlock = false;
         bool coveredRecall = false;
+        bool coveredCurrentHeader = false;
         bool linkedField = false;
     };
     // The one function that decides, for each cause, whether the device's current settings are read back

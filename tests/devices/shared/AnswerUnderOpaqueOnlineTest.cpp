@@ -44,6 +44,9 @@ enum class Behind {
 enum class Answered {
     Set,   // a gain set
     Store, // a store into the first slot the device holds stored
+    // the same store behind the same file opened: taken again over the answers to the file, the store covers the
+    // header of the file opened behind it
+    StoreBehindFile,
 };
 
 struct Row {
@@ -61,6 +64,7 @@ const Row kRows[] = {
     {"FileOpenedBehindSet", Behind::File},
     {"InputsLinkedBehindSet", Behind::Link},
     {"FileOpenedBehindStore", Behind::File, Answered::Store},
+    {"FileOpenedBehindStoreBehindFile", Behind::File, Answered::StoreBehindFile},
 };
 
 class AnswerUnderOpaqueOnlineTest : public ::testing::TestWithParam<std::tuple<HeldFamily, Row>> {
@@ -127,9 +131,12 @@ TEST_P(AnswerUnderOpaqueOnlineTest, TheModelEndsAsTheDeviceDoes)
         ASSERT_TRUE(list.savePresetFile(*device, presetFile));
     }
 
-    // Both queued in one turn of the user interface: the answer is taken with the other waiting. The set is of the
-    // channel the link copies onto.
-    if (row().answered == Answered::Store)
+    // All queued in one turn of the user interface: the answer is taken with what follows it waiting. The set is of
+    // the channel the link copies onto.
+    if (row().answered == Answered::StoreBehindFile) {
+        ASSERT_TRUE(list.openPresetFile(*device, presetFile));
+    }
+    if (row().answered != Answered::Set)
         Store(core, list, *device, family.stored.front() - 1);
     else
         EditGain(*device, 1, -1200);
