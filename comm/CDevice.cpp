@@ -175,7 +175,7 @@ void CDevice::AddPendingRecord(std::size_t queuePosition, const CDeviceMessage& 
         DecideReadBack({.cause = ReadBackCause::Recall, .slot = record.firstWord});
     const SentValue* const sent = scope != nullptr ? std::get_if<SentValue>(&scope->m_purpose) : nullptr;
     if (sent != nullptr && !record.read) {
-        RecordSentValue(record, *sent->value);
+        RecordSentValue(record, *sent);
     } else if (!record.read) {
         bool opaque = false;
         for (PendingAction& action : PendingActionsOf(message, opaque))
@@ -208,14 +208,20 @@ void CDevice::AddPendingRecord(std::size_t queuePosition, const CDeviceMessage& 
     IndexPending(placed);
 }
 
-void CDevice::RecordSentValue(PendingRecord& record, const CParamValue& value)
+void CDevice::RecordSentValue(PendingRecord& record, const SentValue& sent)
 {
+    const CParamValue& value = *sent.value;
     PendingChange& change = record.Change();
+    // A value the block's ranges held where the field stood (more than its top asked at the top) changes nothing
+    // the device holds: the device's link, which carries what a set alters, carries none of it, also to a channel
+    // linked only once the set was made.
+    const bool leftAsHeld = sent.before != nullptr && GetValue(value.GetAddress()) == *sent.before;
     // The message sends the block whole: the device takes every field of it as the model holds it now. The newest
     // frame's field stands; a field a replaced frame named, which the model's link copied when the user made it,
     // stays carried by the link, and a field it altered stays altered.
     for (const SentField& field : SentAlongWith(value)) {
         SentField newest = field;
+        newest.altered = newest.altered && !leftAsHeld;
         std::erase_if(change.block, [&](const SentField& older) {
             if (older.value.GetAddress() != field.value.GetAddress())
                 return false;

@@ -212,6 +212,9 @@ public:
     // - SlotUndo: the program's own store or delete, with `undo`, the slot as it stood before (SlotChange::undo).
     struct SentValue {
         const CParamValue* value = nullptr;
+        // The value's field as the model held it before the change, where known: a set that leaves the field so
+        // alters it nowhere, neither on its channel nor through the device's link.
+        const CParamValue* before = nullptr;
     };
     struct SlotWrite {
         int slot = -1;
@@ -734,7 +737,7 @@ private:
     // The calling thread's innermost scope, null for none. Mutex held.
     QueueingScope* ScopeOfThisThread() const;
     // What a user's `value` sent whole does, into `record` (SentValue). Mutex held.
-    void RecordSentValue(PendingRecord& record, const CParamValue& value);
+    void RecordSentValue(PendingRecord& record, const SentValue& sent);
     // Takes the slot's write back into `scope` from the message that carried it, waiting or among `handedOver`,
     // for the message queued now (SlotWrite). Mutex held.
     void PassSlotWrite(QueueingScope& scope, std::vector<PendingRecord>& handedOver);

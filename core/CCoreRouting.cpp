@@ -51,7 +51,7 @@ void CCore::SetParamValue(const CParamValue& value, const CParamChange& change)
     if (change.sendToDevice && address.GetChannel() != CParamAddress::kDeviceLevel && address.GetObjectType() >= 0) {
         // What the messages of this change do to the model until the device answers them: the value, set again
         // over any report that comes first. Commands (of the device or a channel) are never repeated.
-        const CDevice::QueueingScope sent(*device, CDevice::SentValue{&value});
+        const CDevice::QueueingScope sent(*device, CDevice::SentValue{&value, &before});
         taken = device->SetValue(value, true, change.keepUnmerged) == SetResult::Taken;
     } else {
         taken = device->SetValue(value, change.sendToDevice, change.keepUnmerged) == SetResult::Taken;
