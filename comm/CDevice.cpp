@@ -231,11 +231,19 @@ void CDevice::AddPendingRecord(std::size_t queuePosition, const CDeviceMessage& 
 void CDevice::RecordSentValue(PendingRecord& record, const CParamValue& value, const std::vector<SentField>& before)
 {
     PendingChange& change = record.Change();
+    const auto heldBefore = std::find_if(before.begin(), before.end(), [&](const SentField& held) {
+        return held.value.GetAddress() == value.GetAddress();
+    });
+    // A value the block's ranges held where the field stood (more than its top asked at the top) changes nothing
+    // the device holds: the device's link, which carries what a set alters, carries none of it, also to a channel
+    // linked only once the set was made.
+    const bool leftAsHeld = heldBefore != before.end() && GetValue(value.GetAddress()) == heldBefore->value;
     // The message sends the block whole: the device takes every field of it as the model holds it now. The newest
     // frame's field stands; a field a replaced frame named, which the model's link copied when the user made it,
     // stays carried by the link, and a field it altered stays altered, from where the oldest of them found it.
     for (const SentField& field : SentAlongWith(value)) {
         SentField newest = field;
+        newest.altered = newest.altered && !leftAsHeld;
         const CParamAddress& address = field.value.GetAddress();
         const auto found = std::find_if(before.begin(), before.end(),
                                         [&](const SentField& held) { return held.value.GetAddress() == address; });

@@ -33,6 +33,16 @@ bool CProcObj::IsValidWith(const CParamValue& value) const
     return trial->IsValid();
 }
 
+bool CProcObj::LeavesAsHeld(const CParamValue& value) const
+{
+    const CParamAddress& address = value.GetAddress();
+    if (address.GetParamId() == kWholeBlock)
+        return false;
+    const std::unique_ptr<CProcObj> trial = Clone();
+    trial->StoreValue(value, false, nullptr);
+    return trial->GetValue(address) == GetValue(address);
+}
+
 std::unique_ptr<CDeviceMessage> CProcObj::StoreValue(const CParamValue& value, bool buildMessage, CParamChanges*)
 {
     if (buildMessage && value.GetAddress().GetParamId() == kWholeBlock)

@@ -55,6 +55,9 @@ public:
     // Whether IsValid would hold after `value` were stored as the block stores it, refusal aside; the block does
     // not change.
     bool IsValidWith(const CParamValue& value) const;
+    // Whether SetValue would leave the addressed field as the block holds it (a value past the field's range asked
+    // where the field stands at that end); the block does not change. The whole-block read leaves nothing so.
+    bool LeavesAsHeld(const CParamValue& value) const;
     // The value of the addressed parameter; an empty value for an id the block does not answer.
     virtual CParamValue GetValue(const CParamAddress& address) const = 0;
     // Unpacks the device's block image; returns the bytes it spans. Filler bytes are ignored.

@@ -201,6 +201,7 @@ SetResult CQ5MDevice::SetValue(const CParamValue& value, bool sendToDevice, bool
                                          .sendToDevice = sendToDevice,
                                          .linked = [&](int c) { return AreChannelsLinked(channel, c); },
                                          .refused = [&](int c) { return EditRefused(value, c, true); },
+                                         .sent = &value,
                                          .madeAtDevice = link_group::MadeAtDevice(*this, value, sendToDevice),
                                          .find = [this](const CParamAddress& on) { return FindBlock(on); }});
         for (int c : reached) {

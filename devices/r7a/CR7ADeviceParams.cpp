@@ -295,6 +295,7 @@ std::vector<int> CR7ADevice::ChannelsReached(const CParamValue& value, bool send
                                         .sendToDevice = sendToDevice,
                                         .linked = [&](int c) { return AreChannelsLinked(channel, c); },
                                         .refused = [&](int c) { return IsChangeRefused(value, c, true); },
+                                        .sent = &value,
                                         .madeAtDevice = link_group::MadeAtDevice(*this, value, sendToDevice),
                                         .find = [this](const CParamAddress& on) { return FindBlock(m_settings, on); }});
 }

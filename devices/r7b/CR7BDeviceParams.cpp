@@ -269,6 +269,7 @@ std::vector<int> CR7BDevice::ChannelsReached(const CParamValue& value, bool send
          .sendToDevice = sendToDevice,
          .linked = [&](int c) { return AreChannelsLinked(channel, c); },
          .refused = [&](int c) { return IsChangeBarred(value, c, true); },
+         .sent = &value,
          .madeAtDevice = link_group::MadeAtDevice(*this, value, sendToDevice),
          .find = [this](const CParamAddress& on) { return FindBlock(m_settings, on, GetInputCount()); }});
 }

@@ -33,6 +33,11 @@ std::vector<int> ChannelsReached(const Change& change)
     const CParamValue* reported = change.madeAtDevice;
     if (!change.sendToDevice && reported == nullptr)
         return reached;
+    if (reported == nullptr && change.sent != nullptr && change.find) {
+        const CProcObj* block = change.find(change.sent->GetAddress());
+        if (block != nullptr && block->LeavesAsHeld(*change.sent))
+            return reached;
+    }
     if (reported != nullptr) {
         const CProcObj* block = change.find ? change.find(reported->GetAddress()) : nullptr;
         if (block == nullptr || Holds(*block, *reported))

@@ -38,10 +38,14 @@ struct Change {
     std::function<bool(int c)> linked = nullptr;
     // A user's change is refused on channel c; asked only for a change that is sent.
     std::function<bool(int c)> refused = nullptr;
+    // The user's value, for a change that is sent: one the addressed channel's block would hold as it holds the
+    // field already alters nothing there, so the device's link carries it to no channel.
+    const CParamValue* sent = nullptr;
     // The value, when the change is the device's report of a change made at the device (MadeAtDevice); null for
     // any other change.
     const CParamValue* madeAtDevice = nullptr;
-    // Where the device keeps each channel's block of the value; asked only for a change made at the device.
+    // Where the device keeps each channel's block of the value; asked for a change made at the device and for the
+    // user's value `sent`.
     FindBlock find = nullptr;
 };
 

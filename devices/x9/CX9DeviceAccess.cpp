@@ -189,6 +189,7 @@ std::vector<int> CX9Device::ChannelsReached(const CParamValue& value, bool sendT
                                                                                : IsChannelLinked(channel, m);
                                             },
                                         .refused = [&](int m) { return IsChangeRefused(value, m, true); },
+                                        .sent = &value,
                                         .madeAtDevice = link_group::MadeAtDevice(*this, value, sendToDevice),
                                         .find = [this](const CParamAddress& on) { return FindBlock(on); }});
 }

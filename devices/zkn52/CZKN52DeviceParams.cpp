@@ -375,6 +375,7 @@ SetResult CZKN52Device::SetObjectValue(const CParamValue& value, bool sendToDevi
                                          .sendToDevice = sendToDevice || common,
                                          .linked = [&](int o) { return common || IsLinked(t, o); },
                                          .refused = [&](int o) { return IsChangeRefused(value, o, sendToDevice); },
+                                         .sent = &value,
                                          .madeAtDevice = link_group::MadeAtDevice(*this, value, sendToDevice),
                                          .find = [this](const CParamAddress& on) { return FindBlock(on); }});
         if (type == kLimiter && param == kFollowHighPassParam && value.GetInt() == 1) {

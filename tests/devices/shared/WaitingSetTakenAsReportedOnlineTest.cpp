@@ -30,6 +30,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -425,14 +426,14 @@ void PrintTo(const PanelLinksRow& row, std::ostream* out)
     *out << row.family;
 }
 
-class UnlinkedAtPanelOnlineTest : public WaitingSetTakenAsReportedOnlineTestBase,
-                                  public ::testing::WithParamInterface<PanelLinksRow> {
+class PanelLinksOnlineTest : public WaitingSetTakenAsReportedOnlineTestBase,
+                             public ::testing::WithParamInterface<PanelLinksRow> {
 protected:
-    UnlinkedAtPanelOnlineTest() : WaitingSetTakenAsReportedOnlineTestBase(HeldFamilyNamed(GetParam().family)) {}
+    PanelLinksOnlineTest() : WaitingSetTakenAsReportedOnlineTestBase(HeldFamilyNamed(GetParam().family)) {}
 
-    // Takes output `output` (counted from the first output) out of its link group at the device's panel, as the
+    // Gives the device's output link masks `relink` makes of them (`at` the first output's mask) at its panel, as the
     // device takes the masks from the program, and tells of it as the family's device does.
-    void UnlinkAtPanel(int output)
+    void RelinkAtPanel(const std::function<void(std::vector<std::uint8_t>& masks, std::size_t at)>& relink)
     {
         const bool x9 = std::string(family.name) == "X9";
         std::vector<std::uint8_t> masks;
@@ -444,20 +445,36 @@ protected:
             masks.assign(header.begin() + CEmuR7ADevice::kHeaderLinks,
                          header.begin() + CEmuR7ADevice::kHeaderLinks + 12);
         }
-        const std::size_t at = std::size_t(GetParam().outputsAt);
-        for (std::size_t k = at; k < masks.size(); ++k)
-            masks[k] = std::uint8_t(masks[k] & ~(1u << output));
-        masks[at + std::size_t(output)] = std::uint8_t(1u << output);
+        relink(masks, std::size_t(GetParam().outputsAt));
         emulated->ActByItself(CEmuFrame{DEVICE_OBJECT_INDEX, 0, DEVCMD_SET_LINKS, masks}, !x9);
         if (x9)
             emulated->ActByItself(CEmuFrame::WithValue(DEVICE_OBJECT_INDEX, 0, DEVCMD_GET_PRESET_HEADER, 0));
+    }
+
+    // Takes output `output` (counted from the first output) out of its link group at the device's panel.
+    void UnlinkAtPanel(int output)
+    {
+        RelinkAtPanel([output](std::vector<std::uint8_t>& masks, std::size_t at) {
+            for (std::size_t k = at; k < masks.size(); ++k)
+                masks[k] = std::uint8_t(masks[k] & ~(1u << output));
+            masks[at + std::size_t(output)] = std::uint8_t(1u << output);
+        });
+    }
+
+    // Links outputs `first` and `second` (counted from the first output), and no other, at the device's panel.
+    void LinkAtPanel(int first, int second)
+    {
+        RelinkAtPanel([first, second](std::vector<std::uint8_t>& masks, std::size_t at) {
+            const auto both = std::uint8_t(1u << first | 1u << second);
+            masks[at + std::size_t(first)] = masks[at + std::size_t(second)] = both;
+        });
     }
 };
 
 // Two linked outputs. The program sets the first output's gain while an answer is held, and copies it to the second
 // as the device's link will; meanwhile the device takes the first output out of the link at its panel, and then
 // takes the set, which its link no longer carries: the second output keeps the gain the device held.
-TEST_P(UnlinkedAtPanelOnlineTest, TheLinkedOutputKeepsWhatTheDeviceHeld)
+TEST_P(PanelLinksOnlineTest, TheLinkedOutputKeepsWhatTheDeviceHeld)
 {
     CDevice* device = GoOnline(true);
     ASSERT_NE(device, nullptr);
@@ -473,6 +490,38 @@ TEST_P(UnlinkedAtPanelOnlineTest, TheLinkedOutputKeepsWhatTheDeviceHeld)
     ASSERT_TRUE(online.Settle());
     EXPECT_EQ(Number(gain(set)), own);
     EXPECT_EQ(Number(gain(partner)), held) << "the device's link no longer carried the set";
+    ExpectModelHoldsDevice(family, *device, online.emulator, *emulated, Compared::Current);
+}
+
+// Two outputs the device links at its panel while an answer is held, and then a set of the first one's gain past
+// the top of its range, where the gain stands already: the set's frame carries the gain the device holds, which its
+// link then carries nowhere. A device that tells of its links as of any change is read, and the set waits behind
+// that read, taken again over it under the link it tells; one that tells its header gives the model the link before
+// the set is made. Either way the second output keeps the gain the device holds there.
+TEST_P(PanelLinksOnlineTest, ASetThatLeavesTheGainLeavesANewlyLinkedOutputAlone)
+{
+    CDevice* device = GoOnline(false);
+    ASSERT_NE(device, nullptr);
+    const auto gain = [&](int channel) { return CParamAddress(key, channel, 0, 0, 0, 0); };
+    constexpr std::int32_t kTop = 1500;
+    Send(CParamValue(gain(set), kTop));
+    ASSERT_TRUE(online.Settle());
+    ASSERT_EQ(Number(gain(set)), kTop);
+    const std::int32_t held = Number(gain(partner));
+    ASSERT_NE(held, kTop);
+
+    ASSERT_TRUE(HoldAnAnswer(*device));
+    LinkAtPanel(family.linkedOutputs[0], family.linkedOutputs[1]);
+    ASSERT_TRUE(AfterTheReports(key)) << "the device's report of its links never came";
+    const auto gainSets = [&] {
+        return emulated->CountReceived([&](const CEmuFrame& f) { return f.index == set && f.subIndex == 0; });
+    };
+    const std::size_t sets = gainSets();
+    Send(CParamValue(gain(set), kTop + 500));
+    ASSERT_TRUE(online.Settle());
+    ASSERT_GT(gainSets(), sets) << "the set was never sent";
+    EXPECT_EQ(Number(gain(set)), kTop);
+    EXPECT_EQ(Number(gain(partner)), held) << "the device's link carried nothing the set left";
     ExpectModelHoldsDevice(family, *device, online.emulator, *emulated, Compared::Current);
 }
 
@@ -577,7 +626,7 @@ INSTANTIATE_TEST_SUITE_P(Blocks, SetBehindReadBackOnlineTest, ::testing::ValuesI
                          [](const ::testing::TestParamInfo<ReadBackRow>& info) {
                              return std::string(info.param.name);
                          });
-INSTANTIATE_TEST_SUITE_P(Families, UnlinkedAtPanelOnlineTest, ::testing::ValuesIn(kPanelLinksRows),
+INSTANTIATE_TEST_SUITE_P(Families, PanelLinksOnlineTest, ::testing::ValuesIn(kPanelLinksRows),
                          [](const ::testing::TestParamInfo<PanelLinksRow>& info) {
                              return std::string(info.param.family);
                          });
