@@ -153,6 +153,11 @@ bool CDSPDevice::HandleTransferAnswer(std::int32_t command, std::int32_t length,
         return false;
     if (m_uploadState != UploadState::Running)
         return true; // a late answer of an upload that already ended
+    // A further answer to a chunk or start written again after its answer was late: the device took the same bytes
+    // twice, and its first answer already moved the upload on. Taken again, it would send the next chunk while one
+    // waits, and name the wrong chunk when the device refuses one.
+    if (const HandledFrame* const frame = GetHandledFrame(); frame != nullptr && frame->repeated != 0)
+        return true;
     const std::int32_t status = StatusOf(length, payload);
     if (command == DEVCMD_TRANSFER_END) {
         // Any answer to the end finishes the transfer, whatever its status word: the device has had every chunk

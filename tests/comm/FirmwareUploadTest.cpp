@@ -19,6 +19,8 @@
 #include <algorithm>
 #include <chrono>
 #include <numeric>
+#include <optional>
+#include <vector>
 
 using namespace std::chrono_literals;
 
@@ -204,6 +206,53 @@ TEST_F(FirmwareUploadTest, AChunkAnswerLostOnceIsRecoveredByTheResend)
     const auto order = m_transfer.ChunkOrder();
     EXPECT_EQ(std::count(order.begin(), order.end(), 7), 2);
     EXPECT_EQ(order.size(), 82u);
+}
+
+// The device takes a chunk written again after its answer was late and answers both writes: the second answer
+// repeats the first and asks for nothing more, so every chunk still goes out once after it, in order, and a chunk
+// the device refuses later is the one the message names.
+TEST_F(FirmwareUploadTest, AChunkAnsweredTwiceMovesTheUploadOnOnce)
+{
+    struct Case {
+        const char* name;
+        std::int32_t answeredTwice;
+        std::optional<std::int32_t> refused;
+    };
+    const Case cases[] = {{"first chunk", 0, std::nullopt}, {"chunk 3, then chunk 5 refused", 3, 5}};
+    Connect();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CEmuTransferFaults faults;
+        faults.refuseChunk = c.refused;
+        faults.refuseStatus = 9;
+        m_transfer.SetFaults(faults);
+        m_emulated->AnswerNextOnlyWhenRepeated(
+            [chunk = c.answeredTwice](const CEmuFrame& f) {
+                return f.index == -1 && f.command == DEVCMD_TRANSFER_DATA && f.subIndex == chunk;
+            },
+            {});
+        const std::int32_t last = c.refused ? *c.refused : 80; // the file's 81 chunks
+        std::vector<std::int32_t> expected(std::size_t(last) + 1);
+        std::iota(expected.begin(), expected.end(), 0);
+        expected.insert(expected.begin() + c.answeredTwice, c.answeredTwice);
+        if (c.refused) {
+            ScopedModalScript script;
+            script->ExpectMessageBox(IDOK);
+            Upload();
+            ASSERT_EQ(script->Asked().size(), 1u);
+            EXPECT_EQ(script->Asked()[0].text, "Error : The device refused firmware chunk 5 (status 9). Aborting.");
+            EXPECT_EQ(m_device->GetUploadState(), CDSPDevice::UploadState::Failed);
+        } else {
+            Upload();
+            EXPECT_EQ(m_device->GetUploadState(), CDSPDevice::UploadState::Complete);
+            EXPECT_EQ(m_transfer.File(), m_file);
+            EXPECT_TRUE(m_emulated->WaitFor([&] { return m_transfer.FinishCount() == 1; }, 10s));
+            EXPECT_EQ(m_transfer.EndCount(), 1);
+        }
+        EXPECT_EQ(m_transfer.ChunkOrder(), expected);
+        m_transfer = CEmuFirmwareTransfer();
+        m_emulated->SetRequestHandler(EmuChainHandlers({m_transfer.Handler(), m_blocks.Handler()}));
+    }
 }
 
 TEST_F(FirmwareUploadTest, AChunkAnswerLostForGoodDropsTheConnectionAndEndsTheUploadWithAMessage)
