@@ -231,13 +231,17 @@ void CDevice::AddPendingRecord(std::size_t queuePosition, const CDeviceMessage& 
 void CDevice::RecordSentValue(PendingRecord& record, const CParamValue& value, const std::vector<SentField>& before)
 {
     PendingChange& change = record.Change();
-    const auto heldBefore = std::find_if(before.begin(), before.end(), [&](const SentField& held) {
-        return held.value.GetAddress() == value.GetAddress();
-    });
+    // The field at `address` as the model held it before the value was set; empty where the block does not send it.
+    const auto heldBefore = [&before](const CParamAddress& address) {
+        const auto found = std::find_if(before.begin(), before.end(),
+                                        [&](const SentField& held) { return held.value.GetAddress() == address; });
+        return found != before.end() ? found->value : CParamValue();
+    };
     // A value the block's ranges held where the field stood (more than its top asked at the top) changes nothing
     // the device holds: the device's link, which carries what a set alters, carries none of it, also to a channel
     // linked only once the set was made.
-    const bool leftAsHeld = heldBefore != before.end() && GetValue(value.GetAddress()) == heldBefore->value;
+    const CParamValue held = heldBefore(value.GetAddress());
+    const bool leftAsHeld = held.GetType() != PVT_NONE && GetValue(value.GetAddress()) == held;
     // The message sends the block whole: the device takes every field of it as the model holds it now. The newest
     // frame's field stands; a field a replaced frame named, which the model's link copied when the user made it,
     // stays carried by the link, and a field it altered stays altered, from where the oldest of them found it.
@@ -245,9 +249,7 @@ void CDevice::RecordSentValue(PendingRecord& record, const CParamValue& value, c
         SentField newest = field;
         newest.altered = newest.altered && !leftAsHeld;
         const CParamAddress& address = field.value.GetAddress();
-        const auto found = std::find_if(before.begin(), before.end(),
-                                        [&](const SentField& held) { return held.value.GetAddress() == address; });
-        newest.from = found != before.end() ? found->value : CParamValue();
+        newest.from = heldBefore(address);
         bool oldest = true;
         std::erase_if(change.block, [&](const SentField& older) {
             if (older.value.GetAddress() != address)
