@@ -433,6 +433,7 @@ CDevice::SlotReadBack CDevice::RetirePendingUpTo(std::uint64_t serial, bool give
     // What its handler asks of it (IsAnswerAsAsked, UndoAnsweredSlotChange) is kept.
     UnindexPending(*answered);
     PendingChange done = answered->change ? std::move(*answered->change) : PendingChange{};
+    m_answeredBefore = std::move(m_lastAnswered);
     m_lastAnswered = {
         answered->serial,      answered->read,      answered->index,
         answered->command,     answered->firstWord, std::move(done.slotChange.undo),
@@ -1213,27 +1214,36 @@ CDevice::HandledFrameScope::~HandledFrameScope()
         m_device.m_handledFrame = m_outer;
 }
 
+const CDevice::AnsweredRequest* CDevice::RepeatedRequest(std::uint64_t repeated) const
+{
+    if (repeated == 0)
+        return nullptr;
+    if (repeated == m_lastAnswered.serial)
+        return &m_lastAnswered;
+    return repeated == m_answeredBefore.serial ? &m_answeredBefore : nullptr;
+}
+
 std::optional<CDevice::PendingChange> CDevice::SetDoneAgain(const CDeviceMessage& frame)
 {
     std::lock_guard lock(m_mutex);
-    if (frame.GetRepeatedSerial() == 0 || frame.GetRepeatedSerial() != m_lastAnswered.serial ||
-        m_lastAnswered.block.empty())
+    const AnsweredRequest* repeated = RepeatedRequest(frame.GetRepeatedSerial());
+    if (repeated == nullptr || repeated->block.empty())
         return std::nullopt;
     PendingChange set;
-    set.block = m_lastAnswered.block;
-    set.marksPreset = m_lastAnswered.marksPreset;
+    set.block = repeated->block;
+    set.marksPreset = repeated->marksPreset;
     return set;
 }
 
 std::optional<CDevice::SlotCommandAgain> CDevice::SlotCommandDoneAgain(const CDeviceMessage& frame)
 {
     std::lock_guard lock(m_mutex);
-    if (frame.GetRepeatedSerial() == 0 || frame.GetRepeatedSerial() != m_lastAnswered.serial ||
-        m_lastAnswered.index != DEVICE_OBJECT_INDEX ||
-        (m_lastAnswered.command != DEVCMD_STORE_PRESET && m_lastAnswered.command != DEVCMD_DELETE_PRESET))
+    const AnsweredRequest* repeated = RepeatedRequest(frame.GetRepeatedSerial());
+    if (repeated == nullptr || repeated->index != DEVICE_OBJECT_INDEX ||
+        (repeated->command != DEVCMD_STORE_PRESET && repeated->command != DEVCMD_DELETE_PRESET))
         return std::nullopt;
     // The slot asked: not every family's answer names the slot it stored or deleted.
-    return SlotCommandAgain{m_lastAnswered.firstWord, m_lastAnswered.command == DEVCMD_STORE_PRESET};
+    return SlotCommandAgain{repeated->firstWord, repeated->command == DEVCMD_STORE_PRESET};
 }
 
 bool CDevice::TakeFrame(CDeviceMessage& frame)
@@ -1438,11 +1448,10 @@ std::optional<std::int32_t> CDevice::AskedFirstWord(std::int32_t command) const
 
 std::optional<std::int32_t> CDevice::AskedAgainFirstWord(std::int32_t command) const
 {
-    if (m_handledFrame == nullptr || m_handledFrame->repeated == 0 ||
-        m_handledFrame->repeated != m_lastAnswered.serial || m_lastAnswered.index != DEVICE_OBJECT_INDEX ||
-        m_lastAnswered.command != command)
+    const AnsweredRequest* repeated = m_handledFrame == nullptr ? nullptr : RepeatedRequest(m_handledFrame->repeated);
+    if (repeated == nullptr || repeated->index != DEVICE_OBJECT_INDEX || repeated->command != command)
         return std::nullopt;
-    return m_lastAnswered.firstWord;
+    return repeated->firstWord;
 }
 
 void CDevice::UndoAnsweredSlotChange()

@@ -832,6 +832,10 @@ private:
         bool marksPreset = false;
     };
     AnsweredRequest m_lastAnswered;
+    // The one answered before it: a further answer to it may still come (CDeviceConnection::AwaitRepeatsOf).
+    AnsweredRequest m_answeredBefore;
+    // The answered request a further answer repeats, of the two kept; null where it is neither.
+    const AnsweredRequest* RepeatedRequest(std::uint64_t repeated) const;
     std::uint64_t m_nextSerial = 0;
     // Where the records and m_applied's entries live: records queued one after another lie side by side, so that
     // retiring them from the front reads memory in order, and a retired record's room is kept for the next one

@@ -154,6 +154,7 @@ void CDeviceConnection::DropConnection(const std::string& why)
     m_missedCount = 0;
     m_checkingIdentity = false;
     m_repeats = {};
+    m_earlierRepeats = {};
     Close();
     SetOnline(false);
     InFlight().reset();
@@ -222,21 +223,26 @@ void CDeviceConnection::RefuseOtherDevice(const CDeviceMessage& info)
     DropConnection("another device (" + found + ") answers at its address");
 }
 
-bool CDeviceConnection::IsRepeatedAnswer(const CDeviceMessage& frame, const CDeviceMessage* inFlight)
+const CDeviceConnection::RepeatedAnswers* CDeviceConnection::RepeatedBy(const CDeviceMessage& frame,
+                                                                        const CDeviceMessage* inFlight)
 {
-    if (m_repeats.count == 0 || !IsFrame(m_repeats.bytes, frame))
-        return false;
-    // The same request written next is answered alike: what matches it is its own answer.
-    if (inFlight && inFlight->IsAcknowledgedBy(frame) && IsFrame(m_repeats.request, *inFlight))
-        return false;
-    --m_repeats.count;
-    return true;
+    for (RepeatedAnswers* repeats : {&m_repeats, &m_earlierRepeats}) {
+        if (repeats->count == 0 || !IsFrame(repeats->bytes, frame))
+            continue;
+        // The same request written next is answered alike: what matches it is its own answer.
+        if (inFlight && inFlight->IsAcknowledgedBy(frame) && IsFrame(repeats->request, *inFlight))
+            return nullptr;
+        --repeats->count;
+        return repeats;
+    }
+    return nullptr;
 }
 
 void CDeviceConnection::AwaitRepeatsOf(const CDeviceMessage& answer, const CDeviceMessage& request)
 {
-    const int stillAwaited =
-        IsFrame(m_repeats.request, request) && IsFrame(m_repeats.bytes, answer) ? m_repeats.count : 0;
+    const bool sameAgain = IsFrame(m_repeats.request, request) && IsFrame(m_repeats.bytes, answer);
+    const int stillAwaited = sameAgain ? m_repeats.count : 0;
+    m_earlierRepeats = sameAgain ? RepeatedAnswers{} : std::move(m_repeats);
     m_repeats = {};
     if (m_inFlightResends + stillAwaited == 0)
         return;
@@ -297,15 +303,13 @@ void CDeviceConnection::HandleFrame(std::unique_ptr<CDeviceMessage> frame)
 {
     auto& inFlight = InFlight();
     const Clock::time_point now = Now();
-    const bool slotReadRepeat = m_repeats.slotRead;
-    const std::uint64_t repeated = m_repeats.serial;
-    if (!m_checkingIdentity && IsRepeatedAnswer(*frame, inFlight.get())) {
+    if (const RepeatedAnswers* repeats = m_checkingIdentity ? nullptr : RepeatedBy(*frame, inFlight.get())) {
         m_lastReceive = now;
         m_missedCount = 0;
-        if (slotReadRepeat)
+        if (repeats->slotRead)
             return;
         // The device did the message again: a frame of its own, which answers nothing the program sent since.
-        frame->SetRepeats(repeated);
+        frame->SetRepeats(repeats->serial);
         frame->SetCrossed(inFlight ? inFlight->GetSerial() : 0);
         PostToUserInterface(std::move(frame), now);
         return;
@@ -330,6 +334,7 @@ void CDeviceConnection::HandleFrame(std::unique_ptr<CDeviceMessage> frame)
         // A keep-alive is written only once nothing is in flight, after every write of the message answered last:
         // its answer comes after all of theirs.
         m_repeats = {};
+        m_earlierRepeats = {};
     }
 
     bool counts = false;

@@ -184,6 +184,10 @@ private:
     // have been answered first and the device did the same thing for both. The further answers to a read of the
     // device's preset slots reach no handler: a read does nothing at the device, yet each answer would read the
     // slot again and count its replies twice.
+    // What acknowledges the next message may be a frame the device sent by itself with that message's header (a
+    // recall made at its panel while the program's recall waits): its own answer, and the further answers of the
+    // message before, come later then. So those further answers are still awaited until the message after it is
+    // acknowledged too.
     struct RepeatedAnswers {
         std::vector<uint8_t> bytes;   // the first answer
         std::vector<uint8_t> request; // the message it answered
@@ -191,12 +195,12 @@ private:
         int count = 0;
         bool slotRead = false; // the message read the device's preset slots
     };
-    // Whether `frame` repeats the answer to the message answered before rather than answering `inFlight`; counted
-    // off then.
-    bool IsRepeatedAnswer(const CDeviceMessage& frame, const CDeviceMessage* inFlight);
+    // The further answers awaited that `frame` is one of rather than answering `inFlight`, counted off then; null
+    // where it is none.
+    const RepeatedAnswers* RepeatedBy(const CDeviceMessage& frame, const CDeviceMessage* inFlight);
     static bool IsSlotRead(const CDeviceMessage& request);
-    // The message in flight was acknowledged by `answer`: the repeats of the message before are over, unless it was
-    // the same request answered alike, and those its own writes again may bring are awaited.
+    // The message in flight was acknowledged by `answer`: those its own writes again may bring are awaited, with
+    // those of the message before, unless it was the same request answered alike, whose are awaited for it.
     void AwaitRepeatsOf(const CDeviceMessage& answer, const CDeviceMessage& request);
 
     void ArmTickAt(Clock::time_point when);
@@ -213,7 +217,9 @@ private:
     // not make virtual calls on it.
     const int32_t m_objectIndexLimit;
     bool m_checkingIdentity = false;
+    // The further answers awaited of the message acknowledged last, and of the one acknowledged before it.
     RepeatedAnswers m_repeats;
+    RepeatedAnswers m_earlierRepeats;
 };
 
 template <typename Body>

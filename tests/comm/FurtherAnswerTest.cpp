@@ -1,6 +1,8 @@
 // A message written again for want of its answer may be answered once for every write. The device answers in order,
 // one request at a time, so every further answer comes before the answer to anything written after the message's last
-// write, however long the device took meanwhile; a frame alike that comes after such an answer is the device's own.
+// write, however long the device took meanwhile. What acknowledges the next message may yet be a frame the device sent
+// by itself with that message's header: a frame alike is the device's own only once the message after it is answered
+// too, or a keep-alive.
 // Played on a connection without a socket, on a clock of its own.
 
 #include "comm/CDevice.h"
@@ -56,7 +58,7 @@ std::vector<std::uint8_t> FrameOnWire(const CDeviceMessage& frame)
 
 TEST(FurtherAnswerTest, AFrameAlikeIsAFurtherAnswerUntilTheDeviceAnswersWhatWasWrittenAfter)
 {
-    // Steps: W the queue's head written, R written again, 1 and 2 the answer to object 1's or 2's request received,
+    // Steps: W the queue's head written, R written again, 1 to 3 the answer to object 1's to 3's request received,
     // k a keep-alive's answer received, t an hour passes.
     const struct {
         const char* what;
@@ -70,7 +72,14 @@ TEST(FurtherAnswerTest, AFrameAlikeIsAFurtherAnswerUntilTheDeviceAnswersWhatWasW
          {1, 2},
          "WR1W12",
          {"1 answer", "1 again", "2 answer"}},
-        {"not once the next message is answered", {1, 2}, "WR1W21", {"1 answer", "2 answer", "1 by itself"}},
+        {"after the next message is answered, which a frame of the device's own alike its answer may have done",
+         {1, 2},
+         "WR1W21",
+         {"1 answer", "2 answer", "1 again"}},
+        {"not once the message after the next is answered too (each queued behind the head: written 1, 3, 2)",
+         {1, 2, 3},
+         "WR1W3W21",
+         {"1 answer", "3 answer", "2 answer", "1 by itself"}},
         {"not once a keep-alive written after it is answered", {1}, "WR1k1", {"1 answer", "1 by itself"}},
         {"not beyond the writes again", {1, 2}, "WR111", {"1 answer", "1 again", "1 by itself"}},
         {"the same request next takes one as its answer, and the further answer of either comes after it",

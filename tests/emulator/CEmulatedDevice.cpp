@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <array>
 #include <deque>
+#include <utility>
 
 namespace asio = boost::asio;
 using asio::ip::tcp;
@@ -253,26 +254,40 @@ void CEmulatedDevice::TakeRequest(const std::shared_ptr<Session>& session, const
 
     std::vector<CEmuFrame> heldAnswers;
     std::function<void()> between;
+    std::optional<CEmuFrame> repeat;
+    bool deferred = false;
     {
         std::lock_guard guard(m_lock);
-        if (m_betweenRepeats && m_heldForRepeat && m_heldForRepeat->first == frame) {
+        if (m_repeatWaiting) {
+            between = std::exchange(m_betweenRepeats, nullptr);
+            repeat = std::exchange(m_repeatWaiting, std::nullopt);
+        } else if (m_betweenRepeats && m_heldForRepeat && m_heldForRepeat->first == frame) {
             heldAnswers = std::move(m_heldForRepeat->second);
-            between = std::move(m_betweenRepeats);
-            m_betweenRepeats = nullptr;
             m_heldForRepeat.reset();
             m_answerWhenRepeated = nullptr;
+            if (m_betweenAfterTheNextRequest) {
+                m_repeatWaiting = frame;
+                deferred = true;
+            } else {
+                between = std::exchange(m_betweenRepeats, nullptr);
+                repeat = frame;
+            }
         }
     }
+    for (const CEmuFrame& reply : heldAnswers)
+        Send(session, reply);
     if (between) {
-        for (const CEmuFrame& reply : heldAnswers)
-            Send(session, reply);
         between();
         // What the device does by itself reaches this thread's queue through one post (ActByItself's act or
         // ChangeByItself's change, each told in its own turn), and nothing posted since overtakes it: the write
-        // again is taken behind it.
-        asio::post(m_io, [this, session, frame] { TakeRequest(session, frame); });
+        // again is taken behind it, and the request that let it through behind that.
+        asio::post(m_io, [this, session, repeat = *repeat] { TakeRequest(session, repeat); });
+        if (!(*repeat == frame))
+            asio::post(m_io, [this, session, frame] { TakeRequest(session, frame); });
         return;
     }
+    if (deferred)
+        return;
 
     CEmuFrame taken = frame;
     {
@@ -500,6 +515,16 @@ void CEmulatedDevice::AnswerNextOnlyWhenRepeated(std::function<bool(const CEmuFr
     m_answerWhenRepeated = std::move(match);
     m_betweenRepeats = std::move(between);
     m_heldForRepeat.reset();
+    m_betweenAfterTheNextRequest = false;
+    m_repeatWaiting.reset();
+}
+
+void CEmulatedDevice::AnswerNextOnlyWhenRepeatedAfterTheNextRequest(std::function<bool(const CEmuFrame&)> match,
+                                                                    std::function<void()> between)
+{
+    AnswerNextOnlyWhenRepeated(std::move(match), std::move(between));
+    std::lock_guard guard(m_lock);
+    m_betweenAfterTheNextRequest = true;
 }
 
 void CEmulatedDevice::ActByItself(const CEmuFrame& request, bool toldAsSettingsChanged)

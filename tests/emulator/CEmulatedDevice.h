@@ -93,6 +93,11 @@ public:
     // sends the held answers, then does `between` (a change it makes by itself, which ActByItself or ChangeByItself
     // tells of), and only then takes the write again and answers it.
     void AnswerNextOnlyWhenRepeated(std::function<bool(const CEmuFrame&)> match, std::function<void()> between);
+    // The same, but once it sent the held answers the device reads on: `between` is done only when the program's
+    // next request comes, which the program writes upon the first answer; then the device takes the write again,
+    // then that request. So the frame of what the device did by itself comes while that request awaits its answer.
+    void AnswerNextOnlyWhenRepeatedAfterTheNextRequest(std::function<bool(const CEmuFrame&)> match,
+                                                       std::function<void()> between);
     // The device does by itself what `request` asks, as its own panel or a wall controller would ask it (a recall
     // made at the device), and tells every open connection with the answers it would give the request, or, with
     // `toldAsSettingsChanged`, with its notice that its settings changed (132) in their place: how a device tells of
@@ -195,7 +200,10 @@ private:
     std::function<bool(const CEmuFrame&)> m_answerWhenRepeated;
     std::function<void()> m_betweenRepeats;
     std::optional<std::pair<CEmuFrame, std::vector<CEmuFrame>>> m_heldForRepeat; // the request, its answers
-    std::optional<std::pair<int32_t, int>> m_ignored;                            // the command, how many more
+    bool m_betweenAfterTheNextRequest = false;
+    // The write again, read and not taken yet, while `between` waits for the next request.
+    std::optional<CEmuFrame> m_repeatWaiting;
+    std::optional<std::pair<int32_t, int>> m_ignored; // the command, how many more
     std::function<bool(const CEmuFrame&)> m_dropNext;
     std::optional<std::pair<int32_t, int32_t>> m_takenAsNaming; // the command, the word taken
     std::vector<CEmuReceived> m_received;

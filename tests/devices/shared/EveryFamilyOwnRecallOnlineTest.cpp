@@ -93,16 +93,21 @@ protected:
         return panel_change::FramesSince(*emulated, before);
     }
     // The answer to the device-level message of `command` that `send` queues is late, so the program writes the
-    // message again; between the two writes the device does `between` by itself, then takes the write again. Waits,
-    // bounded, until the program has taken both answers.
+    // message again; between the two writes the device does `between` by itself, then takes the write again. With
+    // `whileTheNextWaits`, the device does `between` only once the program wrote its next message upon the first
+    // answer. Waits, bounded, until the program has taken both answers.
     ::testing::AssertionResult DeviceTakesTwice(std::int32_t command, std::function<void()> between,
-                                                const std::function<void()>& send)
+                                                const std::function<void()>& send, bool whileTheNextWaits = false)
     {
         const std::size_t written = emulated->CountCommand(command);
         const std::size_t answered = emulated->CountSentCommand(command);
-        emulated->AnswerNextOnlyWhenRepeated(
-            [command](const CEmuFrame& f) { return f.index == DEVICE_OBJECT_INDEX && f.command == command; },
-            std::move(between));
+        const auto match = [command](const CEmuFrame& f) {
+            return f.index == DEVICE_OBJECT_INDEX && f.command == command;
+        };
+        if (whileTheNextWaits)
+            emulated->AnswerNextOnlyWhenRepeatedAfterTheNextRequest(match, std::move(between));
+        else
+            emulated->AnswerNextOnlyWhenRepeated(match, std::move(between));
         send();
         if (!emulated->WaitFor([&] { return emulated->CountSentCommand(command) >= answered + 2; },
                                std::chrono::seconds(20)))
@@ -344,6 +349,46 @@ TEST_P(EveryFamilyOwnRecallOnlineTest, AStoreTheDeviceTakesAgainAfterItsOwnRecal
     EXPECT_EQ(int(GetParam().currentPresetInModel(*device)),
               int(GetParam().currentPresetInDevice(*online.emulator.PlayedAs<IEmuPlayedDevice>(*emulated))))
         << "the current preset";
+}
+
+TEST_P(EveryFamilyOwnRecallOnlineTest, AStoreTakenAgainAfterAnOwnRecallToldWhileTheProgramsRecallWaitsIsTakenAgain)
+{
+    if (std::string(GetParam().name) == "X9")
+        GTEST_SKIP() << "the X9 tells of no recall made at it";
+    WriteAgainSoon();
+    CDevice* device = GoOnline();
+    ASSERT_NE(device, nullptr);
+    // The store's answer is late, so the program writes it again, then takes the first answer and writes the recall
+    // waiting behind it. The device now recalls a slot by itself, and its frame, alike the recall's answer in all but
+    // the slot, comes while the recall awaits its answer; then it takes the store's write again and the recall. The
+    // store's second answer still tells of a store made after the device's recall: the slot holds what that recall
+    // left, and the program's recall brings it back.
+    const struct {
+        const char* what;
+        int slot; // what the device recalls by itself, of the stored presets
+    } recalls[] = {
+        {"another slot", 1},
+        {"the slot the program recalls", 0},
+    };
+    for (const auto& recall : recalls) {
+        SCOPED_TRACE(recall.what);
+        ASSERT_TRUE(DeviceTakesTwice(
+            DEVCMD_STORE_PRESET,
+            [this, &recall] {
+                emulated->ActByItself(
+                    CEmuFrame::WithValue(DEVICE_OBJECT_INDEX, 0, DEVCMD_RECALL_PRESET, Slot(recall.slot)));
+            },
+            [&] {
+                Store(core, list, *device, Slot(0));
+                Recall(core, list, *device, Slot(0));
+            },
+            true));
+        ExpectModelHoldsDevice(GetParam(), *device, online.emulator, *emulated, Compared::Stored, {Slot(0) + 1});
+        ExpectModelHoldsDevice(GetParam(), *device, online.emulator, *emulated, Compared::Current);
+        EXPECT_EQ(int(GetParam().currentPresetInModel(*device)),
+                  int(GetParam().currentPresetInDevice(*online.emulator.PlayedAs<IEmuPlayedDevice>(*emulated))))
+            << "the current preset";
+    }
 }
 
 TEST_P(EveryFamilyOwnRecallOnlineTest, ARecallTheDeviceTakesAgainAfterAChangeAtItsPanelRecallsTheSlotAgain)
