@@ -26,7 +26,9 @@ endmacro()
 
 # sondera_read_compile_database(<build folder>): for each unit of <build>/compile_commands.json, in its order,
 # appends its file (absolute) to `units` and sets `flags_<file>` (its command without the output and the input),
-# `directory_<file>` and `object_<file>` (its output, relative to the build folder) in the caller's scope.
+# `directory_<file>` and `object_<file>` (its output, relative to the build folder) in the caller's scope. A
+# precompiled header the build hands a unit (the clang test build's system headers, tests/CMakeLists.txt) is left
+# out, and so is the unit that makes it: it includes headers the unit's files may not, and GCC cannot read clang's.
 function(sondera_read_compile_database build)
   file(READ "${build}/compile_commands.json" database)
   string(JSON count LENGTH "${database}")
@@ -37,10 +39,15 @@ function(sondera_read_compile_database build)
       string(JSON unit GET "${database}" ${index} file)
       string(JSON directory GET "${database}" ${index} directory)
       string(JSON command GET "${database}" ${index} command)
+      if(unit MATCHES "/cmake_pch\\.hxx\\.cxx$")
+        continue()
+      endif()
       string(REGEX REPLACE " -o [^ ]+ -c [^ ]+$" "" flags "${command}")
       if(flags STREQUAL command)
         message(FATAL_ERROR "cannot take the output and the unit out of: ${command}")
       endif()
+      string(REGEX REPLACE " -Winvalid-pch| -Xclang -fno-pch-timestamp| -Xclang -include-pch -Xclang [^ ]+| -Xclang -include -Xclang [^ ]+cmake_pch\\.hxx"
+                           "" flags "${flags}")
       string(REGEX REPLACE "^.* -o ([^ ]+) -c [^ ]+$" "\\1" object "${command}")
       get_filename_component(object "${object}" ABSOLUTE BASE_DIR "${directory}")
       file(RELATIVE_PATH object "${build}" "${object}")
