@@ -251,25 +251,31 @@ void CEmulatedDevice::TakeRequest(const std::shared_ptr<Session>& session, const
         }
     }
 
+    // What the device does by itself before it takes this write: between a held write and its write again, or
+    // while a write was on its way (TakeNextAfter).
     std::vector<CEmuFrame> heldAnswers;
-    std::function<void()> between;
+    std::function<void()> first;
     {
         std::lock_guard guard(m_lock);
         if (m_betweenRepeats && m_heldForRepeat && m_heldForRepeat->first == frame) {
             heldAnswers = std::move(m_heldForRepeat->second);
-            between = std::move(m_betweenRepeats);
+            first = std::move(m_betweenRepeats);
             m_betweenRepeats = nullptr;
             m_heldForRepeat.reset();
             m_answerWhenRepeated = nullptr;
+        } else if (m_takeAfter && m_takeAfter(frame)) {
+            first = std::move(m_firstBeforeTaking);
+            m_firstBeforeTaking = nullptr;
+            m_takeAfter = nullptr;
         }
     }
-    if (between) {
+    if (first) {
         for (const CEmuFrame& reply : heldAnswers)
             Send(session, reply);
-        between();
+        first();
         // What the device does by itself reaches this thread's queue through one post (ActByItself's act or
-        // ChangeByItself's change, each told in its own turn), and nothing posted since overtakes it: the write
-        // again is taken behind it.
+        // ChangeByItself's change, each told in its own turn), and nothing posted since overtakes it: the write is
+        // taken behind it.
         asio::post(m_io, [this, session, frame] { TakeRequest(session, frame); });
         return;
     }
@@ -591,6 +597,13 @@ void CEmulatedDevice::DropNextRequest(std::function<bool(const CEmuFrame&)> matc
 {
     std::lock_guard guard(m_lock);
     m_dropNext = std::move(match);
+}
+
+void CEmulatedDevice::TakeNextAfter(std::function<bool(const CEmuFrame&)> match, std::function<void()> first)
+{
+    std::lock_guard guard(m_lock);
+    m_takeAfter = std::move(match);
+    m_firstBeforeTaking = std::move(first);
 }
 
 void CEmulatedDevice::IgnoreNextRequests(int32_t command, int count)
