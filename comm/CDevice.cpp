@@ -520,8 +520,9 @@ void CDevice::DecideReadBack(const ReadBackEvent& event)
         // only the device can tell: its link carried what the one or the other altered. Taken as a report, the
         // frame shows the user's edit as the device holds it; the read shows the linked channels so too. Either
         // way the device holds what the answer tells, not what the set's frame carried, and a store waiting behind
-        // the set fills its slot with that.
-        due = event.linkedField;
+        // the set fills its slot with that. A set the device took only after a recall it made marks the recalled
+        // preset changed, which no frame of the set's block tells where the set changes no value the recall left.
+        due = event.linkedField || event.afterRecall;
         settingsChangedOtherwise = true;
         break;
     case ReadBackCause::Unlinked:
@@ -1269,6 +1270,8 @@ bool CDevice::TakeFrame(CDeviceMessage& frame)
     if (frame.AnswersOwnRequest()) {
         slotsToRead = RetirePendingUpTo(frame.GetAnsweredSerial(), false).slots;
         std::lock_guard lock(m_mutex);
+        if (m_lastAnswered.serial == frame.GetAnsweredSerial())
+            m_lastAnswered.answerSubIndex = frame.GetSubIndex();
         report = m_lastAnswered.serial == frame.GetAnsweredSerial() && m_lastAnswered.read;
         underOpaque = !report && m_opaqueWaiting > 0;
         if (underOpaque) {
@@ -1324,11 +1327,11 @@ bool CDevice::TakeFrame(CDeviceMessage& frame)
         std::lock_guard lock(m_mutex);
         DecideReadBack({.cause = ReadBackCause::AnswerUnderOpaque});
     }
-    if (const AnswerParting parting =
-            !report && !doneAgain ? AnswerPartsFromSet(frame.GetAnsweredSerial()) : AnswerParting{};
-        parting.parts) {
+    if (const AnswerParting parting = !doneAgain ? AnswerPartsFromSet(frame) : AnswerParting{}; parting.parts) {
         std::lock_guard lock(m_mutex);
-        DecideReadBack({.cause = ReadBackCause::AnswerLikeReport, .linkedField = parting.linkedField});
+        DecideReadBack({.cause = ReadBackCause::AnswerLikeReport,
+                        .linkedField = parting.linkedField,
+                        .afterRecall = parting.afterRecall});
     }
     if (!(frame.GetIndex() == DEVICE_OBJECT_INDEX && frame.GetCommand() == DEVCMD_POLL)) {
         std::vector<PendingChange> again;
@@ -1345,12 +1348,26 @@ bool CDevice::TakeFrame(CDeviceMessage& frame)
     return counts;
 }
 
-CDevice::AnswerParting CDevice::AnswerPartsFromSet(std::uint64_t answered)
+CDevice::AnswerParting CDevice::AnswerPartsFromSet(const CDeviceMessage& frame)
 {
     std::vector<SentField> sent;
     {
         std::lock_guard lock(m_mutex);
-        if (m_lastAnswered.serial != answered || m_lastAnswered.block.empty())
+        if (m_lastAnswered.block.empty())
+            return {};
+        // A frame the device sent by itself with the header of the set's answer, once it told of a recall it made
+        // after that answer: where the answer was a report of a change made at its panel, this one is the set's,
+        // the set taken after the recall. The frame tells the block as the device holds it either way; what the
+        // device's link carried and the mark of its preset it does not.
+        if (!frame.AnswersOwnRequest()) {
+            if (!m_lastAnswered.recalledSince || frame.GetIndex() != m_lastAnswered.index ||
+                frame.GetSubIndex() != m_lastAnswered.answerSubIndex || frame.GetCommand() != m_lastAnswered.command)
+                return {};
+            // The set's answer comes once.
+            m_lastAnswered.recalledSince = false;
+            return {.parts = true, .afterRecall = true};
+        }
+        if (m_lastAnswered.serial != frame.GetAnsweredSerial())
             return {};
         sent = m_lastAnswered.block;
     }
@@ -1472,6 +1489,7 @@ void CDevice::ReadBackIfRecallUnknown(int slot)
         m_handledFrame->recalled = true;
     const bool answeredOtherwise = IsAnswerToOwnRequest();
     std::lock_guard lock(m_mutex);
+    m_lastAnswered.recalledSince = true;
     DecideReadBack(
         {.cause = ReadBackCause::Recall, .slot = slot, .madeAtDevice = true, .answeredOtherwise = answeredOtherwise});
 }

@@ -694,7 +694,10 @@ private:
         // The answer to a set left a field of its block otherwise than the set's frame carried it: it may be the
         // device's report of a change made at its panel, with the same header, the set lost on its way, so what the
         // device's link carried is not known where the device links the field to other channels (`linkedField`),
-        // and a store waiting fills its slot with what the device holds, not what the set's frame carried.
+        // and a store waiting fills its slot with what the device holds, not what the set's frame carried. Or a
+        // frame of the device's own came with the header of the last set's answer after the device told of a recall
+        // it made (`afterRecall`): that answer may have been such a report, and this one the set's own, the set
+        // taken over the recalled slot.
         AnswerLikeReport,
         // A channel the model copied a waiting set's value onto is no longer one the device's link gives it.
         Unlinked,
@@ -712,6 +715,7 @@ private:
         bool coveredRecall = false;
         bool coveredCurrentHeader = false;
         bool linkedField = false;
+        bool afterRecall = false;
     };
     // The one function that decides, for each cause, whether the device's current settings are read back
     // (m_readAgainDue) and whether the stores still waiting read their slot back (MarkWaitingStoresToReadBack);
@@ -779,14 +783,17 @@ private:
     // ReapplyPendingChanges does. After a recall the device made (`recalled`), what each set's frame alters is told
     // anew by the recalled settings. UI thread, without the device mutex.
     void ApplyRecordsAgain(bool afterReport, std::vector<PendingChange> doneAgain, bool recalled = false);
-    // Whether the answer `answered` to a set, just taken, leaves a field of the set's block otherwise than its frame
-    // carried it (AnswerLikeReport), and whether the device's link gives such a field other channels. UI thread,
-    // without the device mutex.
+    // Whether `frame`, just taken, may be the device's report where the program took it for the answer to a set, or
+    // the set's answer where it takes it for a report (AnswerLikeReport): an answer to a set that leaves a field of
+    // the set's block otherwise than its frame carried it, with whether the device's link gives such a field other
+    // channels; or a frame of the device's own with the header of the last set's answer, after the device told of a
+    // recall it made since. UI thread, without the device mutex.
     struct AnswerParting {
         bool parts = false;
         bool linkedField = false;
+        bool afterRecall = false;
     };
-    AnswerParting AnswerPartsFromSet(std::uint64_t answered);
+    AnswerParting AnswerPartsFromSet(const CDeviceMessage& frame);
     // To the fields an answered set showed while a change that cannot be applied again waits: those of the sets
     // waiting before that change, on the answered set's channel, which the answer may tell too. Mutex held.
     void AddCoveredFieldsOnAnswered(std::vector<CParamValue>& shown) const;
@@ -830,6 +837,10 @@ private:
         // The block a set's frame carried: the device may take it again (SetDoneAgain).
         std::vector<SentField> block;
         bool marksPreset = false;
+        // The sub-index of the frame that answered it (its index and command are the request's), and whether the
+        // device told of a recall it made since that frame (ReadBackIfRecallUnknown).
+        std::int32_t answerSubIndex = 0;
+        bool recalledSince = false;
     };
     AnsweredRequest m_lastAnswered;
     // The one answered before it: a further answer to it may still come (CDeviceConnection::AwaitRepeatsOf).

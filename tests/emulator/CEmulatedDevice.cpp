@@ -252,6 +252,8 @@ void CEmulatedDevice::TakeRequest(const std::shared_ptr<Session>& session, const
         }
     }
 
+    // What the device does by itself before it takes this write: between a held write and its write again, or
+    // while a write was on its way (TakeNextAfter).
     std::vector<CEmuFrame> heldAnswers;
     std::function<void()> between;
     std::optional<CEmuFrame> repeat;
@@ -272,6 +274,10 @@ void CEmulatedDevice::TakeRequest(const std::shared_ptr<Session>& session, const
                 between = std::exchange(m_betweenRepeats, nullptr);
                 repeat = frame;
             }
+        } else if (m_takeAfter && m_takeAfter(frame)) {
+            between = std::exchange(m_firstBeforeTaking, nullptr);
+            m_takeAfter = nullptr;
+            repeat = frame;
         }
     }
     for (const CEmuFrame& reply : heldAnswers)
@@ -280,7 +286,7 @@ void CEmulatedDevice::TakeRequest(const std::shared_ptr<Session>& session, const
         between();
         // What the device does by itself reaches this thread's queue through one post (ActByItself's act or
         // ChangeByItself's change, each told in its own turn), and nothing posted since overtakes it: the write
-        // again is taken behind it, and the request that let it through behind that.
+        // (again) is taken behind it, and the request that let it through behind that.
         asio::post(m_io, [this, session, repeat = *repeat] { TakeRequest(session, repeat); });
         if (!(*repeat == frame))
             asio::post(m_io, [this, session, frame] { TakeRequest(session, frame); });
@@ -616,6 +622,13 @@ void CEmulatedDevice::DropNextRequest(std::function<bool(const CEmuFrame&)> matc
 {
     std::lock_guard guard(m_lock);
     m_dropNext = std::move(match);
+}
+
+void CEmulatedDevice::TakeNextAfter(std::function<bool(const CEmuFrame&)> match, std::function<void()> first)
+{
+    std::lock_guard guard(m_lock);
+    m_takeAfter = std::move(match);
+    m_firstBeforeTaking = std::move(first);
 }
 
 void CEmulatedDevice::IgnoreNextRequests(int32_t command, int count)

@@ -124,6 +124,10 @@ public:
     // The next request `match` takes is lost on its way: the device neither does nor answers it, as if it never
     // read it whole, and takes the next write of it as a request of its own.
     void DropNextRequest(std::function<bool(const CEmuFrame&)> match);
+    // The next request `match` takes is taken only once the device did `first` (changes it makes by itself, which
+    // ActByItself or ChangeByItself tell of), as if it made them while the request was on its way: what it tells
+    // of them goes out ahead of the request's answers.
+    void TakeNextAfter(std::function<bool(const CEmuFrame&)> match, std::function<void()> first);
     // The next device-level request with `command` is done and answered as if its first payload word were `word`: a
     // device that stores into or deletes another slot than it was asked to, and answers for the slot it did.
     void TakeNextAsNaming(int32_t command, int32_t word);
@@ -205,6 +209,8 @@ private:
     std::optional<CEmuFrame> m_repeatWaiting;
     std::optional<std::pair<int32_t, int>> m_ignored; // the command, how many more
     std::function<bool(const CEmuFrame&)> m_dropNext;
+    std::function<bool(const CEmuFrame&)> m_takeAfter;
+    std::function<void()> m_firstBeforeTaking;
     std::optional<std::pair<int32_t, int32_t>> m_takenAsNaming; // the command, the word taken
     std::vector<CEmuReceived> m_received;
     std::vector<CEmuEvent> m_events;

@@ -15,7 +15,6 @@
 #include "devices/r7b/CR7BDevice.h"
 #include "devices/r7b/R7BParameterBlocks.h"
 #include "foundation/CSnapshotEntry.h"
-#include "foundation/Messages.h"
 #include "tests/devices/shared/FamilyOnline.h"
 #include "tests/devices/shared/HeldSettings.h"
 #include "tests/devices/shared/PanelChange.h"
@@ -70,18 +69,7 @@ protected:
     // The program writes a message again soon after it missed its answer, so that a test of a late answer is short,
     // and goes on to the next one soon after an answer: the R7C waits seconds for its recall's. Before going online.
     void WriteAgainSoon() { CConnectionTimings::Set(FamilyOnline::WritingAgainSoon(m_timings)); }
-    // The device's frames travel on their own: only a status report sent behind them tells that the program has taken
-    // them. Sends one and waits, bounded, until the program told of it.
-    bool TookWhatCameBeforeAStatusReport()
-    {
-        window.Take();
-        emulated->SendStatusReport(std::vector<std::uint8_t>(1024, 0));
-        int statusReports = 0;
-        return FamilyOnline::RunUntil([&] {
-            statusReports += RecordingWindow::Count(window.Take(), WM_DEVICE_STATUS_REPORTED);
-            return statusReports > 0;
-        });
-    }
+    bool TookWhatCameBeforeAStatusReport() { return FamilyOnline::TookWhatCameBeforeAStatusReport(*emulated, window); }
     // The frames the program writes for a gain edit of channel 0, which is left at that gain: a change the device's
     // panel makes with them.
     std::vector<CEmuFrame> PanelGainChange(CDevice& device)

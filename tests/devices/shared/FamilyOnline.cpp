@@ -3,9 +3,11 @@
 #include "comm/CDevice.h"
 #include "comm/CReceivedFrameInbox.h"
 #include "core/CCore.h"
+#include "foundation/Messages.h"
 #include "platform/CNetworkSettings.h"
 #include "platform/CPlatformApp.h"
 #include "tests/core/CoreTestAccess.h"
+#include "tests/devices/shared/RecordingWindow.h"
 
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/udp.hpp>
@@ -144,6 +146,17 @@ bool FamilyOnline::Settle(int timeoutMs)
 bool FamilyOnline::IsKeepAliveOrPoll(std::int32_t command)
 {
     return command == kKeepAlive || command == kPoll;
+}
+
+bool FamilyOnline::TookWhatCameBeforeAStatusReport(CEmulatedDevice& emulated, RecordingWindow& window)
+{
+    window.Take();
+    emulated.SendStatusReport(std::vector<std::uint8_t>(1024, 0));
+    int statusReports = 0;
+    return RunUntil([&] {
+        statusReports += RecordingWindow::Count(window.Take(), WM_DEVICE_STATUS_REPORTED);
+        return statusReports > 0;
+    });
 }
 
 std::vector<std::int32_t> FamilyOnline::ReadCommands(const CEmulatedDevice& emulated, bool withPolls)

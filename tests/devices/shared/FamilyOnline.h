@@ -15,6 +15,7 @@
 class CCore;
 class CDevice;
 class CMACAddress;
+class RecordingWindow;
 
 class FamilyOnline {
 public:
@@ -65,6 +66,10 @@ public:
     static std::vector<std::int32_t> ReadCommands(const CEmulatedDevice& emulated, bool withPolls = false);
     // Whether a device-level command is the connection's keep-alive or a poll, which a slow run may send at any time.
     static bool IsKeepAliveOrPoll(std::int32_t command);
+    // The device's frames travel on their own: only a status report sent behind them tells that the program has taken
+    // them. Has `emulated` send one and waits, bounded, until the program told `window` of it; what `window` held
+    // before is dropped.
+    static bool TookWhatCameBeforeAStatusReport(CEmulatedDevice& emulated, RecordingWindow& window);
 
     CEmulator emulator;
 

@@ -411,6 +411,46 @@ TEST_P(SetLostUnderPanelReportOnlineTest, AStoreWaitingBehindTheSetHoldsWhatTheD
     ExpectModelHoldsDevice(family, *device, online.emulator, *emulated, Compared::Stored);
 }
 
+// A stored slot holding a gain of an output that the current settings give otherwise. The program sets the gain
+// back to the slot's; before the device reads the set, its panel turns the gain to that same value, told with the
+// header of the answer the program awaits, which ends the program's wait, and then it recalls the slot by itself.
+// The set it takes after that recall leaves every value as the recall left it, but marks the recalled preset
+// changed, as every set the device takes does: the model ends with the device's mark.
+TEST_P(SetLostUnderPanelReportOnlineTest, ASetTakenAfterARecallTheDeviceMadeMarksThePreset)
+{
+    CDevice* device = GoOnline(false);
+    ASSERT_NE(device, nullptr);
+    const CParamAddress gain(key, set, 0, 0, 0, 0);
+    const std::int32_t slotGain = Number(gain) == -2400 ? -2500 : -2400;
+    const int slot = family.stored.front() - 1;
+    Send(CParamValue(gain, slotGain));
+    ASSERT_TRUE(online.Settle());
+    preset_list_steps::Store(core, preset_list_steps::PresetListOf(family.name), *device, slot);
+    ASSERT_TRUE(online.Settle());
+    Send(CParamValue(gain, slotGain + 300));
+    ASSERT_TRUE(online.Settle());
+
+    const std::size_t acts = emulated->ActsTold();
+    emulated->TakeNextAfter([this](const CEmuFrame& frame) { return frame.index == set && frame.subIndex == 0; },
+                            [&] {
+                                played->ChangeAtPanel(set, 0, 0, slotGain);
+                                emulated->ActByItself(
+                                    CEmuFrame::WithValue(DEVICE_OBJECT_INDEX, 0, DEVCMD_RECALL_PRESET, slot));
+                            });
+    Send(CParamValue(gain, slotGain));
+    ASSERT_TRUE(FamilyOnline::RunUntil([&] { return emulated->ActsTold() >= acts + 2; }))
+        << "the device never changed the gain at its panel and recalled the slot";
+    ASSERT_TRUE(FamilyOnline::TookWhatCameBeforeAStatusReport(*emulated, window))
+        << "the device's reports were never taken";
+    ASSERT_TRUE(online.Settle());
+    EXPECT_EQ(Number(gain), slotGain);
+    EXPECT_EQ(PresetByte::Of(*device), PresetByte::Naming(*device, slot, true));
+    if (family.currentPresetInDevice != nullptr && family.currentPresetInModel != nullptr) {
+        EXPECT_EQ(int(family.currentPresetInModel(*device)), int(family.currentPresetInDevice(*played)));
+    }
+    ExpectModelHoldsDevice(family, *device, online.emulator, *emulated, Compared::Current);
+}
+
 // The link masks the device holds for its current settings, one byte a channel, the outputs' from `outputsAt` on,
 // and how it tells of a link changed at its panel: with its current header (the X9), or with its notice that its
 // settings changed.
