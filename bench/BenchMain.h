@@ -13,6 +13,7 @@
 #include <chrono>
 #include <regex>
 #include <string>
+#include <utility>
 #include <vector>
 
 // A file's static object that registers the benchmarks it makes at run time (names made from a family's prefix,
@@ -21,8 +22,8 @@ struct BenchRegistrar {
     explicit BenchRegistrar(void (*registerBenchmarks)()) { registerBenchmarks(); }
 };
 
-// Set up before the platform application starts and ended after it is gone, for the benchmarks named (a name is
-// matched against the filter as the library matches it, so a name given here must be the benchmark's own).
+// Set up before the platform application starts and ended after it is gone, for the benchmarks named: each name as
+// --benchmark_list_tests lists it (with its arguments and options), since the filter is matched against that name.
 struct BenchRunStep {
     std::vector<std::string> benchmarks;
     void (*before)() = nullptr;

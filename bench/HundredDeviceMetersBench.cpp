@@ -454,7 +454,8 @@ void BM_HundredDevicesMeters(benchmark::State& state)
 BENCHMARK(BM_HundredDevicesMeters)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 // The child that plays the devices is forked only when the filter picks the benchmark: the others run without it.
-const BenchRunStepRegistrar
-    kHundredDevicesEmulator({{"BM_HundredDevicesMeters"}, StartEmulatorProcess, StopEmulatorProcess});
+const BenchRunStepRegistrar kHundredDevicesEmulator({{"BM_HundredDevicesMeters/iterations:1/real_time"},
+                                                     StartEmulatorProcess,
+                                                     StopEmulatorProcess});
 
 } // namespace hundred_device_meters_bench
