@@ -28,7 +28,7 @@
 #include <thread>
 #include <vector>
 
-namespace {
+namespace connection_bench {
 
 using Clock = std::chrono::steady_clock;
 namespace asio = boost::asio;
@@ -205,9 +205,4 @@ void BM_HundredDevicesChangingEvery50ms(benchmark::State& state)
 }
 BENCHMARK(BM_HundredDevicesChangingEvery50ms)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
-} // namespace
-
-int main(int argc, char** argv)
-{
-    return RunBenchmarks(argc, argv);
-}
+} // namespace connection_bench

@@ -14,7 +14,7 @@
 #include <array>
 #include <memory>
 
-namespace {
+namespace eq_graph_bench {
 
 constexpr int kPlotWidth = 1000;
 // The graph keeps a 40-pixel margin on each side of its plot.
@@ -79,9 +79,4 @@ void BM_PeqRepaintAfterOneBandDrag(benchmark::State& state)
 }
 BENCHMARK(BM_PeqRepaintAfterOneBandDrag)->Unit(benchmark::kMicrosecond);
 
-} // namespace
-
-int main(int argc, char** argv)
-{
-    return RunBenchmarks(argc, argv);
-}
+} // namespace eq_graph_bench

@@ -20,7 +20,7 @@
 #include <fstream>
 #include <vector>
 
-namespace {
+namespace firmware_upload_bench {
 
 using Clock = std::chrono::steady_clock;
 
@@ -97,9 +97,4 @@ void BM_FirmwareUpload40KB(benchmark::State& state)
 }
 BENCHMARK(BM_FirmwareUpload40KB)->Iterations(5)->Unit(benchmark::kSecond)->UseRealTime();
 
-} // namespace
-
-int main(int argc, char** argv)
-{
-    return RunBenchmarks(argc, argv);
-}
+} // namespace firmware_upload_bench

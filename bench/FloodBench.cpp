@@ -45,7 +45,7 @@
 #include <thread>
 #include <vector>
 
-namespace {
+namespace flood_bench {
 
 using Clock = std::chrono::steady_clock;
 using namespace std::chrono_literals;
@@ -325,9 +325,4 @@ void BM_FloodOfLevelReports(benchmark::State& state)
 }
 BENCHMARK(BM_FloodOfLevelReports)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
-} // namespace
-
-int main(int argc, char** argv)
-{
-    return RunBenchmarks(argc, argv);
-}
+} // namespace flood_bench

@@ -22,7 +22,7 @@
 #include <memory>
 #include <mutex>
 
-namespace {
+namespace h8q_panel_bench {
 
 using namespace WallPanelBench;
 
@@ -83,9 +83,4 @@ void BM_H8QPaneWrite(benchmark::State& state)
 }
 BENCHMARK(BM_H8QPaneWrite)->Unit(benchmark::kMillisecond);
 
-} // namespace
-
-int main(int argc, char** argv)
-{
-    return RunBenchmarks(argc, argv);
-}
+} // namespace h8q_panel_bench

@@ -20,7 +20,7 @@
 
 #include <memory>
 
-namespace {
+namespace h8q_panes_repaint_bench {
 
 using WallPanelBench::kHeight;
 using WallPanelBench::kWidth;
@@ -93,9 +93,4 @@ void BM_H8QPanesRepaintAmplifierSources(benchmark::State& state)
 }
 BENCHMARK(BM_H8QPanesRepaintAmplifierSources)->Unit(benchmark::kMillisecond);
 
-} // namespace
-
-int main(int argc, char** argv)
-{
-    return RunBenchmarks(argc, argv);
-}
+} // namespace h8q_panes_repaint_bench

@@ -58,7 +58,7 @@
 #include <thread>
 #include <vector>
 
-namespace {
+namespace hundred_device_meters_bench {
 
 using Clock = std::chrono::steady_clock;
 using namespace std::chrono_literals;
@@ -174,7 +174,7 @@ struct EmulatorProcess {
 
 EmulatorProcess g_emulator;
 
-// Forks the emulator's process; call first in main, while the process has one thread.
+// Forks the emulator's process, while the process has one thread (before the platform application starts).
 void StartEmulatorProcess()
 {
     int commandPipe[2];
@@ -270,12 +270,10 @@ protected:
     }
 };
 
-CPlatformApp* g_app = nullptr;
-
 void RunEventLoopFor(int ms)
 {
     CQuitAfter quit(ms);
-    g_app->Exec();
+    RunningBenchApp()->Exec();
 }
 
 // The floor: the same frames read from the same connections by a plain reader on one thread, which drops them.
@@ -455,23 +453,9 @@ void BM_HundredDevicesMeters(benchmark::State& state)
 }
 BENCHMARK(BM_HundredDevicesMeters)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
-} // namespace
+// The child that plays the devices is forked only when the filter picks the benchmark: the others run without it.
+const BenchRunStepRegistrar kHundredDevicesEmulator({{"BM_HundredDevicesMeters/iterations:1/real_time"},
+                                                     StartEmulatorProcess,
+                                                     StopEmulatorProcess});
 
-int main(int argc, char** argv)
-{
-    // Before the platform application starts a thread: the child plays the devices.
-    StartEmulatorProcess();
-    CPlatformApp::PreferOffscreen();
-    int result = 0;
-    {
-        CPlatformApp app(argc, argv);
-        g_app = &app;
-        RegisterProgramComponents();
-        benchmark::Initialize(&argc, argv);
-        benchmark::RunSpecifiedBenchmarks();
-        benchmark::Shutdown();
-        g_app = nullptr;
-    }
-    StopEmulatorProcess();
-    return result;
-}
+} // namespace hundred_device_meters_bench

@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace meter_bench {
 
 constexpr int kWidth = 1000;
 constexpr int kHeight = 700;
@@ -123,9 +123,4 @@ void BM_MetersFullRepaint(benchmark::State& state)
 }
 BENCHMARK(BM_MetersFullRepaint)->Unit(benchmark::kMicrosecond);
 
-} // namespace
-
-int main(int argc, char** argv)
-{
-    return RunBenchmarks(argc, argv);
-}
+} // namespace meter_bench

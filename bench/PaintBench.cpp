@@ -19,7 +19,7 @@
 
 using namespace Gdiplus;
 
-namespace {
+namespace paint_bench {
 
 constexpr int kWidth = 1000;
 constexpr int kHeight = 700;
@@ -82,9 +82,4 @@ void BM_PaintPanel(benchmark::State& state)
 }
 BENCHMARK(BM_PaintPanel)->Unit(benchmark::kMillisecond);
 
-} // namespace
-
-int main(int argc, char** argv)
-{
-    return RunBenchmarks(argc, argv);
-}
+} // namespace paint_bench

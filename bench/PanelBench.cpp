@@ -13,7 +13,7 @@
 #include <memory>
 #include <string>
 
-namespace {
+namespace panel_bench {
 
 constexpr int kWidth = 1000;
 constexpr int kHeight = 700;
@@ -75,9 +75,4 @@ void BM_OneControlRepaint(benchmark::State& state)
 }
 BENCHMARK(BM_OneControlRepaint)->Unit(benchmark::kMicrosecond);
 
-} // namespace
-
-int main(int argc, char** argv)
-{
-    return RunBenchmarks(argc, argv);
-}
+} // namespace panel_bench

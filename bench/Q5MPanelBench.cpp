@@ -6,8 +6,6 @@
 #include "devices/q5m/Q5MPages.h"
 #include "devices/q5m/panel/CQ5MControlPanel.h"
 
-int main(int argc, char** argv)
-{
+const BenchRegistrar kQ5MPanelBenchmarks([] {
     FourInputPanelBench::Register<CQ5MDevice, CQ5MControlPanel>("BM_Q5MPanel", 201, Q5MPages::kPageEQ);
-    return RunBenchmarks(argc, argv);
-}
+});

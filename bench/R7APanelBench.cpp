@@ -6,8 +6,6 @@
 #include "devices/r7a/R7APages.h"
 #include "devices/r7a/panel/CR7AControlPanel.h"
 
-int main(int argc, char** argv)
-{
+const BenchRegistrar kR7APanelBenchmarks([] {
     FourInputPanelBench::Register<CR7ADevice, CR7AControlPanel>("BM_R7APanel", 301, R7APages::kPageEQ);
-    return RunBenchmarks(argc, argv);
-}
+});

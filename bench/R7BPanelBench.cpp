@@ -24,7 +24,7 @@
 #include <memory>
 #include <vector>
 
-namespace {
+namespace r7b_panel_bench {
 
 constexpr int kWidth = 1000;
 constexpr int kHeight = 700;
@@ -130,10 +130,7 @@ void BM_R7BTileBars(benchmark::State& state)
     bench.device->SetOnline(false);
 }
 
-} // namespace
-
-int main(int argc, char** argv)
-{
+const BenchRegistrar kR7BPanelBenchmarks([] {
     benchmark::RegisterBenchmark("BM_R7BPanelConstruction", BM_R7BPanelConstruction)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("BM_R7BPanelFullRepaintOutputEQPage", BM_R7BPanelFullRepaintOutputEQPage)
         ->Unit(benchmark::kMillisecond);
@@ -147,5 +144,6 @@ int main(int argc, char** argv)
     benchmark::RegisterBenchmark("BM_R7BPanelEQDragStep", FourInputPanelBench::EQDragStep<CR7BDevice, CR7BControlPanel>,
                                  501, CR7BControlPanel::kPageEQ, 9)
         ->Unit(benchmark::kMicrosecond);
-    return RunBenchmarks(argc, argv);
-}
+});
+
+} // namespace r7b_panel_bench

@@ -15,7 +15,7 @@
 #include <memory>
 #include <vector>
 
-namespace {
+namespace r7c_meter_report_bench {
 
 constexpr std::int32_t kMeterReport = 111;
 
@@ -65,9 +65,4 @@ void BM_R7CMeterReport(benchmark::State& state)
 }
 BENCHMARK(BM_R7CMeterReport)->Unit(benchmark::kMicrosecond);
 
-} // namespace
-
-int main(int argc, char** argv)
-{
-    return RunBenchmarks(argc, argv);
-}
+} // namespace r7c_meter_report_bench

@@ -19,7 +19,7 @@
 #include <memory>
 #include <vector>
 
-namespace {
+namespace r7c_panel_bench {
 
 constexpr int kR7CWidth = 840;
 constexpr int kR7CHeight = 700;
@@ -100,14 +100,12 @@ void BM_R7CPanelLevelReportOverlay(benchmark::State& state)
     bench.device->SetOnline(false);
 }
 
-} // namespace
-
-int main(int argc, char** argv)
-{
+const BenchRegistrar kR7CPanelBenchmarks([] {
     benchmark::RegisterBenchmark("BM_R7CPanelConstruction", BM_R7CPanelConstruction)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("BM_R7CPanelFullRepaintOutputProc", BM_R7CPanelFullRepaintOutputProc)
         ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("BM_R7CPanelLevelReportOverlay", BM_R7CPanelLevelReportOverlay)
         ->Unit(benchmark::kMicrosecond);
-    return RunBenchmarks(argc, argv);
-}
+});
+
+} // namespace r7c_panel_bench

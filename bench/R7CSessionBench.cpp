@@ -42,7 +42,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace r7c_session_bench {
 
 // An R7C whose queue the bench writes as the connection does: the head taken off, and its answer handed over.
 class CAnsweredR7C : public CR7CDevice {
@@ -255,13 +255,8 @@ void BM_R7CEditDuringBulkRead(benchmark::State& state)
     state.counters["x_idle_edit"] = here / idle;
 }
 
-} // namespace
-
 BENCHMARK(BM_R7CSessionQueueSend)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_R7CSessionAnswerFrame)->Arg(10)->Arg(100)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_R7CEditDuringBulkRead)->Arg(0)->Arg(10)->Arg(100)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
-int main(int argc, char** argv)
-{
-    return RunBenchmarks(argc, argv);
-}
+} // namespace r7c_session_bench

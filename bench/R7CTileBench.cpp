@@ -15,7 +15,7 @@
 
 #include <memory>
 
-namespace {
+namespace r7c_tile_bench {
 
 class CBenchR7C : public CR7CDevice {
 public:
@@ -77,12 +77,10 @@ void BM_R7CMonitorTileMetersOnly(benchmark::State& state)
     }
 }
 
-} // namespace
-
-int main(int argc, char** argv)
-{
+const BenchRegistrar kR7CTileBenchmarks([] {
     benchmark::RegisterBenchmark("BM_R7CMonitorTileFull", BM_R7CMonitorTileFull)->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("BM_R7CMonitorTileMetersOnly", BM_R7CMonitorTileMetersOnly)
         ->Unit(benchmark::kMicrosecond);
-    return RunBenchmarks(argc, argv);
-}
+});
+
+} // namespace r7c_tile_bench

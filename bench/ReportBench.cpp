@@ -32,7 +32,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace report_bench {
 
 constexpr int kObjects = 5;
 constexpr int kParams = 4;
@@ -167,9 +167,4 @@ void BM_LevelReportToRepaint(benchmark::State& state)
 }
 BENCHMARK(BM_LevelReportToRepaint)->Unit(benchmark::kMicrosecond);
 
-} // namespace
-
-int main(int argc, char** argv)
-{
-    return RunBenchmarks(argc, argv);
-}
+} // namespace report_bench

@@ -35,7 +35,7 @@
 #include <unistd.h>
 #include <vector>
 
-namespace {
+namespace system_file_bench {
 
 constexpr int kDevices = 250;
 constexpr int kRacks = 10;
@@ -53,8 +53,9 @@ const std::vector<SystemMix> kMixes = {
     {"R7C", {319}},          {"W3L", {401}},      {"H8Q", {405}},
 };
 
-std::filesystem::path g_folder;
-CCore* g_core = nullptr;
+// The folder the files are written to, and the model's own folders (its log, lists and recent files), which the run
+// gives it apart from the user's.
+std::filesystem::path g_systemFileFolder;
 
 void BuildSystem(CCore& core, const SystemMix& mix = kMixes.front())
 {
@@ -144,16 +145,17 @@ double HeapInUse()
 
 void BM_SaveSystem(benchmark::State& state)
 {
-    BuildSystem(*g_core);
-    const std::filesystem::path path = g_folder / "bench.vma";
+    CCore core;
+    BuildSystem(core);
+    const std::filesystem::path path = g_systemFileFolder / "bench.vma";
     for (auto _ : state) {
-        if (!g_core->SaveSystemFile(path))
+        if (!core.SaveSystemFile(path))
             state.SkipWithError("save failed");
     }
     state.counters["file_bytes"] = double(std::filesystem::file_size(path));
     const std::vector<char> bytes = ReadRaw(path);
-    const std::filesystem::path raw = g_folder / "raw-atomic.bin";
-    const double save = MedianSeconds(5, [&] { g_core->SaveSystemFile(path); });
+    const std::filesystem::path raw = g_systemFileFolder / "raw-atomic.bin";
+    const double save = MedianSeconds(5, [&] { core.SaveSystemFile(path); });
     const double floor =
         MedianSeconds(5, [&] { WriteFileAtomically(raw, std::string_view(bytes.data(), bytes.size())); });
     state.counters["x_raw_write"] = save / floor;
@@ -162,31 +164,33 @@ BENCHMARK(BM_SaveSystem)->Unit(benchmark::kMillisecond);
 
 void BM_OpenSystem(benchmark::State& state, const SystemMix& mix)
 {
-    BuildSystem(*g_core, mix);
-    const std::filesystem::path path = g_folder / "bench.vma";
-    g_core->SaveSystemFile(path);
+    CCore core;
+    BuildSystem(core, mix);
+    const std::filesystem::path path = g_systemFileFolder / "bench.vma";
+    core.SaveSystemFile(path);
     for (auto _ : state) {
-        if (!g_core->OpenSystemFile(path))
+        if (!core.OpenSystemFile(path))
             state.SkipWithError("open failed");
     }
-    state.counters["devices"] = double(g_core->GetDevices().size());
-    const double open = MedianSeconds(5, [&] { g_core->OpenSystemFile(path); });
+    state.counters["devices"] = double(core.GetDevices().size());
+    const double open = MedianSeconds(5, [&] { core.OpenSystemFile(path); });
     const double floor = MedianSeconds(5, [&] { benchmark::DoNotOptimize(StreamRaw(path)); });
     state.counters["x_raw_read"] = open / floor;
-    g_core->NewSystem(false);
+    core.NewSystem(false);
     const double empty = HeapInUse();
-    g_core->OpenSystemFile(path);
-    state.counters["heap_bytes_per_device"] = (HeapInUse() - empty) / double(g_core->GetDevices().size());
+    core.OpenSystemFile(path);
+    state.counters["heap_bytes_per_device"] = (HeapInUse() - empty) / double(core.GetDevices().size());
 }
 
 // The same bytes through a plain stream: no temporary file, no flush to disk.
 void BM_RawWrite(benchmark::State& state)
 {
-    BuildSystem(*g_core);
-    const std::filesystem::path saved = g_folder / "bench.vma";
-    g_core->SaveSystemFile(saved);
+    CCore core;
+    BuildSystem(core);
+    const std::filesystem::path saved = g_systemFileFolder / "bench.vma";
+    core.SaveSystemFile(saved);
     const std::vector<char> bytes = ReadRaw(saved);
-    const std::filesystem::path path = g_folder / "raw.bin";
+    const std::filesystem::path path = g_systemFileFolder / "raw.bin";
     for (auto _ : state) {
         std::ofstream out(path, std::ios::binary | std::ios::trunc);
         out.write(bytes.data(), std::streamsize(bytes.size()));
@@ -199,11 +203,12 @@ BENCHMARK(BM_RawWrite)->Unit(benchmark::kMillisecond);
 // flush to disk, rename), to tell the disk's share from the records'.
 void BM_RawWriteAtomically(benchmark::State& state)
 {
-    BuildSystem(*g_core);
-    const std::filesystem::path saved = g_folder / "bench.vma";
-    g_core->SaveSystemFile(saved);
+    CCore core;
+    BuildSystem(core);
+    const std::filesystem::path saved = g_systemFileFolder / "bench.vma";
+    core.SaveSystemFile(saved);
     const std::vector<char> bytes = ReadRaw(saved);
-    const std::filesystem::path path = g_folder / "raw-atomic.bin";
+    const std::filesystem::path path = g_systemFileFolder / "raw-atomic.bin";
     for (auto _ : state)
         WriteFileAtomically(path, std::string_view(bytes.data(), bytes.size()));
 }
@@ -211,42 +216,39 @@ BENCHMARK(BM_RawWriteAtomically)->Unit(benchmark::kMillisecond);
 
 void BM_RawRead(benchmark::State& state)
 {
-    BuildSystem(*g_core);
-    const std::filesystem::path path = g_folder / "bench.vma";
-    g_core->SaveSystemFile(path);
+    CCore core;
+    BuildSystem(core);
+    const std::filesystem::path path = g_systemFileFolder / "bench.vma";
+    core.SaveSystemFile(path);
     for (auto _ : state)
         benchmark::DoNotOptimize(StreamRaw(path));
 }
 BENCHMARK(BM_RawRead)->Unit(benchmark::kMillisecond);
 
-} // namespace
-
-int main(int argc, char** argv)
+void MakeSystemFileFolders()
 {
-    // The model keeps its log, lists and recent files in the user's folders:
-    // give it folders of its own.
-    g_folder = std::filesystem::temp_directory_path() / ("sondera-bench-" + std::to_string(getpid()));
-    std::filesystem::create_directories(g_folder / "home");
-    setenv("XDG_DATA_HOME", (g_folder / "home").c_str(), 1);
-    setenv("XDG_CONFIG_HOME", (g_folder / "home").c_str(), 1);
-    CPlatformApp::PreferOffscreen();
-    CPlatformApp app(argc, argv);
-    RegisterProgramComponents();
-    int result = 0;
-    {
-        CCore core;
-        g_core = &core;
-        for (const SystemMix& mix : kMixes)
-            benchmark::RegisterBenchmark((std::string("BM_OpenSystem/") + mix.name).c_str(), BM_OpenSystem, mix)
-                ->Unit(benchmark::kMillisecond);
-        benchmark::Initialize(&argc, argv);
-        if (benchmark::ReportUnrecognizedArguments(argc, argv))
-            result = 1;
-        else
-            benchmark::RunSpecifiedBenchmarks();
-        benchmark::Shutdown();
-        g_core = nullptr;
-    }
-    std::filesystem::remove_all(g_folder);
-    return result;
+    g_systemFileFolder = std::filesystem::temp_directory_path() / ("sondera-bench-" + std::to_string(getpid()));
+    std::filesystem::create_directories(g_systemFileFolder / "home");
+    setenv("XDG_DATA_HOME", (g_systemFileFolder / "home").c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (g_systemFileFolder / "home").c_str(), 1);
 }
+
+void RemoveSystemFileFolders()
+{
+    std::filesystem::remove_all(g_systemFileFolder);
+}
+
+// The folders are made before the application starts, as the environment is set before any thread reads it.
+const BenchRegistrar kSystemFileBenchmarks([] {
+    BenchRunStep folders{{"BM_SaveSystem", "BM_RawWrite", "BM_RawWriteAtomically", "BM_RawRead"},
+                         MakeSystemFileFolders,
+                         RemoveSystemFileFolders};
+    for (const SystemMix& mix : kMixes) {
+        folders.benchmarks.push_back(std::string("BM_OpenSystem/") + mix.name);
+        benchmark::RegisterBenchmark(folders.benchmarks.back().c_str(), BM_OpenSystem, mix)
+            ->Unit(benchmark::kMillisecond);
+    }
+    BenchRunSteps().push_back(std::move(folders));
+});
+
+} // namespace system_file_bench

@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace system_view_bench {
 
 constexpr int kWidth = 1000;
 constexpr int kHeight = 700;
@@ -118,9 +118,4 @@ void BM_SystemViewDragStep(benchmark::State& state)
 }
 BENCHMARK(BM_SystemViewDragStep)->Unit(benchmark::kMicrosecond);
 
-} // namespace
-
-int main(int argc, char** argv)
-{
-    return RunBenchmarks(argc, argv);
-}
+} // namespace system_view_bench

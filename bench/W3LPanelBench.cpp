@@ -19,7 +19,7 @@
 
 #include <memory>
 
-namespace {
+namespace w3l_panel_bench {
 
 using namespace WallPanelBench;
 
@@ -70,9 +70,4 @@ void BM_W3LPanelGainPageRefresh(benchmark::State& state)
 }
 BENCHMARK(BM_W3LPanelGainPageRefresh)->Unit(benchmark::kMillisecond);
 
-} // namespace
-
-int main(int argc, char** argv)
-{
-    return RunBenchmarks(argc, argv);
-}
+} // namespace w3l_panel_bench

@@ -10,7 +10,7 @@
 #include "panels/CDeviceTile.h"
 #include "platform/Graphics.h"
 
-namespace {
+namespace x9_panel_bench {
 
 // An X9 that counts as online, so that its bars show the levels.
 class OnlineX9 : public CX9Device {
@@ -53,11 +53,9 @@ void StripBarUpdate(benchmark::State& state)
     dc.SelectObject(nullptr);
 }
 
-} // namespace
-
-int main(int argc, char** argv)
-{
+const BenchRegistrar kX9PanelBenchmarks([] {
     FourInputPanelBench::Register<CX9Device, CX9ControlPanel>("BM_X9Panel", 226, X9Pages::kPageEQ);
     benchmark::RegisterBenchmark("BM_X9MonitorStripBarUpdate", StripBarUpdate)->Unit(benchmark::kMicrosecond);
-    return RunBenchmarks(argc, argv);
-}
+});
+
+} // namespace x9_panel_bench

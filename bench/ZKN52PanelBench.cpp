@@ -24,7 +24,7 @@
 #include <memory>
 #include <vector>
 
-namespace {
+namespace zkn52_panel_bench {
 
 constexpr int kWidth = 840;
 constexpr int kHeight = 700;
@@ -139,10 +139,7 @@ void BM_ZKN52TileBarUpdate(benchmark::State& state)
     bench.device->SetOnline(false);
 }
 
-} // namespace
-
-int main(int argc, char** argv)
-{
+const BenchRegistrar kZKN52PanelBenchmarks([] {
     benchmark::RegisterBenchmark("BM_ZKN52PanelConstruction", BM_ZKN52PanelConstruction)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("BM_ZKN52PanelFullRepaintGlobalEQ", BM_ZKN52PanelFullRepaintGlobalEQ)
         ->Unit(benchmark::kMillisecond);
@@ -157,5 +154,6 @@ int main(int argc, char** argv)
                                  FourInputPanelBench::EQDragStep<CZKN52Device, CZKN52ControlPanel>, 502,
                                  CZKN52ControlPanel::kPageEQ, 0)
         ->Unit(benchmark::kMicrosecond);
-    return RunBenchmarks(argc, argv);
-}
+});
+
+} // namespace zkn52_panel_bench
