@@ -46,7 +46,43 @@ function(sondera_add_folder_library target folder)
   target_link_libraries(${target} PUBLIC ${arg_USES} Boost::headers Threads::Threads)
   target_compile_definitions(${target} PUBLIC BOOST_ASIO_NO_DEPRECATED)
   sondera_build_cheaply(${target})
+  # The platform library alone is compiled with Qt's definitions, which a shared precompiled header must not differ by.
+  if(NOT target STREQUAL "sondera_platform")
+    sondera_share_system_headers(${target} sondera_system_headers "${CMAKE_SOURCE_DIR}/cmake/SystemHeaders.h")
+  endif()
   sondera_add_link_check(${target})
+endfunction()
+
+# The sanitized build compiled by clang parses the system headers that nearly every unit includes (the standard
+# library and Boost.Asio: most of a library unit's lines; the tests add GoogleTest) once, as a precompiled header
+# that each target takes from a donor compiled with the same options: the libraries from sondera_system_headers
+# (cmake/SystemHeaders.h), the tests from their support library. GCC gains nothing from it (CMakeLists.txt, build
+# cost), and the checks that compile the build's units again leave it out (tools/SyntaxOnly.cmake), so that a file
+# that uses a header it does not include still fails there as it would in a build without it. ccache takes such
+# units only when the header keeps no time stamp and ccache is told to compare the header's macros and times itself.
+# sondera_share_system_headers(<target> <donor> <header>): the target's units start from the donor's precompiled
+# <header>; the donor itself compiles it.
+function(sondera_share_system_headers target donor header)
+  if(NOT (SONDERA_SANITIZE AND CMAKE_CXX_COMPILER_ID STREQUAL "Clang"))
+    return()
+  endif()
+  if(target STREQUAL donor)
+    target_precompile_headers(${target} PRIVATE "${header}")
+  else()
+    if(NOT TARGET ${donor} AND donor STREQUAL "sondera_system_headers")
+      # Compiled with what every folder library is compiled with, so that each can take its header.
+      add_library(sondera_system_headers OBJECT "${CMAKE_SOURCE_DIR}/cmake/SystemHeaders.cpp")
+      target_link_libraries(sondera_system_headers PUBLIC Boost::headers Threads::Threads)
+      target_compile_definitions(sondera_system_headers PUBLIC BOOST_ASIO_NO_DEPRECATED)
+      sondera_share_system_headers(sondera_system_headers sondera_system_headers "${header}")
+    endif()
+    target_precompile_headers(${target} REUSE_FROM ${donor})
+  endif()
+  target_compile_options(${target} PRIVATE -Xclang -fno-pch-timestamp)
+  if(CCACHE_PROGRAM)
+    set_property(TARGET ${target} PROPERTY CXX_COMPILER_LAUNCHER
+                 "${CMAKE_COMMAND}" -E env CCACHE_SLOPPINESS=pch_defines,time_macros "${CCACHE_PROGRAM}")
+  endif()
 endfunction()
 
 # sondera_add_link_check(<library>): a program that links every object of the library, used or not, with only the
