@@ -27,8 +27,8 @@ endmacro()
 # sondera_read_compile_database(<build folder>): for each unit of <build>/compile_commands.json, in its order,
 # appends its file (absolute) to `units` and sets `flags_<file>` (its command without the output and the input),
 # `directory_<file>` and `object_<file>` (its output, relative to the build folder) in the caller's scope. A
-# precompiled header the build hands a unit (the clang test build's system headers, tests/CMakeLists.txt) is left
-# out, and so is the unit that makes it: it includes headers the unit's files may not, and GCC cannot read clang's.
+# precompiled header the build hands a unit (the clang test build's system headers, cmake/SonderaTargets.cmake) is
+# left out, and so is the unit that makes it: it includes headers the unit's files may not, and GCC cannot read clang's.
 function(sondera_read_compile_database build)
   file(READ "${build}/compile_commands.json" database)
   string(JSON count LENGTH "${database}")
