@@ -106,6 +106,12 @@ public:
         int askedSlots = 0;
         // Channels whose whole report a change made at the device asks for.
         int reportedChannels = 0;
+        // Whether those reports leave out a field the device's link carries (an offset gain). The notice of a change
+        // made at the device may tell of a link made or broken at its panel, and a set of such a field waiting then
+        // is taken under those links, which the model learns only from the header read behind the set: the set's
+        // copy on the linked channels would stand where the device put it otherwise, so the whole of the current
+        // settings is read instead (ReadCurrentSettingsAgain).
+        bool reportsLeaveOutLinkedFields = false;
         // Panel pages shown again when what they show changed: the preset list and the lock state.
         int presetsPage = -1;
         int systemPage = -1;
@@ -240,7 +246,8 @@ protected:
     // A block of a slot's settings, counted as a bulk-read reply, also one too short to read, so that the read ends.
     void OnPresetBlockAnswer(const PresetSlotTable& table, std::int32_t length, const std::uint8_t* payload);
     // A change made at the device: asks for the information record (the current-preset byte), the current header
-    // and every reported channel's report.
+    // and every reported channel's report; for the whole current settings instead where those reports leave out a
+    // field the device's link carries and a set waits that the link carries (table.reportsLeaveOutLinkedFields).
     void OnSettingsChangedAtDevice(const PresetSlotTable& table);
     // Queues a read-back of the current settings (QueueReadBack): the information record first, where the
     // current-preset byte lies, then what `readSettings` queues under the device mutex. UI thread, without the mutex.

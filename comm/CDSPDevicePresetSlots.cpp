@@ -239,6 +239,10 @@ void CDSPDevice::OnPresetBlockAnswer(const PresetSlotTable& table, std::int32_t 
 
 void CDSPDevice::OnSettingsChangedAtDevice(const PresetSlotTable& table)
 {
+    if (table.reportsLeaveOutLinkedFields && IsLinkedSetWaiting()) {
+        QueueReadBack([this] { ReadCurrentSettingsAgain(); });
+        return;
+    }
     ReadBackCurrentSettings([&] {
         QueueMessage(std::make_unique<CDeviceMessage>(DEVICE_OBJECT_INDEX, 0, DEVCMD_GET_PRESET_HEADER, 0, true));
         for (int channel = 0; channel < table.reportedChannels; ++channel)

@@ -620,6 +620,15 @@ bool CDevice::HasPendingChanges()
     return m_changesWaiting > 0;
 }
 
+bool CDevice::IsLinkedSetWaiting()
+{
+    std::lock_guard lock(m_mutex);
+    return std::any_of(m_applied.begin(), m_applied.end(), [](const PendingRecords::iterator& waiting) {
+        return waiting->change && std::any_of(waiting->change->block.begin(), waiting->change->block.end(),
+                                              [](const SentField& field) { return field.linked; });
+    });
+}
+
 std::vector<std::uint64_t> CDevice::PendingSerials()
 {
     std::lock_guard lock(m_mutex);

@@ -267,6 +267,10 @@ public:
     void ReapplyPendingChanges(bool afterReport = true);
     // Whether messages of the program's own that change the model wait for the device's answer. UI thread.
     bool HasPendingChanges();
+    // Whether a set waits whose block the device's own link carries to the channels it links with the set's
+    // (SentField::linked): the device gives it the channels of the links it holds when it takes it, which the model
+    // may not know yet. UI thread.
+    bool IsLinkedSetWaiting();
     // The serials of the records of the program's own messages still waiting for the device, in the order the device takes them. Tests. UI thread.
     std::vector<std::uint64_t> PendingSerials();
 

@@ -196,6 +196,7 @@ CDSPDevice::PresetSlotTable CZKN52Device::PresetSlots() const
             .headerSize = CZKN52PresetHeader::kSize,
             .nameSize = CZKN52PresetHeader::kNameSize,
             .reportedChannels = kOutputs,
+            .reportsLeaveOutLinkedFields = true,
             .presetsPage = kPagePresets,
             .systemPage = kPageSystem};
 }

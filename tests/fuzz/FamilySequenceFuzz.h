@@ -619,8 +619,16 @@ private:
             return;
         }
         const CEmuFrame set = m_sets[a % m_sets.size()];
-        Note("the device makes a set of object " + std::to_string(set.index) + "/" + std::to_string(set.subIndex) +
-             " command " + std::to_string(set.command) + " by itself");
+        const std::string what = "set of object " + std::to_string(set.index) + "/" + std::to_string(set.subIndex) +
+                                 " command " + std::to_string(set.command);
+        // A change the device makes by itself is told as one made at its panel: of an object type the program learns
+        // no such change of, it is left out, as PanelChange leaves it out.
+        const std::vector<int>& unlearned = m_emulation.unlearnedPanelKinds;
+        if (std::find(unlearned.begin(), unlearned.end(), set.subIndex) != unlearned.end()) {
+            Note("the device makes no " + what + " by itself: the program learns of no such change");
+            return;
+        }
+        Note("the device makes a " + what + " by itself");
         OwnChange(set);
         Tell(m_emulation.changeReport
                  ? m_emulation.changeReport({set})

@@ -25,9 +25,11 @@
 #include "tests/emulator/q5m/CEmuQ5M.h"
 #include "tests/emulator/r7a/CEmuR7ADevice.h"
 #include "tests/emulator/x9/CEmuX9.h"
+#include "tests/emulator/zkn52/CEmuZKN52.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -451,15 +453,19 @@ TEST_P(SetLostUnderPanelReportOnlineTest, ASetTakenAfterARecallTheDeviceMadeMark
     ExpectModelHoldsDevice(family, *device, online.emulator, *emulated, Compared::Current);
 }
 
-// The link masks the device holds for its current settings, one byte a channel, the outputs' from `outputsAt` on,
-// and how it tells of a link changed at its panel: with its current header (the X9), or with its notice that its
-// settings changed.
+// The link masks the device holds for its current settings, `maskBytes` a channel (little-endian), the outputs'
+// from byte `outputsAt` on, and how it tells of a link changed at its panel: with its current header (the X9), or
+// with its notice that its settings changed. `kind`: the object type of the field a set on a linked output changes,
+// an output gain, or an offset gain, which the outputs' reports the ZKN52's notice asks for leave out.
 struct PanelLinksRow {
     const char* family;
     int outputsAt;
+    int maskBytes;
+    int kind;
 };
 
-const PanelLinksRow kPanelLinksRows[] = {{"R7A", 4}, {"X9", 4}};
+constexpr int kOffsetGain = 13;
+const PanelLinksRow kPanelLinksRows[] = {{"R7A", 4, 1, 0}, {"X9", 4, 1, 0}, {"ZKN52", 0, 4, kOffsetGain}};
 
 void PrintTo(const PanelLinksRow& row, std::ostream* out)
 {
@@ -471,54 +477,67 @@ class PanelLinksOnlineTest : public WaitingSetTakenAsReportedOnlineTestBase,
 protected:
     PanelLinksOnlineTest() : WaitingSetTakenAsReportedOnlineTestBase(HeldFamilyNamed(GetParam().family)) {}
 
-    // Gives the device's output link masks `relink` makes of them (`at` the first output's mask) at its panel, as the
-    // device takes the masks from the program, and tells of it as the family's device does.
-    void RelinkAtPanel(const std::function<void(std::vector<std::uint8_t>& masks, std::size_t at)>& relink)
+    // Gives the device's output link masks `relink` makes of them (output 0's first) at its panel, as the device
+    // takes the masks from the program, and tells of it as the family's device does.
+    void RelinkAtPanel(const std::function<void(std::vector<std::uint32_t>& outputMasks)>& relink)
     {
-        const bool x9 = std::string(family.name) == "X9";
-        std::vector<std::uint8_t> masks;
-        if (x9) {
+        const std::string name = family.name;
+        std::vector<std::uint8_t> bytes;
+        if (name == "X9") {
             const CEmuX9Settings settings = dynamic_cast<CEmuX9&>(*played).Settings(0);
-            masks.assign(settings.header.begin() + 148, settings.header.begin() + 156);
+            bytes.assign(settings.header.begin() + 148, settings.header.begin() + 156);
+        } else if (name == "ZKN52") {
+            const std::array<std::uint8_t, 512> header = dynamic_cast<CEmuZKN52&>(*played).Preset(0).header;
+            bytes.assign(header.begin() + 276, header.begin() + 276 + 64);
         } else {
             const std::vector<std::uint8_t> header = dynamic_cast<CEmuR7ADevice&>(*played).Header(0);
-            masks.assign(header.begin() + CEmuR7ADevice::kHeaderLinks,
+            bytes.assign(header.begin() + CEmuR7ADevice::kHeaderLinks,
                          header.begin() + CEmuR7ADevice::kHeaderLinks + 12);
         }
-        relink(masks, std::size_t(GetParam().outputsAt));
-        emulated->ActByItself(CEmuFrame{DEVICE_OBJECT_INDEX, 0, DEVCMD_SET_LINKS, masks}, !x9);
-        if (x9)
+        const auto width = std::size_t(GetParam().maskBytes);
+        const auto at = [&](std::size_t output) { return std::size_t(GetParam().outputsAt) + width * output; };
+        std::vector<std::uint32_t> masks((bytes.size() - at(0)) / width, 0);
+        for (std::size_t k = 0; k < masks.size(); ++k)
+            for (std::size_t i = 0; i < width; ++i)
+                masks[k] |= std::uint32_t(bytes[at(k) + i]) << (8 * i);
+        relink(masks);
+        for (std::size_t k = 0; k < masks.size(); ++k)
+            for (std::size_t i = 0; i < width; ++i)
+                bytes[at(k) + i] = std::uint8_t(masks[k] >> (8 * i));
+        const bool toldByHeader = name == "X9";
+        emulated->ActByItself(CEmuFrame{DEVICE_OBJECT_INDEX, 0, DEVCMD_SET_LINKS, bytes}, !toldByHeader);
+        if (toldByHeader)
             emulated->ActByItself(CEmuFrame::WithValue(DEVICE_OBJECT_INDEX, 0, DEVCMD_GET_PRESET_HEADER, 0));
     }
 
     // Takes output `output` (counted from the first output) out of its link group at the device's panel.
     void UnlinkAtPanel(int output)
     {
-        RelinkAtPanel([output](std::vector<std::uint8_t>& masks, std::size_t at) {
-            for (std::size_t k = at; k < masks.size(); ++k)
-                masks[k] = std::uint8_t(masks[k] & ~(1u << output));
-            masks[at + std::size_t(output)] = std::uint8_t(1u << output);
+        RelinkAtPanel([output](std::vector<std::uint32_t>& masks) {
+            for (std::uint32_t& mask : masks)
+                mask &= ~(1u << output);
+            masks[std::size_t(output)] = 1u << output;
         });
     }
 
     // Links outputs `first` and `second` (counted from the first output), and no other, at the device's panel.
     void LinkAtPanel(int first, int second)
     {
-        RelinkAtPanel([first, second](std::vector<std::uint8_t>& masks, std::size_t at) {
-            const auto both = std::uint8_t(1u << first | 1u << second);
-            masks[at + std::size_t(first)] = masks[at + std::size_t(second)] = both;
+        RelinkAtPanel([first, second](std::vector<std::uint32_t>& masks) {
+            masks[std::size_t(first)] = masks[std::size_t(second)] = 1u << first | 1u << second;
         });
     }
 };
 
-// Two linked outputs. The program sets the first output's gain while an answer is held, and copies it to the second
-// as the device's link will; meanwhile the device takes the first output out of the link at its panel, and then
-// takes the set, which its link no longer carries: the second output keeps the gain the device held.
+// Two linked outputs. The program sets the first output's gain (of the row's kind) while an answer is held, and
+// copies it to the second as the device's link will; meanwhile the device takes the first output out of the link at
+// its panel, and then takes the set, which its link no longer carries: the second output keeps the gain the device
+// held, also where the reports that the device's notice asks for leave that gain out.
 TEST_P(PanelLinksOnlineTest, TheLinkedOutputKeepsWhatTheDeviceHeld)
 {
     CDevice* device = GoOnline(true);
     ASSERT_NE(device, nullptr);
-    const auto gain = [&](int channel) { return CParamAddress(key, channel, 0, 0, 0, 0); };
+    const auto gain = [&](int channel) { return CParamAddress(key, channel, GetParam().kind, 0, 0, 0); };
     const std::int32_t held = Number(gain(partner));
     const std::int32_t own = Number(gain(set)) == -2800 ? -2700 : -2800;
     ASSERT_NE(own, held);
