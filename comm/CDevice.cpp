@@ -260,6 +260,11 @@ void CDevice::RecordSentValue(PendingRecord& record, const CParamValue& value, c
                 newest.from = older.from;
             return true;
         });
+        // A field the value moved along with its own (the Q a band's new type starts from) the frame alters too,
+        // where the device holds it as the model held it before: its link carries it, to a channel it links only
+        // once the set was made as well.
+        if (newest.from.GetType() != PVT_NONE && !(newest.value == newest.from))
+            newest.altered = true;
         if (newest.linked)
             newest.linkedChannels = LinkedChannelsOf(newest.value);
         change.block.push_back(std::move(newest));

@@ -216,6 +216,52 @@ TEST(PendingChangesTest, AFurtherAnswerToASetIsTheDeviceTakingTheSetAgainNotACha
     EXPECT_EQ(device.QueuedSerials(), std::vector<std::uint64_t>{set}) << "what the device did again was queued";
 }
 
+namespace {
+
+// A device whose user's first value starts the second from a value of its own, as a band's new type starts the band
+// from the type's own Q; the frame carries both as the model holds them, the value the user set named as such.
+class CStartingDevice : public CValueDevice {
+public:
+    static constexpr std::int32_t kStarted = 70;
+
+    SetResult SetValue(const CParamValue& value, bool sendToDevice, bool keepUnmerged) override
+    {
+        const CParamAddress& a = value.GetAddress();
+        if (sendToDevice && a.GetParamId() == 0)
+            values[{a.GetChannel(), 1}] = kStarted;
+        return CValueDevice::SetValue(value, sendToDevice, keepUnmerged);
+    }
+
+protected:
+    std::vector<SentField> SentAlongWith(const CParamValue& value) override
+    {
+        const CParamAddress& a = value.GetAddress();
+        std::vector<SentField> fields;
+        for (int id = 0; id < 2; ++id)
+            fields.push_back({.value = Value(a.GetChannel(), id, At(a.GetChannel(), id)),
+                              .linked = true,
+                              .altered = id == a.GetParamId()});
+        return fields;
+    }
+};
+
+} // namespace
+
+TEST(PendingChangesTest, AFieldTheUserValueStartedIsCarriedByALinkTheDeviceMadeWhileTheSetWaited)
+{
+    // The device holds 300 as channel 0's and 1's second value. The set of channel 0's first value starts its
+    // second at 70; while it waits, the device links channels 0 and 1 at its panel. Taking the frame, it alters
+    // both values of channel 0, and its link carries both to channel 1.
+    CStartingDevice device;
+    device.values[{0, 1}] = 300;
+    device.values[{1, 1}] = 300;
+    device.Send(0, 0, 1);
+    device.linked = {0, 1};
+    device.Report(2, 0, 0);
+    EXPECT_EQ(device.At(1, 0), 1);
+    EXPECT_EQ(device.At(1, 1), CStartingDevice::kStarted);
+}
+
 TEST(PendingChangesTest, AMessageReplacedInTheQueueHandsWhatItSetToTheOneThatReplacesIt)
 {
     CValueDevice device;
