@@ -1231,13 +1231,20 @@ const CDevice::AnsweredRequest* CDevice::RepeatedRequest(std::uint64_t repeated)
 
 std::optional<CDevice::PendingChange> CDevice::SetDoneAgain(const CDeviceMessage& frame)
 {
-    std::lock_guard lock(m_mutex);
-    const AnsweredRequest* repeated = RepeatedRequest(frame.GetRepeatedSerial());
-    if (repeated == nullptr || repeated->block.empty())
-        return std::nullopt;
     PendingChange set;
-    set.block = repeated->block;
-    set.marksPreset = repeated->marksPreset;
+    {
+        std::lock_guard lock(m_mutex);
+        const AnsweredRequest* repeated = RepeatedRequest(frame.GetRepeatedSerial());
+        if (repeated == nullptr || repeated->block.empty())
+            return std::nullopt;
+        set.block = repeated->block;
+        set.marksPreset = repeated->marksPreset;
+    }
+    // The device takes the frame again over what it holds since its first answer, which the model shows before
+    // taking this one: the frame alters, and the device's link carries, only what it holds otherwise, not what the
+    // frame altered the first time (a channel linked since at its panel keeps its value).
+    for (SentField& field : set.block)
+        field.altered = !(GetValue(field.value.GetAddress()) == field.value);
     return set;
 }
 
