@@ -260,6 +260,11 @@ void CDevice::RecordSentValue(PendingRecord& record, const CParamValue& value, c
                 newest.from = older.from;
             return true;
         });
+        // A field the value moved along with its own (the Q a band's new type starts from) the frame alters too,
+        // where the device holds it as the model held it before: its link carries it, to a channel it links only
+        // once the set was made as well.
+        if (newest.from.GetType() != PVT_NONE && !(newest.value == newest.from))
+            newest.altered = true;
         if (newest.linked)
             newest.linkedChannels = LinkedChannelsOf(newest.value);
         change.block.push_back(std::move(newest));
@@ -1235,13 +1240,20 @@ const CDevice::AnsweredRequest* CDevice::RepeatedRequest(std::uint64_t repeated)
 
 std::optional<CDevice::PendingChange> CDevice::SetDoneAgain(const CDeviceMessage& frame)
 {
-    std::lock_guard lock(m_mutex);
-    const AnsweredRequest* repeated = RepeatedRequest(frame.GetRepeatedSerial());
-    if (repeated == nullptr || repeated->block.empty())
-        return std::nullopt;
     PendingChange set;
-    set.block = repeated->block;
-    set.marksPreset = repeated->marksPreset;
+    {
+        std::lock_guard lock(m_mutex);
+        const AnsweredRequest* repeated = RepeatedRequest(frame.GetRepeatedSerial());
+        if (repeated == nullptr || repeated->block.empty())
+            return std::nullopt;
+        set.block = repeated->block;
+        set.marksPreset = repeated->marksPreset;
+    }
+    // The device takes the frame again over what it holds since its first answer, which the model shows before
+    // taking this one: the frame alters, and the device's link carries, only what it holds otherwise, not what the
+    // frame altered the first time (a channel linked since at its panel keeps its value).
+    for (SentField& field : set.block)
+        field.altered = !(GetValue(field.value.GetAddress()) == field.value);
     return set;
 }
 

@@ -64,8 +64,9 @@ enum class SetResult : std::uint8_t {
 
 // One field of the block a set's frame carries, as the device takes the frame: `linked` when the device's own link
 // carries it to the channels it links with the addressed one (CDevice::LinkedChannelsOf), which it does once the
-// frame alters the field on the addressed channel (`altered`: the field the user set, and any the device was seen to
-// hold otherwise while the frame waited; once the device recalled a slot meanwhile, those the slot holds otherwise).
+// frame alters the field on the addressed channel (`altered`: the field the user set, any the user's value moved from
+// `from`, and any the device was seen to hold otherwise while the frame waited; once the device recalled a slot
+// meanwhile, those the slot holds otherwise).
 // `linkedChannels`: where `linked`, the channels the device's link gives the field as the model held the links when
 // the set was queued, behind what waited before it, or, once the device linked or unlinked channels itself, when the
 // set was last applied again: a message queued behind the set that changes the links (a recall) is applied to the

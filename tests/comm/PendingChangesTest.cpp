@@ -195,25 +195,89 @@ TEST(PendingChangesTest, AReportBeforeTheAnswerIsTakenUnderTheValueSentAndAfterI
 
 TEST(PendingChangesTest, AFurtherAnswerToASetIsTheDeviceTakingTheSetAgainNotAChangeMadeAtItsPanel)
 {
-    // Channels 0 and 1 are linked at the device. The set of channel 0's second value goes out with its first value
-    // as the model held it, is answered, and its write again is taken after the device changed both channels' first
-    // values by itself (a recall), which the model took.
-    CValueDevice device;
+    // The set of channel 0's second value goes out with its first value as the model held it, is answered, and its
+    // write again is taken after the device did something by itself, which the model took. Taking the frame again,
+    // the device writes channel 0's whole frame, and its link carries the set's value where that alters it there.
+    const struct {
+        const char* what;
+        bool linkedFirst;         // channels 0 and 1 linked at the device when the set is made
+        bool recall;              // the device changed both channels' values (a recall), else linked them
+        std::int32_t secondOnOne; // channel 1's second value after the further answer
+    } cases[] = {
+        {"a recall changed both channels, the set's channel too", true, true, 1},
+        {"the device linked the channels at its panel, holding the set's value already", false, false, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CValueDevice device;
+        if (c.linkedFirst)
+            device.linked = {0, 1};
+        device.Send(0, 1, 1);
+        EXPECT_EQ(device.At(1, 1), c.linkedFirst ? 1 : 0) << "the device's link carries the set";
+        const std::uint64_t set = device.QueuedSerials().at(0);
+        device.Report(0, 0, 1, set);
+        if (c.recall) {
+            device.values[{0, 0}] = -700;
+            device.values[{0, 1}] = 0;
+            device.values[{1, 0}] = -800;
+            device.values[{1, 1}] = 0;
+        } else {
+            device.values[{1, 0}] = -800;
+            device.linked = {0, 1};
+        }
+        device.Report(0, 0, 1, 0, 0, set);
+        EXPECT_EQ(device.At(0, 0), 0);
+        EXPECT_EQ(device.At(0, 1), 1);
+        EXPECT_EQ(device.At(1, 0), -800) << "taken as a change made at the device's panel";
+        EXPECT_EQ(device.At(1, 1), c.secondOnOne);
+        EXPECT_EQ(device.QueuedSerials(), std::vector<std::uint64_t>{set}) << "what the device did again was queued";
+    }
+}
+
+namespace {
+
+// A device whose user's first value starts the second from a value of its own, as a band's new type starts the band
+// from the type's own Q; the frame carries both as the model holds them, the value the user set named as such.
+class CStartingDevice : public CValueDevice {
+public:
+    static constexpr std::int32_t kStarted = 70;
+
+    SetResult SetValue(const CParamValue& value, bool sendToDevice, bool keepUnmerged) override
+    {
+        const CParamAddress& a = value.GetAddress();
+        if (sendToDevice && a.GetParamId() == 0)
+            values[{a.GetChannel(), 1}] = kStarted;
+        return CValueDevice::SetValue(value, sendToDevice, keepUnmerged);
+    }
+
+protected:
+    std::vector<SentField> SentAlongWith(const CParamValue& value) override
+    {
+        const CParamAddress& a = value.GetAddress();
+        std::vector<SentField> fields;
+        for (int id = 0; id < 2; ++id)
+            fields.push_back({.value = Value(a.GetChannel(), id, At(a.GetChannel(), id)),
+                              .linked = true,
+                              .altered = id == a.GetParamId()});
+        return fields;
+    }
+};
+
+} // namespace
+
+TEST(PendingChangesTest, AFieldTheUserValueStartedIsCarriedByALinkTheDeviceMadeWhileTheSetWaited)
+{
+    // The device holds 300 as channel 0's and 1's second value. The set of channel 0's first value starts its
+    // second at 70; while it waits, the device links channels 0 and 1 at its panel. Taking the frame, it alters
+    // both values of channel 0, and its link carries both to channel 1.
+    CStartingDevice device;
+    device.values[{0, 1}] = 300;
+    device.values[{1, 1}] = 300;
+    device.Send(0, 0, 1);
     device.linked = {0, 1};
-    device.Send(0, 1, 1);
-    EXPECT_EQ(device.At(1, 1), 1) << "the device's link carries the set";
-    const std::uint64_t set = device.QueuedSerials().at(0);
-    device.Report(0, 0, 1, set);
-    device.values[{0, 0}] = -700;
-    device.values[{1, 0}] = -800;
-    device.values[{1, 1}] = 0;
-    // The second answer: the device took the whole frame on channel 0, and its link carried the set's value alone.
-    device.Report(0, 0, 1, 0, 0, set);
-    EXPECT_EQ(device.At(0, 0), 0);
-    EXPECT_EQ(device.At(0, 1), 1);
-    EXPECT_EQ(device.At(1, 0), -800) << "taken as a change made at the device's panel";
-    EXPECT_EQ(device.At(1, 1), 1);
-    EXPECT_EQ(device.QueuedSerials(), std::vector<std::uint64_t>{set}) << "what the device did again was queued";
+    device.Report(2, 0, 0);
+    EXPECT_EQ(device.At(1, 0), 1);
+    EXPECT_EQ(device.At(1, 1), CStartingDevice::kStarted);
 }
 
 TEST(PendingChangesTest, AMessageReplacedInTheQueueHandsWhatItSetToTheOneThatReplacesIt)
