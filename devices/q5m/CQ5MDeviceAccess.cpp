@@ -11,6 +11,7 @@
 #include "devices/shared/SentBlock.h"
 #include "platform/CWnd.h"
 
+#include <optional>
 #include <vector>
 
 namespace {
@@ -204,16 +205,33 @@ SetResult CQ5MDevice::SetValue(const CParamValue& value, bool sendToDevice, bool
                                          .sent = &value,
                                          .madeAtDevice = link_group::MadeAtDevice(*this, value, sendToDevice),
                                          .find = [this](const CParamAddress& on) { return FindBlock(on); }});
+        // The addressed channel comes first: a band's linked channels take what the user's set altered there, as
+        // the device's link carries it; a change made at the device reaches them as its report names it.
+        std::optional<link_group::SetCarried> carried;
+        if (sendToDevice && type == 3)
+            carried.emplace(FindBlock(a), value);
+        std::optional<std::vector<CParamValue>> altered;
         for (int c : reached) {
             if (c != channel && type == 0 && (a.GetParamId() == 1 || a.GetParamId() == 2))
                 continue;
-            const CParamValue copy = value.WithAddress(
-                CParamAddress(a.GetDeviceKey(), c, type, a.GetParamId(), a.GetSubIndex(), a.GetExtra()));
+            const auto onChannel = [&](const CParamValue& field) {
+                const CParamAddress& f = field.GetAddress();
+                return field.WithAddress(CParamAddress(f.GetDeviceKey(), c, f.GetObjectType(), f.GetParamId(),
+                                                       f.GetSubIndex(), f.GetExtra()));
+            };
+            const CParamValue copy = onChannel(value);
             CProcObj* block = FindBlock(copy.GetAddress());
             if (!block)
                 continue;
             if (c == channel) {
                 message = block->SetValue(copy, true, &changes, SourceOf(sendToDevice));
+                if (carried && carried->AsHeld())
+                    altered = carried->Altered();
+            } else if (altered) {
+                for (const CParamValue& field : *altered) {
+                    block->SetValue(onChannel(field), false, nullptr, ValueSource::Device);
+                    notify(onChannel(field));
+                }
             } else {
                 block->SetValue(copy, false, nullptr, SourceOf(sendToDevice));
                 notify(copy);

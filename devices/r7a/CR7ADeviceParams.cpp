@@ -16,6 +16,7 @@
 
 #include <array>
 #include <mutex>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -342,11 +343,24 @@ std::unique_ptr<CDeviceMessage> CR7ADevice::SetLinkedFilters(const CParamValue& 
     // The user's change of the high-pass filter takes the limiter along; the device's own change of it leaves the
     // limiter as the device holds it, which it reports itself.
     const bool couplesLimiter = sendToDevice && highPass && (a.GetParamId() == kFrequency || a.GetParamId() == kBypass);
+    // The addressed channel comes first: the linked ones take what the user's set altered there, as the device's
+    // link carries it; a change made at the device reaches them as its report names it.
+    std::optional<link_group::SetCarried> carried;
+    if (sendToDevice)
+        carried.emplace(FindBlock(m_settings, a), value);
+    std::optional<std::vector<CParamValue>> altered;
     std::unique_ptr<CDeviceMessage> message;
     for (int c : ChannelsReached(value, sendToDevice)) {
-        auto built = SetOnChannel(value, c, c == channel, SourceOf(sendToDevice));
-        if (c == channel)
-            message = std::move(built);
+        if (c == channel) {
+            message = SetOnChannel(value, c, true, SourceOf(sendToDevice));
+            if (carried && carried->AsHeld())
+                altered = carried->Altered();
+        } else if (altered) {
+            for (const CParamValue& field : *altered)
+                SetOnChannel(field, c, false, ValueSource::Device);
+        } else {
+            SetOnChannel(value, c, false, SourceOf(sendToDevice));
+        }
         if (couplesLimiter)
             CoupleLimiterToHighPass(OnChannel(value, c), c, c == channel && sendToDevice);
     }

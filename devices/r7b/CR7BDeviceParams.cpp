@@ -18,6 +18,7 @@
 
 #include <array>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 using namespace r7b;
@@ -283,11 +284,24 @@ std::unique_ptr<CDeviceMessage> CR7BDevice::SetLinked(const CParamValue& value, 
     // limiter as the device holds it, which it reports itself.
     const bool couplesLimiter =
         sendToDevice && highPass && (a.GetParamId() == kFrequencyParam || a.GetParamId() == kOffParam);
+    // The addressed channel comes first: a band's linked channels take what the user's set altered there, as the
+    // device's link carries it; a change made at the device reaches them as its report names it.
+    std::optional<link_group::SetCarried> carried;
+    if (sendToDevice && a.GetObjectType() == kFilter)
+        carried.emplace(FindBlock(m_settings, a, GetInputCount()), value);
+    std::optional<std::vector<CParamValue>> altered;
     std::unique_ptr<CDeviceMessage> message;
     for (int c : ChannelsReached(value, sendToDevice, first, last)) {
-        auto built = SetOnChannel(value, c, c == channel, SourceOf(sendToDevice));
-        if (c == channel)
-            message = std::move(built);
+        if (c == channel) {
+            message = SetOnChannel(value, c, true, SourceOf(sendToDevice));
+            if (carried && carried->AsHeld())
+                altered = carried->Altered();
+        } else if (altered) {
+            for (const CParamValue& field : *altered)
+                SetOnChannel(field, c, false, ValueSource::Device);
+        } else {
+            SetOnChannel(value, c, false, SourceOf(sendToDevice));
+        }
         if (couplesLimiter)
             CoupleLimiterToHighPass(OnChannel(value, c), c, c == channel && sendToDevice);
     }

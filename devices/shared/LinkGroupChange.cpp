@@ -7,6 +7,8 @@
 #include "foundation/CParamAddress.h"
 #include "foundation/CParamValue.h"
 
+#include <algorithm>
+
 namespace link_group {
 
 namespace {
@@ -106,6 +108,28 @@ std::vector<int> LinkedBySet(const Change& change, const CParamValue& value)
             !IsValueRefusedOn(value, c, change.find))
             reached.push_back(c);
     return reached;
+}
+
+SetCarried::SetCarried(const CProcObj* block, const CParamValue& value)
+    : m_block(block),
+      m_value(value),
+      m_wholeFrame(sent_block::LinkCarriesWholeFrame(block)),
+      m_before(m_wholeFrame ? sent_block::FrameBlock(block, value) : std::vector<SentField>{})
+{}
+
+std::vector<CParamValue> SetCarried::Altered() const
+{
+    if (!m_wholeFrame)
+        return {m_value};
+    std::vector<CParamValue> altered;
+    for (const SentField& field : sent_block::FrameBlock(m_block, m_value)) {
+        const auto before = std::find_if(m_before.begin(), m_before.end(), [&](const SentField& held) {
+            return held.value.GetAddress() == field.value.GetAddress();
+        });
+        if (before == m_before.end() || !(before->value == field.value))
+            altered.push_back(field.value);
+    }
+    return altered;
 }
 
 bool FourInputLinkJoins(const CParamAddress& address)

@@ -91,6 +91,29 @@ bool AnswersSetCarriedByLink(const CDevice& device, const CDeviceMessage& frame,
 // neither locks the parameter nor cannot hold the value. Asks `linked` and `find` only.
 std::vector<int> LinkedBySet(const Change& change, const CParamValue& value);
 
+// What the device's link carries to each linked channel from the user's set of `value` on the addressed channel,
+// whose block `block` is: the device writes the whole block the set's frame carries, and its link carries every field
+// that frame altered there, each as the device holds it, not the user's value through the linked block's own edit
+// rule. So a band's type change carries the Q the addressed band was started from and the frequency its new type's
+// range moved, and a linked band whose addressed band kept its Q keeps its own. Made before the set, asked after it.
+// For a block whose frame carries the value alone (sent_block::LinkCarriesWholeFrame), the user's value. UI thread.
+class SetCarried {
+public:
+    SetCarried(const CProcObj* block, const CParamValue& value);
+    // Whether the linked channels take the fields as the device holds them (CProcObj's ValueSource::Device) rather
+    // than the user's value as the user set it.
+    bool AsHeld() const { return m_wholeFrame; }
+    // The values the set altered on the addressed channel, in the frame's order; the user's value alone where the
+    // block's frame carries it alone.
+    std::vector<CParamValue> Altered() const;
+
+private:
+    const CProcObj* m_block;
+    const CParamValue& m_value;
+    bool m_wholeFrame;
+    std::vector<SentField> m_before;
+};
+
 // Whether the channel link of a family of the four-input shape (Q5M, X9) joins the block `address` names: gain,
 // delay, filters and crossovers, compressor and dynamic EQ, but not the gain block's mute and polarity, which belong
 // to each channel alone.

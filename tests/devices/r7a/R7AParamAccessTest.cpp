@@ -2,7 +2,9 @@
 // what the permissions and locks refuse, how a change spreads over the device's channel links, which frames it
 // queues, and when the current preset counts as changed.
 
+#include "comm/dsp/CFilterObj.h"
 #include "comm/dsp/CLimiterObj.h"
+#include "comm/dsp/FilterType.h"
 #include "tests/devices/r7a/R7ADeviceFixture.h"
 
 #include <boost/endian/conversion.hpp>
@@ -90,6 +92,18 @@ CParamValue Mute(int channel, bool on)
 CParamValue OutputBandFrequency(int channel, int band, int frequency)
 {
     return CParamValue(CParamAddress(K, channel, 3, 2, band, 0), frequency, PVT_FREQUENCY);
+}
+CParamValue OutputBandType(int channel, int band, int type)
+{
+    return CParamValue(CParamAddress(K, channel, 3, 4, band, 0), type, PVT_INDEX);
+}
+CFilterObj BandOf(std::int32_t type, std::int32_t frequency, std::int32_t q)
+{
+    CFilterObj band;
+    band.type = type;
+    band.frequency = frequency;
+    band.q = q;
+    return band;
 }
 CParamValue MatrixGain(int channel, int input, int hundredths)
 {
@@ -276,6 +290,39 @@ const std::vector<ChangeCase>& Cases()
              EXPECT_EQ(S(t).limiters[0].attack, AttackFromFrequency(20000));
          },
          {{4, 4, 0}, {4, 3, 0}},
+         true},
+        // The device writes the band its frame carries and its link carries every field that altered there.
+        {"BandTypeGivesTheLinkedBandTheFrequencyAndQItsTypeMovedOnTheAddressedBand",
+         [](R7ADeviceTest& t) {
+             LinkOutputs45(t);
+             S(t).OutputPeq(4, 0) = BandOf(FT_PARAMETRIC, 3000, 60);
+             S(t).OutputPeq(5, 0) = BandOf(FT_PARAMETRIC, 17400, 76);
+         },
+         OutputBandType(8, 0, FT_HIGH_SHELF),
+         true,
+         [](R7ADeviceTest& t) {
+             for (int o : {4, 5}) {
+                 EXPECT_EQ(S(t).OutputPeq(o, 0).type, FT_HIGH_SHELF) << "output " << o;
+                 EXPECT_EQ(S(t).OutputPeq(o, 0).frequency, 10000) << "output " << o;
+                 EXPECT_EQ(S(t).OutputPeq(o, 0).q, 70) << "output " << o;
+             }
+         },
+         {{8, 3, 0}},
+         true},
+        {"BandTypeLeavesTheLinkedBandsQWhereTheAddressedBandKeptItsQ",
+         [](R7ADeviceTest& t) {
+             LinkOutputs45(t);
+             S(t).OutputPeq(4, 0) = BandOf(FT_LOW_SHELF, 20000, 70);
+             S(t).OutputPeq(5, 0) = BandOf(FT_PARAMETRIC, 17400, 76);
+         },
+         OutputBandType(8, 0, FT_HIGH_SHELF),
+         true,
+         [](R7ADeviceTest& t) {
+             EXPECT_EQ(S(t).OutputPeq(5, 0).type, FT_HIGH_SHELF);
+             EXPECT_EQ(S(t).OutputPeq(5, 0).frequency, 17400);
+             EXPECT_EQ(S(t).OutputPeq(5, 0).q, 76);
+         },
+         {{8, 3, 0}},
          true},
         {"LimiterOnAnInputNamesNothing",
          nullptr,
