@@ -411,7 +411,7 @@ public:
         bool movedModel = false;
         // Where the frame told a value, moved or not (NoteReportedValue): what the device holds there before it
         // takes the sets still waiting.
-        std::vector<CParamAddress> told;
+        std::vector<CParamAddress> told{};
         // The frame told of a recall the program did not ask for (ReadBackIfRecallUnknown): the current settings are
         // the recalled slot's, under every message still waiting.
         bool recalled = false;
