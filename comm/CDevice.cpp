@@ -684,7 +684,8 @@ void CDevice::ReapplyPendingChanges(bool afterReport)
     ApplyRecordsAgain(afterReport, {});
 }
 
-void CDevice::ApplyRecordsAgain(bool afterReport, std::vector<PendingChange> doneAgain, bool recalled)
+void CDevice::ApplyRecordsAgain(bool afterReport, std::vector<PendingChange> doneAgain, bool recalled,
+                                const std::vector<CParamAddress>& told)
 {
     // Copies: the steps may reach code that looks at the records, and the network thread may retire a record
     // meanwhile. Only the records that change the model are copied; a slot's image is shared.
@@ -731,6 +732,11 @@ void CDevice::ApplyRecordsAgain(bool afterReport, std::vector<PendingChange> don
         // (a report came meanwhile): the frame alters it, whatever the channel shows once it was applied again;
         // until the device recalls a slot, whose settings the frame then alters, or leaves as they are.
         std::vector<CParamAddress> altered;
+        // A field the frame just taken told at the value the set gives it: the device holds it so before it takes
+        // the set (what waits before the set on it was applied again over the report just now), so the set changes
+        // nothing there and the device's link carries none of it, also to a channel linked only since. Not so for
+        // what the device did again, which the frame tells as the device left it.
+        std::vector<CParamAddress> unaltered;
         // The device marks its preset for the set it takes, not for each field of the set's frame: a field the door
         // changes (a mute's frame carrying a gain a recall meanwhile put back) leaves the mark as the set leaves it.
         const bool markedBefore = IsPresetMarkedModified();
@@ -740,9 +746,13 @@ void CDevice::ApplyRecordsAgain(bool afterReport, std::vector<PendingChange> don
             TakeAsHeld(field.value);
             if (!*alive)
                 return;
-            const bool alters = (field.altered && !recalled) || !(GetValue(a) == before);
+            const bool seenAsSet = field.altered && !recalled && record.serial != 0 && before == field.value &&
+                                   std::find(told.begin(), told.end(), a) != told.end();
+            const bool alters = (field.altered && !recalled && !seenAsSet) || !(GetValue(a) == before);
             if (alters && (recalled || !field.altered))
                 altered.push_back(a);
+            else if (!alters && seenAsSet)
+                unaltered.push_back(a);
             if (!field.linked)
                 continue;
             const std::vector<int> channels =
@@ -769,8 +779,8 @@ void CDevice::ApplyRecordsAgain(bool afterReport, std::vector<PendingChange> don
                     return;
             }
         }
-        if (!altered.empty() || recalled)
-            NoteAltered(record.serial, altered, recalled);
+        if (!altered.empty() || !unaltered.empty() || recalled)
+            NoteAltered(record.serial, altered, unaltered, recalled);
         if (record.marksPreset)
             SetPresetModified(true);
         else if (!markedBefore && IsPresetMarkedModified())
@@ -797,15 +807,17 @@ void CDevice::NoteRelinked(const std::vector<RelinkedField>& relinked)
         DecideReadBack({.cause = ReadBackCause::Unlinked});
 }
 
-void CDevice::NoteAltered(std::uint64_t serial, const std::vector<CParamAddress>& altered, bool only)
+void CDevice::NoteAltered(std::uint64_t serial, const std::vector<CParamAddress>& altered,
+                          const std::vector<CParamAddress>& unaltered, bool only)
 {
     std::lock_guard lock(m_mutex);
     const auto record = serial != 0 ? FindPending(serial) : m_pending.end();
     if (record == m_pending.end() || !record->change)
         return;
     for (SentField& field : record->change->block) {
-        const bool alters = std::find(altered.begin(), altered.end(), field.value.GetAddress()) != altered.end();
-        if (alters || only)
+        const CParamAddress& a = field.value.GetAddress();
+        const bool alters = std::find(altered.begin(), altered.end(), a) != altered.end();
+        if (alters || only || std::find(unaltered.begin(), unaltered.end(), a) != unaltered.end())
             field.altered = alters;
     }
 }
@@ -1358,7 +1370,7 @@ bool CDevice::TakeFrame(CDeviceMessage& frame)
         std::vector<PendingChange> again;
         if (doneAgain)
             again.push_back(std::move(*doneAgain));
-        ApplyRecordsAgain(report, std::move(again), handled.recalled);
+        ApplyRecordsAgain(report, std::move(again), handled.recalled, handled.told);
     }
     if (!*alive)
         return counts;

@@ -65,8 +65,8 @@ enum class SetResult : std::uint8_t {
 // One field of the block a set's frame carries, as the device takes the frame: `linked` when the device's own link
 // carries it to the channels it links with the addressed one (CDevice::LinkedChannelsOf), which it does once the
 // frame alters the field on the addressed channel (`altered`: the field the user set, any the user's value moved from
-// `from`, and any the device was seen to hold otherwise while the frame waited; once the device recalled a slot
-// meanwhile, those the slot holds otherwise).
+// `from`, and any the device was seen to hold otherwise while the frame waited, but none it was last seen to hold as
+// the frame carries it; once the device recalled a slot meanwhile, those the slot holds otherwise).
 // `linkedChannels`: where `linked`, the channels the device's link gives the field as the model held the links when
 // the set was queued, behind what waited before it, or, once the device linked or unlinked channels itself, when the
 // set was last applied again: a message queued behind the set that changes the links (a recall) is applied to the
@@ -413,6 +413,9 @@ public:
         bool madeAtDevice = false;
         // A value the frame tells moved the model (NoteReportedValueMoved).
         bool movedModel = false;
+        // Where the frame told a value, moved or not (NoteReportedValue): what the device holds there before it
+        // takes the sets still waiting.
+        std::vector<CParamAddress> told{};
         // The frame told of a recall the program did not ask for (ReadBackIfRecallUnknown): the current settings are
         // the recalled slot's, under every message still waiting.
         bool recalled = false;
@@ -427,6 +430,13 @@ public:
     {
         if (m_handledFrame != nullptr)
             m_handledFrame->movedModel = true;
+    }
+    // The device reported, not sent, a value at `address`, whether or not it moved the model: while a frame's
+    // handler runs, the frame told it. Called by the model's door of values (IDeviceHost). UI thread.
+    void NoteReportedValue(const CParamAddress& address)
+    {
+        if (m_handledFrame != nullptr)
+            m_handledFrame->told.push_back(address);
     }
     // Gives the device `frame` as the context of the handler that runs for the scope's time, and puts back the one
     // before, unless the handler deleted the device. UI thread.
@@ -786,8 +796,11 @@ private:
     QueueingScope* m_queueing = nullptr;
     // Applies `doneAgain` first, what the device did again, then the records still waiting, as
     // ReapplyPendingChanges does. After a recall the device made (`recalled`), what each set's frame alters is told
-    // anew by the recalled settings. UI thread, without the device mutex.
-    void ApplyRecordsAgain(bool afterReport, std::vector<PendingChange> doneAgain, bool recalled = false);
+    // anew by the recalled settings; a waiting set's field the frame just taken told (`told`) at the value the set
+    // gives it, the device holds as the set leaves it, so the set's frame does not alter it. UI thread, without the
+    // device mutex.
+    void ApplyRecordsAgain(bool afterReport, std::vector<PendingChange> doneAgain, bool recalled = false,
+                           const std::vector<CParamAddress>& told = {});
     // Whether `frame`, just taken, may be the device's report where the program took it for the answer to a set, or
     // the set's answer where it takes it for a report (AnswerLikeReport): an answer to a set that leaves a field of
     // the set's block otherwise than its frame carried it, with whether the device's link gives such a field other
@@ -815,8 +828,9 @@ private:
     // model gave it; where one was unlinked, the device is read back (ReadBackCause::Unlinked). UI thread.
     void NoteRelinked(const std::vector<RelinkedField>& relinked);
     // The record of the message numbered `serial`, when it waits, notes that its frame alters the fields at
-    // `altered` (SentField::altered), and, where `only`, no other field. UI thread.
-    void NoteAltered(std::uint64_t serial, const std::vector<CParamAddress>& altered, bool only);
+    // `altered` (SentField::altered), not those at `unaltered`, and, where `only`, no other field. UI thread.
+    void NoteAltered(std::uint64_t serial, const std::vector<CParamAddress>& altered,
+                     const std::vector<CParamAddress>& unaltered, bool only);
     // Takes `value` as the device holds it, through the model's one door (IDeviceHost::TakeDeviceValue); nothing
     // without an owner. UI thread, without the device mutex.
     void TakeAsHeld(const CParamValue& value);

@@ -44,6 +44,8 @@ void CCore::SetParamValue(const CParamValue& value, const CParamChange& change)
     if (!device)
         return;
     const CParamValue before = device->GetValue(address);
+    if (!change.sendToDevice)
+        device->NoteReportedValue(address);
     if (!IsValueChanged(value, before, *device))
         return;
 

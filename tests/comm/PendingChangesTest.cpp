@@ -150,6 +150,8 @@ public:
                 if (!IsAnswerToOwnRequest() && LinkedTo(channel) >= 0 && At(channel, id) != words[id])
                     values[{LinkedTo(channel), id}] = words[id];
                 values[{channel, id}] = words[id];
+                // As the model's door notes every value a frame tells, moved or not.
+                NoteReportedValue(Value(channel, id, words[id]).GetAddress());
             }
         }
         return true;
@@ -278,6 +280,35 @@ TEST(PendingChangesTest, AFieldTheUserValueStartedIsCarriedByALinkTheDeviceMadeW
     device.Report(2, 0, 0);
     EXPECT_EQ(device.At(1, 0), 1);
     EXPECT_EQ(device.At(1, 1), CStartingDevice::kStarted);
+}
+
+TEST(PendingChangesTest, AWaitingSetAltersWhatTheDeviceWasLastSeenToHoldOtherwiseForALinkMadeAtItsPanel)
+{
+    // The user sets channel 0's first value to 5 while the device reports that value by itself, once or more; then
+    // the device links channels 0 and 1 at its panel before it takes the set. Its link carries the set's value to
+    // channel 1 only where the set alters channel 0 as the device last showed it.
+    const struct {
+        const char* what;
+        std::vector<std::int32_t> reported; // channel 0's first value in each report, in order
+        std::int32_t onOne;                 // channel 1's first value once the link is known
+    } cases[] = {
+        {"no report: the set alters it", {}, 5},
+        {"the device holds the set's value already", {5}, 0},
+        {"the device holds another value", {-800}, 5},
+        {"held as set, then moved at the panel again", {5, -800}, 5},
+        {"moved at the panel, then put at the set's value", {-800, 5}, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CValueDevice device;
+        device.Send(0, 0, 5);
+        for (std::int32_t first : c.reported)
+            device.Report(0, first, 0);
+        device.linked = {0, 1};
+        device.Report(2, 0, 0);
+        EXPECT_EQ(device.At(0, 0), 5) << "the set stays applied";
+        EXPECT_EQ(device.At(1, 0), c.onOne);
+    }
 }
 
 TEST(PendingChangesTest, AMessageReplacedInTheQueueHandsWhatItSetToTheOneThatReplacesIt)
