@@ -343,28 +343,20 @@ std::unique_ptr<CDeviceMessage> CR7ADevice::SetLinkedFilters(const CParamValue& 
     // The user's change of the high-pass filter takes the limiter along; the device's own change of it leaves the
     // limiter as the device holds it, which it reports itself.
     const bool couplesLimiter = sendToDevice && highPass && (a.GetParamId() == kFrequency || a.GetParamId() == kBypass);
-    // The addressed channel comes first: the linked ones take what the user's set altered there, as the device's
-    // link carries it; a change made at the device reaches them as its report names it.
+    // A user's set gives the linked channels the fields it altered on the addressed one, as the device's link
+    // carries them (link_group::SetOnReached); a change made at the device reaches them as its report names it.
     std::optional<link_group::SetCarried> carried;
     if (sendToDevice)
         carried.emplace(FindBlock(m_settings, a), value);
-    std::optional<std::vector<CParamValue>> altered;
-    std::unique_ptr<CDeviceMessage> message;
-    for (int c : ChannelsReached(value, sendToDevice)) {
-        if (c == channel) {
-            message = SetOnChannel(value, c, true, SourceOf(sendToDevice));
-            if (carried && carried->AsHeld())
-                altered = carried->Altered();
-        } else if (altered) {
-            for (const CParamValue& field : *altered)
-                SetOnChannel(field, c, false, ValueSource::Device);
-        } else {
-            SetOnChannel(value, c, false, SourceOf(sendToDevice));
-        }
-        if (couplesLimiter)
-            CoupleLimiterToHighPass(OnChannel(value, c), c, c == channel && sendToDevice);
-    }
-    return message;
+    return link_group::SetOnReached(
+        ChannelsReached(value, sendToDevice), value, SourceOf(sendToDevice), carried,
+        [this](const CParamValue& v, int c, bool addressed, ValueSource source) {
+            return SetOnChannel(v, c, addressed, source);
+        },
+        [&](int c) {
+            if (couplesLimiter)
+                CoupleLimiterToHighPass(OnChannel(value, c), c, c == channel && sendToDevice);
+        });
 }
 
 void CR7ADevice::CoupleLimiterToHighPass(const CParamValue& value, int channel, bool sendToDevice)

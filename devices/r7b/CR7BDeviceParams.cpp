@@ -284,27 +284,20 @@ std::unique_ptr<CDeviceMessage> CR7BDevice::SetLinked(const CParamValue& value, 
     // limiter as the device holds it, which it reports itself.
     const bool couplesLimiter =
         sendToDevice && highPass && (a.GetParamId() == kFrequencyParam || a.GetParamId() == kOffParam);
-    // The addressed channel comes first: a band's linked channels take what the user's set altered there, as the
-    // device's link carries it; a change made at the device reaches them as its report names it.
+    // A user's set gives the linked channels the fields it altered on the addressed one, as the device's link
+    // carries them (link_group::SetOnReached); a change made at the device reaches them as its report names it.
     std::optional<link_group::SetCarried> carried;
     if (sendToDevice && a.GetObjectType() == kFilter)
         carried.emplace(FindBlock(m_settings, a, GetInputCount()), value);
-    std::optional<std::vector<CParamValue>> altered;
-    std::unique_ptr<CDeviceMessage> message;
-    for (int c : ChannelsReached(value, sendToDevice, first, last)) {
-        if (c == channel) {
-            message = SetOnChannel(value, c, true, SourceOf(sendToDevice));
-            if (carried && carried->AsHeld())
-                altered = carried->Altered();
-        } else if (altered) {
-            for (const CParamValue& field : *altered)
-                SetOnChannel(field, c, false, ValueSource::Device);
-        } else {
-            SetOnChannel(value, c, false, SourceOf(sendToDevice));
-        }
-        if (couplesLimiter)
-            CoupleLimiterToHighPass(OnChannel(value, c), c, c == channel && sendToDevice);
-    }
+    std::unique_ptr<CDeviceMessage> message = link_group::SetOnReached(
+        ChannelsReached(value, sendToDevice, first, last), value, SourceOf(sendToDevice), carried,
+        [this](const CParamValue& v, int c, bool addressed, ValueSource source) {
+            return SetOnChannel(v, c, addressed, source);
+        },
+        [&](int c) {
+            if (couplesLimiter)
+                CoupleLimiterToHighPass(OnChannel(value, c), c, c == channel && sendToDevice);
+        });
     if (a.GetObjectType() == kGain && a.GetParamId() == kGainParam && sendToDevice)
         SendGainReport();
     return message;

@@ -8,6 +8,10 @@
 #include "foundation/CParamValue.h"
 
 #include <algorithm>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
 
 namespace link_group {
 
@@ -130,6 +134,29 @@ std::vector<CParamValue> SetCarried::Altered() const
             altered.push_back(field.value);
     }
     return altered;
+}
+
+std::unique_ptr<CDeviceMessage> SetOnReached(const std::vector<int>& reached, const CParamValue& value,
+                                             ValueSource source, const std::optional<SetCarried>& carried,
+                                             const SetOnChannel& setOn, const std::function<void(int)>& after)
+{
+    const int channel = value.GetAddress().GetChannel();
+    std::optional<std::vector<CParamValue>> altered;
+    std::unique_ptr<CDeviceMessage> message;
+    for (int c : reached) {
+        if (c == channel) {
+            message = setOn(value, c, true, source);
+            if (carried && carried->AsHeld())
+                altered = carried->Altered();
+        } else if (altered) {
+            for (const CParamValue& field : *altered)
+                setOn(field, c, false, ValueSource::Device);
+        } else {
+            setOn(value, c, false, source);
+        }
+        after(c);
+    }
+    return message;
 }
 
 bool FourInputLinkJoins(const CParamAddress& address)

@@ -11,8 +11,10 @@
 // is never left half changed; a linked channel that refuses it keeps its value. UI thread.
 
 #include "comm/CDevice.h"
+#include "comm/dsp/CProcObj.h"
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -113,6 +115,18 @@ private:
     bool m_wholeFrame;
     std::vector<SentField> m_before;
 };
+
+// Sets one value on one channel (`addressed`: the channel the change names) and returns the addressed channel's
+// message.
+using SetOnChannel =
+    std::function<std::unique_ptr<CDeviceMessage>(const CParamValue&, int channel, bool addressed, ValueSource source)>;
+// Sets a change on the channels `reached` (the addressed one first, as ChannelsReached gives them) through `setOn`,
+// calling `after` with each channel once it is set. Where `carried` says the linked channels take the fields as the
+// device holds them (a user's set of a block whose frame carries it whole), they take the fields the set altered on
+// the addressed channel; otherwise the change itself with `source`. Returns the addressed channel's message.
+std::unique_ptr<CDeviceMessage> SetOnReached(const std::vector<int>& reached, const CParamValue& value,
+                                             ValueSource source, const std::optional<SetCarried>& carried,
+                                             const SetOnChannel& setOn, const std::function<void(int)>& after);
 
 // Whether the channel link of a family of the four-input shape (Q5M, X9) joins the block `address` names: gain,
 // delay, filters and crossovers, compressor and dynamic EQ, but not the gain block's mute and polarity, which belong
