@@ -205,38 +205,23 @@ SetResult CQ5MDevice::SetValue(const CParamValue& value, bool sendToDevice, bool
                                          .sent = &value,
                                          .madeAtDevice = link_group::MadeAtDevice(*this, value, sendToDevice),
                                          .find = [this](const CParamAddress& on) { return FindBlock(on); }});
-        // The addressed channel comes first: a band's linked channels take what the user's set altered there, as
-        // the device's link carries it; a change made at the device reaches them as its report names it.
-        std::optional<link_group::SetCarried> carried;
-        if (sendToDevice && type == 3)
-            carried.emplace(FindBlock(a), value);
-        std::optional<std::vector<CParamValue>> altered;
-        for (int c : reached) {
-            if (c != channel && type == 0 && (a.GetParamId() == 1 || a.GetParamId() == 2))
-                continue;
-            const auto onChannel = [&](const CParamValue& field) {
-                const CParamAddress& f = field.GetAddress();
-                return field.WithAddress(CParamAddress(f.GetDeviceKey(), c, f.GetObjectType(), f.GetParamId(),
-                                                       f.GetSubIndex(), f.GetExtra()));
-            };
-            const CParamValue copy = onChannel(value);
-            CProcObj* block = FindBlock(copy.GetAddress());
-            if (!block)
-                continue;
-            if (c == channel) {
-                message = block->SetValue(copy, true, &changes, SourceOf(sendToDevice));
-                if (carried && carried->AsHeld())
-                    altered = carried->Altered();
-            } else if (altered) {
-                for (const CParamValue& field : *altered) {
-                    block->SetValue(onChannel(field), false, nullptr, ValueSource::Device);
-                    notify(onChannel(field));
-                }
-            } else {
-                block->SetValue(copy, false, nullptr, SourceOf(sendToDevice));
-                notify(copy);
-            }
-        }
+        // The addressed channel comes first; a band's linked channels take the fields the change altered there, as
+        // the device's link carries them (link_group::SetOnReached). Mute and polarity belong to each channel alone.
+        const bool ownOnly = type == 0 && (a.GetParamId() == 1 || a.GetParamId() == 2);
+        message = link_group::SetOnReached(
+            reached, value, SourceOf(sendToDevice), type == 3 ? FindBlock(a) : nullptr,
+            [&](const CParamValue& field, int c, bool addressed, ValueSource source) {
+                const CParamValue copy = link_group::OnChannel(field, c);
+                CProcObj* block = FindBlock(copy.GetAddress());
+                if (block == nullptr || (!addressed && ownOnly))
+                    return std::unique_ptr<CDeviceMessage>();
+                std::unique_ptr<CDeviceMessage> built =
+                    block->SetValue(copy, addressed, addressed ? &changes : nullptr, source);
+                if (!addressed)
+                    notify(copy);
+                return built;
+            },
+            [](int) {});
     };
     switch (type) {
     case 0:

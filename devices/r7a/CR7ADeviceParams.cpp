@@ -50,13 +50,6 @@ bool IsMeter(int objectType)
     return objectType >= 7 && objectType <= 10;
 }
 
-CParamValue OnChannel(const CParamValue& value, int channel)
-{
-    const CParamAddress& a = value.GetAddress();
-    return value.WithAddress(
-        CParamAddress(a.GetDeviceKey(), channel, a.GetObjectType(), a.GetParamId(), a.GetSubIndex(), a.GetExtra()));
-}
-
 bool IsSystemOnline(const IFamilyHost* core)
 {
     return core != nullptr && core->IsOnline();
@@ -304,7 +297,7 @@ std::vector<int> CR7ADevice::ChannelsReached(const CParamValue& value, bool send
 std::unique_ptr<CDeviceMessage> CR7ADevice::SetOnChannel(const CParamValue& value, int channel, bool addressed,
                                                          ValueSource source)
 {
-    const CParamValue onChannel = addressed ? value : OnChannel(value, channel);
+    const CParamValue onChannel = addressed ? value : link_group::OnChannel(value, channel);
     CProcObj* block = FindBlock(m_settings, onChannel.GetAddress());
     if (block == nullptr)
         return nullptr;
@@ -343,19 +336,16 @@ std::unique_ptr<CDeviceMessage> CR7ADevice::SetLinkedFilters(const CParamValue& 
     // The user's change of the high-pass filter takes the limiter along; the device's own change of it leaves the
     // limiter as the device holds it, which it reports itself.
     const bool couplesLimiter = sendToDevice && highPass && (a.GetParamId() == kFrequency || a.GetParamId() == kBypass);
-    // A user's set gives the linked channels the fields it altered on the addressed one, as the device's link
-    // carries them (link_group::SetOnReached); a change made at the device reaches them as its report names it.
-    std::optional<link_group::SetCarried> carried;
-    if (sendToDevice)
-        carried.emplace(FindBlock(m_settings, a), value);
+    // The linked channels take the fields the change altered on the addressed band, as the device's link carries
+    // them (link_group::SetOnReached).
     return link_group::SetOnReached(
-        ChannelsReached(value, sendToDevice), value, SourceOf(sendToDevice), carried,
+        ChannelsReached(value, sendToDevice), value, SourceOf(sendToDevice), FindBlock(m_settings, a),
         [this](const CParamValue& v, int c, bool addressed, ValueSource source) {
             return SetOnChannel(v, c, addressed, source);
         },
         [&](int c) {
             if (couplesLimiter)
-                CoupleLimiterToHighPass(OnChannel(value, c), c, c == channel && sendToDevice);
+                CoupleLimiterToHighPass(link_group::OnChannel(value, c), c, c == channel && sendToDevice);
         });
 }
 

@@ -38,13 +38,6 @@ constexpr int kHighPassFrequencyParam = 6;
 constexpr std::uint8_t kOffLocked = 0x10 | 0x80;
 constexpr std::int32_t kBlockReplyWait = 100;
 
-CParamValue OnChannel(const CParamValue& value, int channel)
-{
-    const CParamAddress& a = value.GetAddress();
-    return value.WithAddress(
-        CParamAddress(a.GetDeviceKey(), channel, a.GetObjectType(), a.GetParamId(), a.GetSubIndex(), a.GetExtra()));
-}
-
 } // namespace
 
 // ---- permission gates ----
@@ -241,7 +234,7 @@ SetResult CR7BDevice::SetValue(const CParamValue& value, bool sendToDevice, bool
 std::unique_ptr<CDeviceMessage> CR7BDevice::SetOnChannel(const CParamValue& value, int channel, bool addressed,
                                                          ValueSource source)
 {
-    const CParamValue onChannel = addressed ? value : OnChannel(value, channel);
+    const CParamValue onChannel = addressed ? value : link_group::OnChannel(value, channel);
     CProcObj* block = FindBlock(m_settings, onChannel.GetAddress(), GetInputCount());
     if (block == nullptr)
         return nullptr;
@@ -284,19 +277,17 @@ std::unique_ptr<CDeviceMessage> CR7BDevice::SetLinked(const CParamValue& value, 
     // limiter as the device holds it, which it reports itself.
     const bool couplesLimiter =
         sendToDevice && highPass && (a.GetParamId() == kFrequencyParam || a.GetParamId() == kOffParam);
-    // A user's set gives the linked channels the fields it altered on the addressed one, as the device's link
-    // carries them (link_group::SetOnReached); a change made at the device reaches them as its report names it.
-    std::optional<link_group::SetCarried> carried;
-    if (sendToDevice && a.GetObjectType() == kFilter)
-        carried.emplace(FindBlock(m_settings, a, GetInputCount()), value);
+    // A band's linked channels take the fields the change altered on the addressed band, as the device's link
+    // carries them (link_group::SetOnReached).
+    const CProcObj* band = a.GetObjectType() == kFilter ? FindBlock(m_settings, a, GetInputCount()) : nullptr;
     std::unique_ptr<CDeviceMessage> message = link_group::SetOnReached(
-        ChannelsReached(value, sendToDevice, first, last), value, SourceOf(sendToDevice), carried,
+        ChannelsReached(value, sendToDevice, first, last), value, SourceOf(sendToDevice), band,
         [this](const CParamValue& v, int c, bool addressed, ValueSource source) {
             return SetOnChannel(v, c, addressed, source);
         },
         [&](int c) {
             if (couplesLimiter)
-                CoupleLimiterToHighPass(OnChannel(value, c), c, c == channel && sendToDevice);
+                CoupleLimiterToHighPass(link_group::OnChannel(value, c), c, c == channel && sendToDevice);
         });
     if (a.GetObjectType() == kGain && a.GetParamId() == kGainParam && sendToDevice)
         SendGainReport();

@@ -17,12 +17,6 @@ namespace link_group {
 
 namespace {
 
-CParamAddress OnChannel(const CParamAddress& address, int channel)
-{
-    return CParamAddress(address.GetDeviceKey(), channel, address.GetObjectType(), address.GetParamId(),
-                         address.GetSubIndex(), address.GetExtra());
-}
-
 // Whether the block already holds the reported number: a field the change left as it was.
 bool Holds(const CProcObj& block, const CParamValue& value)
 {
@@ -31,7 +25,32 @@ bool Holds(const CProcObj& block, const CParamValue& value)
                                              : held.GetInt() == value.GetInt();
 }
 
+// The fields of `after` that `before` held otherwise, in the frame's order.
+std::vector<CParamValue> AlteredFields(const std::vector<SentField>& before, const std::vector<SentField>& after)
+{
+    std::vector<CParamValue> altered;
+    for (const SentField& field : after) {
+        const auto held = std::find_if(before.begin(), before.end(), [&](const SentField& was) {
+            return was.value.GetAddress() == field.value.GetAddress();
+        });
+        if (held == before.end() || !(held->value == field.value))
+            altered.push_back(field.value);
+    }
+    return altered;
+}
+
 } // namespace
+
+CParamAddress OnChannel(const CParamAddress& address, int channel)
+{
+    return CParamAddress(address.GetDeviceKey(), channel, address.GetObjectType(), address.GetParamId(),
+                         address.GetSubIndex(), address.GetExtra());
+}
+
+CParamValue OnChannel(const CParamValue& value, int channel)
+{
+    return value.WithAddress(OnChannel(value.GetAddress(), channel));
+}
 
 std::vector<int> ChannelsReached(const Change& change)
 {
@@ -114,40 +133,22 @@ std::vector<int> LinkedBySet(const Change& change, const CParamValue& value)
     return reached;
 }
 
-SetCarried::SetCarried(const CProcObj* block, const CParamValue& value)
-    : m_block(block),
-      m_value(value),
-      m_wholeFrame(sent_block::LinkCarriesWholeFrame(block)),
-      m_before(m_wholeFrame ? sent_block::FrameBlock(block, value) : std::vector<SentField>{})
-{}
-
-std::vector<CParamValue> SetCarried::Altered() const
-{
-    if (!m_wholeFrame)
-        return {m_value};
-    std::vector<CParamValue> altered;
-    for (const SentField& field : sent_block::FrameBlock(m_block, m_value)) {
-        const auto before = std::find_if(m_before.begin(), m_before.end(), [&](const SentField& held) {
-            return held.value.GetAddress() == field.value.GetAddress();
-        });
-        if (before == m_before.end() || !(before->value == field.value))
-            altered.push_back(field.value);
-    }
-    return altered;
-}
-
 std::unique_ptr<CDeviceMessage> SetOnReached(const std::vector<int>& reached, const CParamValue& value,
-                                             ValueSource source, const std::optional<SetCarried>& carried,
-                                             const SetOnChannel& setOn, const std::function<void(int)>& after)
+                                             ValueSource source, const CProcObj* block, const SetOnChannel& setOn,
+                                             const std::function<void(int)>& after)
 {
     const int channel = value.GetAddress().GetChannel();
+    // The addressed block's fields before the change, taken only where a linked channel is to take what it altered.
+    const bool carriesAltered = reached.size() > 1 && sent_block::LinkCarriesWholeFrame(block);
+    const std::vector<SentField> before =
+        carriesAltered ? sent_block::FrameBlock(block, value) : std::vector<SentField>{};
     std::optional<std::vector<CParamValue>> altered;
     std::unique_ptr<CDeviceMessage> message;
     for (int c : reached) {
         if (c == channel) {
             message = setOn(value, c, true, source);
-            if (carried && carried->AsHeld())
-                altered = carried->Altered();
+            if (carriesAltered)
+                altered = AlteredFields(before, sent_block::FrameBlock(block, value));
         } else if (altered) {
             for (const CParamValue& field : *altered)
                 setOn(field, c, false, ValueSource::Device);

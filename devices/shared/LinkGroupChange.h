@@ -51,6 +51,10 @@ struct Change {
     FindBlock find = nullptr;
 };
 
+// The address, or the value, moved onto `channel`: what a link gives another channel names that channel.
+CParamAddress OnChannel(const CParamAddress& address, int channel);
+CParamValue OnChannel(const CParamValue& value, int channel);
+
 // The channels the change reaches, the addressed channel first.
 std::vector<int> ChannelsReached(const Change& change);
 
@@ -93,40 +97,25 @@ bool AnswersSetCarriedByLink(const CDevice& device, const CDeviceMessage& frame,
 // neither locks the parameter nor cannot hold the value. Asks `linked` and `find` only.
 std::vector<int> LinkedBySet(const Change& change, const CParamValue& value);
 
-// What the device's link carries to each linked channel from the user's set of `value` on the addressed channel,
-// whose block `block` is: the device writes the whole block the set's frame carries, and its link carries every field
-// that frame altered there, each as the device holds it, not the user's value through the linked block's own edit
-// rule. So a band's type change carries the Q the addressed band was started from and the frequency its new type's
-// range moved, and a linked band whose addressed band kept its Q keeps its own. Made before the set, asked after it.
-// For a block whose frame carries the value alone (sent_block::LinkCarriesWholeFrame), the user's value. UI thread.
-class SetCarried {
-public:
-    SetCarried(const CProcObj* block, const CParamValue& value);
-    // Whether the linked channels take the fields as the device holds them (CProcObj's ValueSource::Device) rather
-    // than the user's value as the user set it.
-    bool AsHeld() const { return m_wholeFrame; }
-    // The values the set altered on the addressed channel, in the frame's order; the user's value alone where the
-    // block's frame carries it alone.
-    std::vector<CParamValue> Altered() const;
-
-private:
-    const CProcObj* m_block;
-    const CParamValue& m_value;
-    bool m_wholeFrame;
-    std::vector<SentField> m_before;
-};
-
 // Sets one value on one channel (`addressed`: the channel the change names) and returns the addressed channel's
 // message.
 using SetOnChannel =
     std::function<std::unique_ptr<CDeviceMessage>(const CParamValue&, int channel, bool addressed, ValueSource source)>;
 // Sets a change on the channels `reached` (the addressed one first, as ChannelsReached gives them) through `setOn`,
-// calling `after` with each channel once it is set. Where `carried` says the linked channels take the fields as the
-// device holds them (a user's set of a block whose frame carries it whole), they take the fields the set altered on
-// the addressed channel; otherwise the change itself with `source`. Returns the addressed channel's message.
+// calling `after` with each channel once it is set; returns the addressed channel's message. `block` is the
+// addressed channel's block of the value where the device's link carries what the change altered there, null where
+// the linked channels take the change itself. The device writes the whole block a set's frame carries, and its link
+// carries every field the frame altered there, each as the device holds it; so does its link with a change made at
+// the device, whose report names the fields one by one. So where the block's frame carries it whole
+// (sent_block::LinkCarriesWholeFrame), the linked channels take the fields the change altered on the addressed
+// channel, as the device holds them, not the value through the linked block's own edit rule: a band's type change
+// carries the Q the addressed band was started from and the frequency its new type's range moved (which a report's
+// own frequency field, coming after the type, then finds the addressed band holding already), and a linked band
+// whose addressed band kept its Q keeps its own. Otherwise each linked channel takes the change itself with `source`.
+// UI thread.
 std::unique_ptr<CDeviceMessage> SetOnReached(const std::vector<int>& reached, const CParamValue& value,
-                                             ValueSource source, const std::optional<SetCarried>& carried,
-                                             const SetOnChannel& setOn, const std::function<void(int)>& after);
+                                             ValueSource source, const CProcObj* block, const SetOnChannel& setOn,
+                                             const std::function<void(int)>& after);
 
 // Whether the channel link of a family of the four-input shape (Q5M, X9) joins the block `address` names: gain,
 // delay, filters and crossovers, compressor and dynamic EQ, but not the gain block's mute and polarity, which belong

@@ -217,26 +217,28 @@ SetResult CX9Device::SetObjectValue(const CParamValue& value, bool sendToDevice,
     // Linked channels change only in this copy: the device applies its own links, to a change it is sent and to one
     // made at the device alike. Mute and phase stay per channel.
     auto setLinked = [&](const std::function<void(int)>& afterEach) {
-        for (int m : ChannelsReached(value, sendToDevice)) {
-            if (m != channel && type == 0 && (param == 1 || param == 2))
-                continue;
-            const CParamValue copy =
-                value.WithAddress(CParamAddress(a.GetDeviceKey(), m, type, param, a.GetSubIndex(), a.GetExtra()));
-            CProcObj* block = FindBlock(copy.GetAddress());
-            if (!block)
-                continue;
-            if (m == channel) {
-                message = block->SetValue(copy, true, &changes, SourceOf(sendToDevice));
-            } else {
+        // A band's linked channels take the fields the change altered on the addressed band, as the device's link
+        // carries them (link_group::SetOnReached).
+        message = link_group::SetOnReached(
+            ChannelsReached(value, sendToDevice), value, SourceOf(sendToDevice), type == 3 ? FindBlock(a) : nullptr,
+            [&](const CParamValue& field, int m, bool addressed, ValueSource source) {
+                const CParamValue copy = link_group::OnChannel(field, m);
+                CProcObj* block = FindBlock(copy.GetAddress());
+                if (block == nullptr || (!addressed && type == 0 && (param == 1 || param == 2)))
+                    return std::unique_ptr<CDeviceMessage>();
+                if (addressed)
+                    return block->SetValue(copy, true, &changes, source);
                 CParamChanges copyChanges;
-                block->SetValue(copy, false, &copyChanges, SourceOf(sendToDevice));
+                block->SetValue(copy, false, &copyChanges, source);
                 notify(copy);
                 for (const CParamValue& changed : copyChanges)
                     notify(changed);
-            }
-            if (afterEach)
-                afterEach(m);
-        }
+                return std::unique_ptr<CDeviceMessage>();
+            },
+            [&](int m) {
+                if (afterEach)
+                    afterEach(m);
+            });
     };
     switch (type) {
     case 0:

@@ -48,13 +48,6 @@ std::uint32_t RefusingBits(std::int32_t type, std::int32_t param)
     }
 }
 
-CParamValue OnOutput(const CParamValue& value, int output)
-{
-    const CParamAddress& a = value.GetAddress();
-    return value.WithAddress(
-        CParamAddress(a.GetDeviceKey(), output, a.GetObjectType(), a.GetParamId(), a.GetSubIndex(), a.GetExtra()));
-}
-
 std::int32_t IPv4Word(const std::array<std::uint8_t, 4>& bytes)
 {
     return std::int32_t(std::uint32_t(bytes[0]) << 24 | std::uint32_t(bytes[1]) << 16 | std::uint32_t(bytes[2]) << 8 |
@@ -324,7 +317,7 @@ bool CZKN52Device::IsChangeRefused(const CParamValue& value, int output, bool se
         return true;
     if (!sendToDevice)
         return false;
-    const CParamValue onOutput = OnOutput(value, output);
+    const CParamValue onOutput = link_group::OnChannel(value, output);
     return IsChangeRestricted(onOutput.GetAddress()) || link_group::IsLockedOn(onOutput.GetAddress(), output, find);
 }
 
@@ -392,34 +385,42 @@ SetResult CZKN52Device::SetObjectValue(const CParamValue& value, bool sendToDevi
         // the limiter as the device holds it, which it reports itself.
         const bool couplesLimiter = sendToDevice && type == kFilter && a.GetSubIndex() == CZKN52Settings::kHighPass &&
                                     (param == kBypassParam || param == kFrequencyParam);
-        for (int o : reached) {
-            const CParamValue onOutput = o == t ? value : OnOutput(value, o);
-            CProcObj* block = FindBlock(onOutput.GetAddress());
-            CParamChanges moved;
-            if (o == t) {
-                message = block->SetValue(onOutput, true, &moved, SourceOf(sendToDevice));
-                // On the model whose outputs share one gain, only output 0 speaks for all of them.
-                if (common && t != 0)
-                    message.reset();
-            } else {
-                if (!ownOnly)
-                    block->SetValue(onOutput, false, &moved, SourceOf(sendToDevice));
-                ParamRouting::NotifyParamChanged(ownOnly ? block->GetValue(onOutput.GetAddress()) : onOutput);
-            }
-            for (const CParamValue& other : moved)
-                ParamRouting::NotifyParamChanged(other);
-            if (couplesLimiter && m_currentSettings.limiters[std::size_t(o)].autoMode == 1) {
+        // A band's linked outputs take the fields the change altered on the addressed band, as the device's link
+        // carries them (link_group::SetOnReached).
+        message = link_group::SetOnReached(
+            reached, value, SourceOf(sendToDevice), type == kFilter ? FindBlock(a) : nullptr,
+            [&](const CParamValue& field, int o, bool addressed, ValueSource source) {
+                const CParamValue onOutput = addressed ? field : link_group::OnChannel(field, o);
+                CProcObj* block = FindBlock(onOutput.GetAddress());
+                std::unique_ptr<CDeviceMessage> built;
+                if (block == nullptr)
+                    return built;
+                CParamChanges moved;
+                if (addressed) {
+                    built = block->SetValue(onOutput, true, &moved, source);
+                    // On the model whose outputs share one gain, only output 0 speaks for all of them.
+                    if (common && t != 0)
+                        built.reset();
+                } else {
+                    if (!ownOnly)
+                        block->SetValue(onOutput, false, &moved, source);
+                    ParamRouting::NotifyParamChanged(ownOnly ? block->GetValue(onOutput.GetAddress()) : onOutput);
+                }
+                for (const CParamValue& other : moved)
+                    ParamRouting::NotifyParamChanged(other);
+                return built;
+            },
+            [&](int o) {
+                if (!couplesLimiter || m_currentSettings.limiters[std::size_t(o)].autoMode != 1 || !m_core)
+                    return;
                 const CFilterObj& highPass = m_currentSettings.highPass[std::size_t(o)];
                 const std::int32_t follow = highPass.flags & 1 ? 0 : highPass.frequency;
-                if (m_core) {
-                    CParamChange change = CParamChange::NotSent(nullptr);
-                    change.sendToDevice = o == t && sendToDevice;
-                    m_core->SetParamValue(CParamValue(CParamAddress(GetKey(), o, kLimiter, kHighPassValueParam, 0, 0),
-                                                      follow, PVT_FREQUENCY),
-                                          change);
-                }
-            }
-        }
+                CParamChange change = CParamChange::NotSent(nullptr);
+                change.sendToDevice = o == t && sendToDevice;
+                m_core->SetParamValue(
+                    CParamValue(CParamAddress(GetKey(), o, kLimiter, kHighPassValueParam, 0, 0), follow, PVT_FREQUENCY),
+                    change);
+            });
         if (type == kOutputGain && param == kGainParam && sendToDevice)
             ReportGainsToRemoteControllers();
         break;

@@ -208,6 +208,38 @@ TEST_P(ChangeAtDeviceOnlineTest, ABandGivenAnotherTypeKeepsTheQsTheDeviceLeft)
     GTEST_SKIP() << family.name << "'s held settings give the linked outputs' bands one Q";
 }
 
+// An EQ band of a linked output made a high shelf at the device's panel, its frequency below the shelf's range. The
+// device moves the frequency up into the range, and its link carries the moved frequency to the partner along with
+// the type, as it carries every field the change altered. The report names the type first, which moves the model's
+// frequency as well, so that the report's frequency is one the model already holds; the partner takes it all the same.
+TEST_P(ChangeAtDeviceOnlineTest, ABandMadeAHighShelfCarriesTheFrequencyItsRangeMoved)
+{
+    CDevice* device = ReadDevice();
+    ASSERT_NE(device, nullptr) << "the device was never found and read";
+    const int changed = LinkedOutput(*device, 0);
+    const int partner = LinkedOutput(*device, 1);
+    const auto number = [](const CParamAddress& address) { return ParamRouting::GetParamValue(address).GetInt(); };
+    constexpr std::int32_t kHighShelf = 2, kLowestShelfFrequency = 10000;
+    for (int b = 0; b < 8; ++b) {
+        const auto band = [&](int channel, int param) {
+            return CParamAddress(device->GetKey(), channel, 3, param, b, 0);
+        };
+        if (ParamRouting::GetParamValue(band(changed, 4)).GetType() == 0 || number(band(changed, 4)) == kHighShelf ||
+            number(band(changed, 2)) >= kLowestShelfFrequency || number(band(partner, 2)) == kLowestShelfFrequency)
+            continue;
+        ASSERT_TRUE(played->ChangeAtPanel(changed, 3, 4, kHighShelf, b));
+        ASSERT_TRUE(FamilyOnline::RunUntil([&] { return number(band(changed, 4)) == kHighShelf; }))
+            << "the model never took the change the device reported";
+        ASSERT_TRUE(online.Settle());
+        EXPECT_EQ(number(band(changed, 2)), kLowestShelfFrequency);
+        EXPECT_EQ(number(band(partner, 4)), kHighShelf) << "the device's link carries the type";
+        EXPECT_EQ(number(band(partner, 2)), kLowestShelfFrequency) << "and the frequency the type moved";
+        ExpectModelHoldsDevice(family, *device, online.emulator, *emulated, Compared::Current);
+        return;
+    }
+    GTEST_SKIP() << family.name << "'s held settings give the linked outputs no band below a high shelf's range";
+}
+
 INSTANTIATE_TEST_SUITE_P(Families, ChangeAtDeviceOnlineTest, ::testing::ValuesIn(LinkingHeldFamilies()),
                          [](const ::testing::TestParamInfo<HeldFamily>& info) { return info.param.name; });
 

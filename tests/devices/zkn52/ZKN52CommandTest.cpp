@@ -2,7 +2,9 @@
 // shared gain of model 507, couplings, the EQ-bypass toggle, permissions, contacts, network settings and names.
 
 #include "comm/CDeviceMessage.h"
+#include "comm/dsp/CFilterObj.h"
 #include "comm/dsp/CLimiterObj.h"
+#include "comm/dsp/FilterType.h"
 #include "core/CLink.h"
 #include "devices/wall/CW3LDevice.h"
 #include "devices/zkn52/ZKN52Commands.h"
@@ -12,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -87,6 +90,42 @@ TEST_F(ZKN52CommandTest, MuteAndPolarityStayWithTheAddressedOutput)
     EXPECT_EQ(d->GetCurrentSettings().outputGains[4].flags & 3, 0);
     EXPECT_EQ(d->GetCurrentSettings().outputGains[5].flags & 3, 0);
     EXPECT_EQ(Queue(*d).size(), 2u);
+}
+
+// The device writes the band its frame carries, and its link carries each field that altered there, as the device
+// holds it: a type that moved the addressed band's frequency and Q into its range moves the linked band's alike, and
+// a Q the addressed band kept stays the linked band's own.
+TEST_F(ZKN52CommandTest, ABandTypeGivesTheLinkedBandWhatItAlteredOnTheAddressedBand)
+{
+    struct Band {
+        std::int32_t type, frequency, q;
+    };
+    struct Case {
+        const char* name;
+        Band addressed, linked, linkedAfter;
+    };
+    const Case cases[] = {
+        {"from a parametric band", {FT_PARAMETRIC, 3000, 60}, {FT_PARAMETRIC, 17400, 76}, {FT_HIGH_SHELF, 10000, 70}},
+        {"from a low shelf", {FT_LOW_SHELF, 20000, 70}, {FT_PARAMETRIC, 17400, 76}, {FT_HIGH_SHELF, 17400, 76}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CZKN52Device* d = Add(505);
+        Online();
+        LinkOutputs(*d, 0x30);
+        const auto put = [](CFilterObj& band, const Band& b) {
+            band.type = b.type;
+            band.frequency = b.frequency;
+            band.q = b.q;
+        };
+        put(d->GetCurrentSettings().Band(4, 0), c.addressed);
+        put(d->GetCurrentSettings().Band(5, 0), c.linked);
+        Set(CParamValue(At(*d, 4, CZKN52Device::kFilter, 4), FT_HIGH_SHELF, PVT_INDEX));
+        const CFilterObj& linked = d->GetCurrentSettings().Band(5, 0);
+        EXPECT_EQ(linked.type, c.linkedAfter.type);
+        EXPECT_EQ(linked.frequency, c.linkedAfter.frequency);
+        EXPECT_EQ(linked.q, c.linkedAfter.q);
+    }
 }
 
 TEST_F(ZKN52CommandTest, ARestrictedDeviceRefusesTheUsersChangeButTakesTheDevicesOwn)
