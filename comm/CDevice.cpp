@@ -511,8 +511,12 @@ void CDevice::DecideReadBack(const ReadBackEvent& event)
         // the slot back is owed, and, for a recall the device made unasked, while a message writing the slot
         // waits, which the model shows and the device has not taken. A recall answering the program's own of
         // another slot leaves the model holding the asked slot where the device holds the recalled one.
+        // So, for a recall the device made, while a set its link carries waits before a recall of the program's:
+        // the set is applied again under the links the model showed when it was queued, there being the recall
+        // of the program's after it, but the device takes it under the links it holds after its own recall.
         settingsChangedOtherwise = event.answeredOtherwise;
-        due = IsSlotReadBackOwed(event.slot) || (event.madeAtDevice && IsSlotChangeWaiting(event.slot));
+        due = IsSlotReadBackOwed(event.slot) ||
+              (event.madeAtDevice && (IsSlotChangeWaiting(event.slot) || IsLinkedSetWaitingBeforeRecall()));
         due = due || event.answeredOtherwise;
         break;
     case ReadBackCause::AnswerUnderOpaque:
@@ -632,6 +636,21 @@ bool CDevice::IsLinkedSetWaiting()
         return waiting->change && std::any_of(waiting->change->block.begin(), waiting->change->block.end(),
                                               [](const SentField& field) { return field.linked; });
     });
+}
+
+bool CDevice::IsLinkedSetWaitingBeforeRecall()
+{
+    std::lock_guard lock(m_mutex);
+    bool linkedSet = false;
+    for (const PendingRecords::iterator& waiting : m_applied) {
+        if (!waiting->change)
+            continue;
+        if (linkedSet && !waiting->change->actions.empty())
+            return true;
+        linkedSet = linkedSet || std::any_of(waiting->change->block.begin(), waiting->change->block.end(),
+                                             [](const SentField& field) { return field.linked; });
+    }
+    return false;
 }
 
 std::vector<std::uint64_t> CDevice::PendingSerials()

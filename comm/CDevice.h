@@ -533,6 +533,10 @@ protected:
     // Whether a message waits that writes stored `slot` (a store, delete, rename or a library's slot write). UI
     // thread.
     bool IsSlotChangeWaiting(int slot);
+    // Whether a set the device's own link carries (SentField::linked) waits before a recall of the program's: the
+    // model gave it the channels of the links it showed when the set was queued, which a recall the device made
+    // before taking either may have changed. UI thread.
+    bool IsLinkedSetWaitingBeforeRecall();
     // The block the message queued for a user's `value` (SentValue) carries, as the model holds it now, `value`
     // included, in the order that sets a block back to it field by field: the device takes the whole block from the
     // frame, and it is taken again over any report that comes first. The base: the value alone, carried by the
