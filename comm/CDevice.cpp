@@ -534,6 +534,14 @@ void CDevice::DecideReadBack(const ReadBackEvent& event)
         due = event.linkedField || event.afterRecall;
         settingsChangedOtherwise = true;
         break;
+    case ReadBackCause::RepeatLikeAnswer:
+        // Taken as the earlier message done again, the frame may have been the answer to the one in flight, which
+        // the program then writes again. The two readings part the model where the earlier message done again moves
+        // it: a store or delete the current-preset byte, a set or recall the current settings, which a store waiting
+        // saves.
+        due = true;
+        settingsChangedOtherwise = event.settingsAgain;
+        break;
     case ReadBackCause::Unlinked:
         // The device took a channel out of the link a waiting set's copy reached: whether it took the set before,
         // and what it holds there otherwise, only the device can tell, and a store waiting fills its slot with that.
@@ -1384,6 +1392,14 @@ bool CDevice::TakeFrame(CDeviceMessage& frame)
         DecideReadBack({.cause = ReadBackCause::AnswerLikeReport,
                         .linkedField = parting.linkedField,
                         .afterRecall = parting.afterRecall});
+    }
+    if (frame.MayAnswerCrossed()) {
+        std::lock_guard lock(m_mutex);
+        if (const AnsweredRequest* repeated = RepeatedRequest(frame.GetRepeatedSerial());
+            repeated != nullptr && !repeated->read)
+            DecideReadBack({.cause = ReadBackCause::RepeatLikeAnswer,
+                            .settingsAgain = !repeated->block.empty() || (repeated->index == DEVICE_OBJECT_INDEX &&
+                                                                          repeated->command == DEVCMD_RECALL_PRESET)});
     }
     if (!(frame.GetIndex() == DEVICE_OBJECT_INDEX && frame.GetCommand() == DEVCMD_POLL)) {
         std::vector<PendingChange> again;

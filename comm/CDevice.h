@@ -718,6 +718,11 @@ private:
         // it made (`afterRecall`): that answer may have been such a report, and this one the set's own, the set
         // taken over the recalled slot.
         AnswerLikeReport,
+        // A further answer to a message that changed the model may as well be the answer to the message in flight,
+        // which the device answers alike (CDeviceMessage::MayAnswerCrossed): whether the device did the earlier
+        // message again or dropped one of its writes unread and took the next, only the device can tell. With
+        // `settingsAgain` the earlier message wrote the current settings (a set, a recall).
+        RepeatLikeAnswer,
         // A channel the model copied a waiting set's value onto is no longer one the device's link gives it.
         Unlinked,
         // Stored `slot` is read back.
@@ -735,6 +740,7 @@ private:
         bool coveredCurrentHeader = false;
         bool linkedField = false;
         bool afterRecall = false;
+        bool settingsAgain = false;
     };
     // The one function that decides, for each cause, whether the device's current settings are read back
     // (m_readAgainDue) and whether the stores still waiting read their slot back (MarkWaitingStoresToReadBack);

@@ -311,6 +311,7 @@ void CDeviceConnection::HandleFrame(std::unique_ptr<CDeviceMessage> frame)
         // The device did the message again: a frame of its own, which answers nothing the program sent since.
         frame->SetRepeats(repeats->serial);
         frame->SetCrossed(inFlight ? inFlight->GetSerial() : 0);
+        frame->SetMayAnswerCrossed(inFlight && inFlight->IsAcknowledgedBy(*frame));
         PostToUserInterface(std::move(frame), now);
         return;
     }

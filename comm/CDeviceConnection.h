@@ -181,7 +181,11 @@ private:
     // still waits applied over it, and it answers no other message in flight, even one with the same index,
     // sub-index and command. Only when the message in flight is the same request again is a frame alike its
     // answer; the further answers still awaited for the earlier writes are awaited for it then, since either may
-    // have been answered first and the device did the same thing for both. The further answers to a read of the
+    // have been answered first and the device did the same thing for both. Where another request in flight is
+    // answered alike (answers that name no slot), the frame may as well be its answer, the device having dropped a
+    // write of the earlier message unread: no frame tells the two apart, so it is taken as the further answer and
+    // handed over marked as maybe the answer of the message in flight (CDeviceMessage::MayAnswerCrossed), for the
+    // model to read back what the two readings leave apart. The further answers to a read of the
     // device's preset slots reach no handler: a read does nothing at the device, yet each answer would read the
     // slot again and count its replies twice.
     // What acknowledges the next message may be a frame the device sent by itself with that message's header (a

@@ -141,6 +141,12 @@ public:
     // device did that message again. 0 for any other frame. Set by the connection before the frame is handed over.
     std::uint64_t GetRepeatedSerial() const { return m_repeats; }
     void SetRepeats(std::uint64_t serial) { m_repeats = serial; }
+    // A further answer (GetRepeatedSerial) alike the answer the message crossed (GetCrossedSerial) awaits, the two
+    // requests answered alike (an answer that names no slot): the device may have dropped a write of the repeated
+    // message unread, and this be the crossed message's answer. Set by the connection before the frame is handed
+    // over.
+    bool MayAnswerCrossed() const { return m_mayAnswerCrossed; }
+    void SetMayAnswerCrossed(bool may) { m_mayAnswerCrossed = may; }
     // Not a frame of the device but the connection's note that the message GetAnsweredSerial names was written
     // again and again while the device went on talking, and was given up without an answer.
     static std::unique_ptr<CDeviceMessage> GivenUpNote(std::uint64_t serial);
@@ -154,6 +160,7 @@ private:
     bool m_awaitReply = true;
     bool m_keepUnmerged = false;
     bool m_givenUp = false;
+    bool m_mayAnswerCrossed = false;
     std::uint64_t m_serial = 0;
     std::uint64_t m_answers = 0;
     std::uint64_t m_crossed = 0;

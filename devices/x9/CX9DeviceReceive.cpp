@@ -150,7 +150,10 @@ void CX9Device::OnRecallAnswer()
     const std::optional<std::int32_t> asked = AskedFirstWord(DEVCMD_RECALL_PRESET);
     const std::optional<std::int32_t> again = AskedAgainFirstWord(DEVCMD_RECALL_PRESET);
     const std::optional<std::int32_t> slot = asked ? asked : again;
-    if (!slot || !IsPresetValid(*slot))
+    // A delete of the slot waiting behind the recall empties the model's copy at once; the device held the slot when
+    // it recalled it, its links included (a delete leaves the slot's header), and where it recalled it again the
+    // current settings are read back (TakeRecallMadeAtDevice), the model holding no copy the device is known to hold.
+    if (!slot || (!IsPresetValid(*slot) && !IsSlotChangeWaiting(*slot)))
         return;
     m_deviceLinkMasks = m_presetHeaders[std::size_t(*slot)].linkMasks;
     if (again)

@@ -119,14 +119,18 @@ public:
                                                      std::int32_t(payload.size()), payload.data()));
     }
     // A frame the device sent again alike for a write again of the message numbered `repeated`, which it answered:
-    // as the connection hands it over, answering nothing.
-    void DeliverAgain(std::int32_t command, const std::vector<std::int32_t>& words, std::uint64_t repeated)
+    // as the connection hands it over, answering nothing; with `mayAnswer`, the message numbered so was in flight
+    // and awaits an answer alike.
+    void DeliverAgain(std::int32_t command, const std::vector<std::int32_t>& words, std::uint64_t repeated,
+                      std::uint64_t mayAnswer = 0)
     {
         std::vector<std::uint8_t> bytes(words.size() * 4);
         for (std::size_t w = 0; w < words.size(); ++w)
             boost::endian::store_little_s32(bytes.data() + 4 * w, words[w]);
         CDeviceMessage frame(DEVICE_OBJECT_INDEX, 0, command, std::int32_t(bytes.size()), bytes.data());
         frame.SetRepeats(repeated);
+        frame.SetCrossed(mayAnswer);
+        frame.SetMayAnswerCrossed(mayAnswer != 0);
         TakeFrame(frame);
     }
     // The head of the queue written again and again while the device went on talking, and given up unanswered.
@@ -579,6 +583,58 @@ TEST(DSPDevicePresetSlotsTest, AFurtherAnswerToAStoreReadsBackTheSlotTheDeviceSt
             device.DeliverAgain(c.command, c.answer, serial);
         else
             device.Deliver(DEVICE_OBJECT_INDEX, c.command, c.answer, false);
+        EXPECT_EQ(device.TakeQueue(), c.read);
+    }
+}
+
+TEST(DSPDevicePresetSlotsTest, AFurtherAnswerThatMayAnswerTheMessageInFlightReadsTheCurrentSettingsBack)
+{
+    // A slot command written again for want of its answer was answered; the next one, of another slot, is in flight
+    // when a frame alike comes, the answers naming no slot. The device did the first again, or it dropped the first
+    // write unread and this answers the next: a delete done again clears the current preset, a store done again
+    // sets it and refills its slot, which only the device can tell, so the current settings are read back. Where
+    // the message in flight awaits another answer, the frame is the first done again and no more.
+    const struct {
+        const char* what;
+        std::int32_t command;
+        bool mayAnswer;
+        std::vector<Request> read;
+    } cases[] = {
+        {"delete, a delete in flight",
+         DEVCMD_DELETE_PRESET,
+         true,
+         {{DEVCMD_GET_INFO, DEVICE_OBJECT_INDEX, {0}},
+          {DEVCMD_GET_PRESET_HEADER, DEVICE_OBJECT_INDEX, {0}},
+          {DEVCMD_GET_INFO, 0, {0}},
+          {DEVCMD_GET_INFO, 1, {0}}}},
+        {"store, a store in flight",
+         DEVCMD_STORE_PRESET,
+         true,
+         {{DEVCMD_GET_PRESET_HEADER, DEVICE_OBJECT_INDEX, {2}},
+          {DEVCMD_GET_INFO, DEVICE_OBJECT_INDEX, {0}},
+          {DEVCMD_GET_PRESET_HEADER, DEVICE_OBJECT_INDEX, {0}},
+          {DEVCMD_GET_INFO, 0, {0}},
+          {DEVCMD_GET_INFO, 1, {0}}}},
+        {"delete, a message answered otherwise in flight", DEVCMD_DELETE_PRESET, false, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CCore core;
+        CSlotFamilyDevice device(&core);
+        device.MarkOnline();
+        const auto send = [&](int slot) {
+            if (c.command == DEVCMD_STORE_PRESET)
+                device.SendStore(slot);
+            else
+                device.SendDelete(slot);
+        };
+        send(1);
+        const std::uint64_t first = device.NewestSerial();
+        device.Deliver(DEVICE_OBJECT_INDEX, c.command, {}, true);
+        send(2);
+        const std::uint64_t next = device.NewestSerial();
+        device.TakeQueue();
+        device.DeliverAgain(c.command, {}, first, c.mayAnswer ? next : 0);
         EXPECT_EQ(device.TakeQueue(), c.read);
     }
 }

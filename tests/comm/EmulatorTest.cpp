@@ -2,9 +2,11 @@
 // sockets: frames built from the byte layout, answers read back byte by byte.
 
 #include "tests/emulator/CEmuDeviceChoice.h"
+#include "tests/emulator/CEmuDspObjects.h"
 #include "tests/emulator/CEmuFamilyRegistry.h"
 #include "tests/emulator/CEmuFrameReader.h"
 #include "tests/emulator/CEmulator.h"
+#include "tests/emulator/IEmuFamily.h"
 #include "tests/emulator/q5m/CEmuQ5M.h"
 #include "tests/emulator/r7a/CEmuR7ADevice.h"
 #include "tests/emulator/r7b/CEmuR7BDevice.h"
@@ -27,6 +29,7 @@
 #include <chrono>
 #include <functional>
 #include <iterator>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -392,6 +395,42 @@ TEST(EmulatorTest, KeepsARenamedPresetAndAPinLockForTheNextSession)
     const CEmuFrame x9Info = x9Client.Ask(104, EmuWords({0}));
     ASSERT_GE(x9Info.payload.size(), 8u + 68u);
     EXPECT_EQ(EmuGetInt32(x9Info.payload.data() + 8 + 64), 48000);
+}
+
+// A control of the device's own panel keeps a band within its type's ranges, whichever field it turns: a phase
+// band's Q stops at 179 and a low shelf's at 200, as they stop when the band is given the type.
+TEST(EmulatorTest, ThePanelKeepsEveryFieldOfABandWithinItsTypesRanges)
+{
+    const char* const families[] = {"Q5M:202", "r7a", "R7B:508", "ZKN52:507", "X9:223"};
+    // The band is given the type, then a Q within its range, then the Q asked.
+    const struct {
+        int32_t type;
+        int32_t asked;
+        int32_t held;
+    } turns[] = {{6, 410, 179}, {1, 410, 200}, {0, 410, 410}};
+    CEmulator emulator;
+    int n = 0;
+    for (const char* family : families) {
+        CEmulatedDevice& device = emulator.AddFamilyDevice(EmuChosenDevice(EmuParseDeviceChoice(family), n++));
+        IEmuPlayedDevice* played = emulator.PlayedAs<IEmuPlayedDevice>(device);
+        ASSERT_NE(played, nullptr) << family;
+        // Band 0 of channel 0 turned at the panel, which the device makes on its own thread.
+        const auto turn = [&](int param, int32_t value) {
+            played->ChangeAtPanel(0, emu_dsp::kTypeFilter, param, value);
+            return device.WaitFor([&] { return !played->PanelSet(0, emu_dsp::kTypeFilter, param, value); },
+                                  std::chrono::seconds(20));
+        };
+        for (const auto& t : turns) {
+            SCOPED_TRACE(std::string(family) + ", type " + std::to_string(t.type));
+            ASSERT_TRUE(turn(4, t.type));
+            ASSERT_TRUE(turn(3, 100));
+            const std::optional<CEmuFrame> set = played->PanelSet(0, emu_dsp::kTypeFilter, 3, t.asked);
+            ASSERT_TRUE(set.has_value());
+            // Gain, frequency, then Q.
+            ASSERT_GE(set->payload.size(), 12u);
+            EXPECT_EQ(EmuGetInt32(set->payload.data() + 8), t.held);
+        }
+    }
 }
 
 } // namespace emulator_test

@@ -623,12 +623,14 @@ std::optional<CEmuFrame> EmuPanelSet(IEmuDspObjects& objects, int channel, int o
             break;
         case 4:
             f.type = uint8_t(value);
-            EmuKeepWithinType(f);
             break;
         default:
             f.bypass = uint8_t(value);
             break;
         }
+        // The panel's controls keep a band within its type's ranges, whichever field they turn: a phase band's Q
+        // stops where the type's range ends, as it does when the band is given the type.
+        EmuKeepWithinType(f);
         if (f == *held)
             return std::nullopt;
         // A filter's set names no parameter.

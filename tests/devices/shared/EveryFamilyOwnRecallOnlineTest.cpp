@@ -399,6 +399,29 @@ TEST_P(EveryFamilyOwnRecallOnlineTest, ARecallTheDeviceTakesAgainAfterAChangeAtI
         << "the current preset";
 }
 
+TEST_P(EveryFamilyOwnRecallOnlineTest, ARecallTheDeviceTakesAgainWhileADeleteOfTheSlotWaitsRecallsTheSlotItHeld)
+{
+    WriteAgainSoon();
+    CDevice* device = GoOnline();
+    ASSERT_NE(device, nullptr);
+    const std::vector<CEmuFrame> panelGain = PanelGainChange(*device);
+    ASSERT_FALSE(panelGain.empty()) << "the gain edit wrote nothing";
+    // The recall's answer is late, so the program writes it again; the user deletes the slot meanwhile, which the
+    // model shows at once. The device's panel changes the gain while that delete waits; then the device takes the
+    // recall's write again, from the slot it still holds, over that change, and only then the delete.
+    ASSERT_TRUE(DeviceTakesTwice(
+        DEVCMD_RECALL_PRESET, [&] { emulated->ChangeByItself(panelGain); },
+        [&] {
+            Recall(core, list, *device, Slot(0));
+            Delete(core, list, *device, Slot(0));
+        },
+        true));
+    ExpectModelHoldsDevice(GetParam(), *device, online.emulator, *emulated, Compared::Current);
+    EXPECT_EQ(int(GetParam().currentPresetInModel(*device)),
+              int(GetParam().currentPresetInDevice(*online.emulator.PlayedAs<IEmuPlayedDevice>(*emulated))))
+        << "the current preset";
+}
+
 TEST_P(EveryFamilyOwnRecallOnlineTest, ARecallMadeAtTheDeviceAfterALostConfirmationIsApplied)
 {
     if (std::string(GetParam().name) == "X9")

@@ -915,17 +915,19 @@ std::optional<CEmuFrame> CEmuQ5M::PanelSet(int channel, int objectType, int para
         } else if (objectType == kTypeFilter && param >= 1 && param <= 5 &&
                    FilterOf(m_settings[0], m_inputs, channel, band) != nullptr) {
             // The band, in the layout of the program's filter set, which names no parameter.
-            CEmuQ5MFilter f = *FilterOf(m_settings[0], m_inputs, channel, band);
+            const CEmuQ5MFilter before = *FilterOf(m_settings[0], m_inputs, channel, band);
+            CEmuQ5MFilter f = before;
             int32_t* field[] = {&f.gain, &f.frequency, &f.q};
-            held = param <= 3   ? *field[param - 1] == value
-                   : param == 4 ? f.type == uint8_t(value)
-                                : f.bypass == uint8_t(value);
             if (param <= 3)
                 *field[param - 1] = value;
             else if (param == 4)
-                f.type = uint8_t(value), EmuKeepWithinType(f);
+                f.type = uint8_t(value);
             else
                 f.bypass = uint8_t(value);
+            // Whichever field the panel turns, the band stays within its type's ranges.
+            EmuKeepWithinType(f);
+            held = f.gain == before.gain && f.frequency == before.frequency && f.q == before.q &&
+                   f.type == before.type && f.bypass == before.bypass;
             set.command = 0;
             for (int32_t word : {f.gain, f.frequency, f.q, int32_t(f.type), band})
                 EmuPutInt32(set.payload, word);

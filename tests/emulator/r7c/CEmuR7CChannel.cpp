@@ -521,9 +521,11 @@ std::optional<CEmuFrame> CEmuR7CChannel::PanelSet(int objectType, int param, int
         else if (param == 3)
             f.q = value;
         else if (param == 4)
-            f.type = uint8_t(value), EmuKeepWithinType(f);
+            f.type = uint8_t(value);
         else
             f.bypass = uint8_t(value);
+        // Whichever field the panel turns, the band stays within its type's ranges.
+        EmuKeepWithinType(f);
         set.command = 0;
         w.Int(f.gain), w.Int(f.frequency), w.Int(f.q), w.Int(f.type), w.Int(int32_t(shown - changed.bands.begin()));
         w.Byte(f.bypass), w.Byte(uint8_t(shown->number)), w.Int(shown->state);
