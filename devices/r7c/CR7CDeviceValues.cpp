@@ -287,10 +287,14 @@ CR7CDevice::Change CR7CDevice::SetLimiterValue(const CParamValue& value, bool se
         Apply(CParamValue(splitAttack, value.GetInt() == 1 ? limiter.splitFrequency : 0, PVT_FREQUENCY), sendToDevice);
     }
     Change change = SetOnBlock(limiter, value, nullptr, SourceOf(sendToDevice));
-    // The second section follows the split frequency it was just given, not the one it replaced.
-    if (param == kSplitFrequency && limiter.autoMode == 1)
-        Apply(CParamValue(splitAttack, limiter.bandMode == 1 ? limiter.splitFrequency : 0, PVT_FREQUENCY),
-              sendToDevice);
+    // The second section follows the split frequency it was just given, not the one it replaced. The split's frame
+    // carries the whole block and is queued after the follow, so it is built again once the block holds both: built
+    // before, it would take the device's second section back to the attack the old split gave it.
+    if (param == kSplitFrequency && limiter.autoMode == 1) {
+        Apply(CParamValue(splitAttack, limiter.bandMode == 1 ? limiter.splitFrequency : 0, PVT_FREQUENCY), false);
+        if (change.frame)
+            change.frame = SetOnBlock(limiter, limiter.GetValue(a), nullptr, SourceOf(sendToDevice)).frame;
+    }
     if (param == kDualBand) {
         ShowPage(CR7CPanelState::kOutputProc);
         RepaintPanel();

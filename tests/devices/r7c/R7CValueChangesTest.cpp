@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -178,6 +179,25 @@ TEST_F(R7CValueChangesTest, TheLimiterOnAutoFollowsTheHighPassFilter)
     const std::int32_t own = limiter.attack1;
     Set(CParamValue(Address(8, 3, 2, 0), 3000, PVT_FREQUENCY));
     EXPECT_EQ(limiter.attack1, own);
+}
+
+// On "Auto" the second section's attack follows the split frequency. The split's frame carries the whole block, so
+// the device's second section must take the attack the new split gives it, as the model does, from the last frame
+// the program sends of the block, not an attack from before the split.
+TEST_F(R7CValueChangesTest, ASplitFrequencyOnAutoSendsTheSecondSectionsNewAttack)
+{
+    CDBLimiterObj& limiter = Output(0).limiter;
+    limiter.autoMode = 1;
+    limiter.bandMode = 1;
+    limiter.splitFrequency = 150000;
+    limiter.attack2 = 500;
+    Set(CParamValue(Address(8, 16, 0), 905000, PVT_FREQUENCY));
+    ASSERT_NE(limiter.attack2, 500) << "the second section follows the split";
+    const auto frames = TakeQueue();
+    const auto last = std::find_if(frames.rbegin(), frames.rend(), [](const auto& f) { return f.subIndex == 16; });
+    ASSERT_NE(last, frames.rend()) << "the split sends the block";
+    EXPECT_EQ(ValueWord(last->payload, 24), limiter.attack2);
+    EXPECT_EQ(ValueWord(last->payload, 40), 905000);
 }
 
 TEST_F(R7CValueChangesTest, ASourceGainSwitchesACrossoverRoutingToFreeRouting)
