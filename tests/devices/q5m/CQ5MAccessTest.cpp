@@ -5,6 +5,7 @@
 #include "core/ParamRouting.h"
 #include "devices/shared/CQ5MSettings.h"
 #include "tests/core/GoldenBytes.h"
+#include "tests/devices/shared/LinkedBandTypeCases.h"
 #include "tests/devices/q5m/Q5MFixture.h"
 
 #include <gtest/gtest.h>
@@ -128,34 +129,19 @@ TEST_F(Q5MAccessTest, LinkedChannelsFollowWithoutFramesOfTheirOwn)
     EXPECT_EQ(device->GetCurrentSettings().gains[2].flags & 1, 0) << "mutes are not linked";
 }
 
-// The device writes the band the frame carries and its link carries each field that altered there: a type that moved
-// the band's frequency and Q into its range moves the linked band's alike, and a Q it left is left there too.
+// The linked band takes what the type altered on the addressed band, as the device's link carries it.
 TEST_F(Q5MAccessTest, ABandTypeGivesTheLinkedBandWhatItAlteredOnTheAddressedBand)
 {
-    CQ5MDevice* device = Add(201);
-    const std::int32_t k = device->GetKey();
-    device->GetCurrentHeader().linkMasks[1] = 0x6;
-    device->GetCurrentHeader().linkMasks[2] = 0x6;
-    CFilterObj& addressed = device->GetCurrentSettings().InputBand(1, 0);
-    CFilterObj& linked = device->GetCurrentSettings().InputBand(2, 0);
-    const auto put = [](CFilterObj& band, std::int32_t type, std::int32_t frequency, std::int32_t q) {
-        band.type = type;
-        band.frequency = frequency;
-        band.q = q;
-    };
-    put(addressed, FT_PARAMETRIC, 3000, 60);
-    put(linked, FT_PARAMETRIC, 17400, 76);
-    Set(CParamValue(CParamAddress(k, 1, 3, 4, 0, 0), FT_HIGH_SHELF, PVT_INDEX));
-    EXPECT_EQ(linked.type, FT_HIGH_SHELF);
-    EXPECT_EQ(linked.frequency, 10000);
-    EXPECT_EQ(linked.q, 70);
-
-    put(addressed, FT_LOW_SHELF, 20000, 70);
-    put(linked, FT_PARAMETRIC, 17400, 76);
-    Set(CParamValue(CParamAddress(k, 1, 3, 4, 0, 0), FT_HIGH_SHELF, PVT_INDEX));
-    EXPECT_EQ(linked.type, FT_HIGH_SHELF);
-    EXPECT_EQ(linked.frequency, 17400);
-    EXPECT_EQ(linked.q, 76) << "the addressed band kept its Q";
+    CQ5MDevice* device = nullptr;
+    linked_band_type::ExpectTheLinkedBandTakesWhatTheTypeAltered(
+        [&] {
+            device = Add(201);
+            device->GetCurrentHeader().linkMasks[1] = 0x6;
+            device->GetCurrentHeader().linkMasks[2] = 0x6;
+            return linked_band_type::Bands{device->GetCurrentSettings().InputBand(1, 0),
+                                           device->GetCurrentSettings().InputBand(2, 0)};
+        },
+        [&] { Set(CParamValue(CParamAddress(device->GetKey(), 1, 3, 4, 0, 0), FT_HIGH_SHELF, PVT_INDEX)); });
 }
 
 TEST_F(Q5MAccessTest, BypassAllEqVisitsTheChannelsBandsAndRestoresOnlyThoseItBypassed)

@@ -8,6 +8,7 @@
 #include "foundation/archive/CXPArchive.h"
 #include "foundation/types/CMendTally.h"
 #include "tests/core/GoldenBytes.h"
+#include "tests/devices/shared/LinkedBandTypeCases.h"
 #include "tests/devices/x9/X9Fixture.h"
 #include "tests/devices/x9/X9RecordBytes.h"
 #include "tests/support/CScratchFolder.h"
@@ -363,39 +364,18 @@ TEST_F(X9Test, NewLinkGroupsTakeTheirLowestChannelsSettings)
     }
 }
 
-// The device writes the band its frame carries, and its link carries each field that altered there, as the device
-// holds it: a type that moved the addressed band's frequency and Q into its range moves the linked band's alike, and
-// a Q the addressed band kept stays the linked band's own.
+// The linked band takes what the type altered on the addressed band, as the device's link carries it.
 TEST_F(X9Test, ABandTypeGivesTheLinkedBandWhatItAlteredOnTheAddressedBand)
 {
-    struct Band {
-        std::int32_t type, frequency, q;
-    };
-    struct Case {
-        const char* name;
-        Band addressed, linked, linkedAfter;
-    };
-    const Case cases[] = {
-        {"from a parametric band", {FT_PARAMETRIC, 3000, 60}, {FT_PARAMETRIC, 17400, 76}, {FT_HIGH_SHELF, 10000, 70}},
-        {"from a low shelf", {FT_LOW_SHELF, 20000, 70}, {FT_PARAMETRIC, 17400, 76}, {FT_HIGH_SHELF, 17400, 76}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        CX9Device* d = Add(223);
-        d->GetCurrentHeader().linkMasks = {3, 3, 4, 8, 1, 2, 4, 8};
-        const auto put = [](CFilterObj& band, const Band& b) {
-            band.type = b.type;
-            band.frequency = b.frequency;
-            band.q = b.q;
-        };
-        put(d->GetCurrentSettings().InputBand(0, 0), c.addressed);
-        put(d->GetCurrentSettings().InputBand(1, 0), c.linked);
-        Set(CParamValue(CParamAddress(d->GetKey(), 0, 3, 4, 0, 0), FT_HIGH_SHELF, PVT_INDEX));
-        const CFilterObj& linked = d->GetCurrentSettings().InputBand(1, 0);
-        EXPECT_EQ(linked.type, c.linkedAfter.type);
-        EXPECT_EQ(linked.frequency, c.linkedAfter.frequency);
-        EXPECT_EQ(linked.q, c.linkedAfter.q);
-    }
+    CX9Device* d = nullptr;
+    linked_band_type::ExpectTheLinkedBandTakesWhatTheTypeAltered(
+        [&] {
+            d = Add(223);
+            d->GetCurrentHeader().linkMasks = {3, 3, 4, 8, 1, 2, 4, 8};
+            return linked_band_type::Bands{d->GetCurrentSettings().InputBand(0, 0),
+                                           d->GetCurrentSettings().InputBand(1, 0)};
+        },
+        [&] { Set(CParamValue(CParamAddress(d->GetKey(), 0, 3, 4, 0, 0), FT_HIGH_SHELF, PVT_INDEX)); });
 }
 
 TEST_F(X9Test, CopyChannelKeepsTheMatrixAndStaysOnOneSide)

@@ -9,6 +9,7 @@
 #include "devices/wall/CW3LDevice.h"
 #include "devices/zkn52/ZKN52Commands.h"
 #include "tests/core/GoldenBytes.h"
+#include "tests/devices/shared/LinkedBandTypeCases.h"
 #include "tests/devices/zkn52/ZKN52Fixture.h"
 #include "tests/support/ScopedModalScript.h"
 
@@ -92,40 +93,18 @@ TEST_F(ZKN52CommandTest, MuteAndPolarityStayWithTheAddressedOutput)
     EXPECT_EQ(Queue(*d).size(), 2u);
 }
 
-// The device writes the band its frame carries, and its link carries each field that altered there, as the device
-// holds it: a type that moved the addressed band's frequency and Q into its range moves the linked band's alike, and
-// a Q the addressed band kept stays the linked band's own.
+// The linked band takes what the type altered on the addressed band, as the device's link carries it.
 TEST_F(ZKN52CommandTest, ABandTypeGivesTheLinkedBandWhatItAlteredOnTheAddressedBand)
 {
-    struct Band {
-        std::int32_t type, frequency, q;
-    };
-    struct Case {
-        const char* name;
-        Band addressed, linked, linkedAfter;
-    };
-    const Case cases[] = {
-        {"from a parametric band", {FT_PARAMETRIC, 3000, 60}, {FT_PARAMETRIC, 17400, 76}, {FT_HIGH_SHELF, 10000, 70}},
-        {"from a low shelf", {FT_LOW_SHELF, 20000, 70}, {FT_PARAMETRIC, 17400, 76}, {FT_HIGH_SHELF, 17400, 76}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        CZKN52Device* d = Add(505);
-        Online();
-        LinkOutputs(*d, 0x30);
-        const auto put = [](CFilterObj& band, const Band& b) {
-            band.type = b.type;
-            band.frequency = b.frequency;
-            band.q = b.q;
-        };
-        put(d->GetCurrentSettings().Band(4, 0), c.addressed);
-        put(d->GetCurrentSettings().Band(5, 0), c.linked);
-        Set(CParamValue(At(*d, 4, CZKN52Device::kFilter, 4), FT_HIGH_SHELF, PVT_INDEX));
-        const CFilterObj& linked = d->GetCurrentSettings().Band(5, 0);
-        EXPECT_EQ(linked.type, c.linkedAfter.type);
-        EXPECT_EQ(linked.frequency, c.linkedAfter.frequency);
-        EXPECT_EQ(linked.q, c.linkedAfter.q);
-    }
+    CZKN52Device* d = nullptr;
+    linked_band_type::ExpectTheLinkedBandTakesWhatTheTypeAltered(
+        [&] {
+            d = Add(505);
+            Online();
+            LinkOutputs(*d, 0x30);
+            return linked_band_type::Bands{d->GetCurrentSettings().Band(4, 0), d->GetCurrentSettings().Band(5, 0)};
+        },
+        [&] { Set(CParamValue(At(*d, 4, CZKN52Device::kFilter, 4), FT_HIGH_SHELF, PVT_INDEX)); });
 }
 
 TEST_F(ZKN52CommandTest, ARestrictedDeviceRefusesTheUsersChangeButTakesTheDevicesOwn)
