@@ -106,6 +106,25 @@ protected:
             return ::testing::AssertionFailure() << "the program did not take what the device told";
         return ::testing::AssertionSuccess();
     }
+    // Online, the program sends what `send` queues, led by a recall whose answer is late, so that the program writes
+    // it again; between the two writes the device's panel changes channel 0's gain (with `whileTheNextWaits`, once
+    // the program wrote its next message upon the first answer). The model then holds what the device holds, the
+    // current preset included.
+    void RecallTakenAgainOverAPanelGain(const std::function<void(CDevice&)>& send, bool whileTheNextWaits)
+    {
+        WriteAgainSoon();
+        CDevice* device = GoOnline();
+        ASSERT_NE(device, nullptr);
+        const std::vector<CEmuFrame> panelGain = PanelGainChange(*device);
+        ASSERT_FALSE(panelGain.empty()) << "the gain edit wrote nothing";
+        ASSERT_TRUE(DeviceTakesTwice(
+            DEVCMD_RECALL_PRESET, [&] { emulated->ChangeByItself(panelGain); }, [&] { send(*device); },
+            whileTheNextWaits));
+        ExpectModelHoldsDevice(GetParam(), *device, online.emulator, *emulated, Compared::Current);
+        EXPECT_EQ(int(GetParam().currentPresetInModel(*device)),
+                  int(GetParam().currentPresetInDevice(*online.emulator.PlayedAs<IEmuPlayedDevice>(*emulated))))
+            << "the current preset";
+    }
     // The slots the device holds stored presets at.
     int Slot(int n) const { return GetParam().stored[std::size_t(n)] - 1; }
     bool ModelHoldsDevice(CDevice& device) const
@@ -381,45 +400,24 @@ TEST_P(EveryFamilyOwnRecallOnlineTest, AStoreTakenAgainAfterAnOwnRecallToldWhile
 
 TEST_P(EveryFamilyOwnRecallOnlineTest, ARecallTheDeviceTakesAgainAfterAChangeAtItsPanelRecallsTheSlotAgain)
 {
-    WriteAgainSoon();
-    CDevice* device = GoOnline();
-    ASSERT_NE(device, nullptr);
-    const std::vector<CEmuFrame> panelGain = PanelGainChange(*device);
-    ASSERT_FALSE(panelGain.empty()) << "the gain edit wrote nothing";
     // The recall's answer is late, so the program writes it again. Between the two writes the device's panel changes
     // the gain the slot holds otherwise; then the device takes the write again and recalls the slot over that
     // change. (An edit waiting behind the recall would be in flight when the panel's report comes, which makes the
     // program read the device back whatever it made of the recall.)
-    ASSERT_TRUE(DeviceTakesTwice(
-        DEVCMD_RECALL_PRESET, [&] { emulated->ChangeByItself(panelGain); },
-        [&] { Recall(core, list, *device, Slot(0)); }));
-    ExpectModelHoldsDevice(GetParam(), *device, online.emulator, *emulated, Compared::Current);
-    EXPECT_EQ(int(GetParam().currentPresetInModel(*device)),
-              int(GetParam().currentPresetInDevice(*online.emulator.PlayedAs<IEmuPlayedDevice>(*emulated))))
-        << "the current preset";
+    RecallTakenAgainOverAPanelGain([&](CDevice& device) { Recall(core, list, device, Slot(0)); }, false);
 }
 
 TEST_P(EveryFamilyOwnRecallOnlineTest, ARecallTheDeviceTakesAgainWhileADeleteOfTheSlotWaitsRecallsTheSlotItHeld)
 {
-    WriteAgainSoon();
-    CDevice* device = GoOnline();
-    ASSERT_NE(device, nullptr);
-    const std::vector<CEmuFrame> panelGain = PanelGainChange(*device);
-    ASSERT_FALSE(panelGain.empty()) << "the gain edit wrote nothing";
     // The recall's answer is late, so the program writes it again; the user deletes the slot meanwhile, which the
     // model shows at once. The device's panel changes the gain while that delete waits; then the device takes the
     // recall's write again, from the slot it still holds, over that change, and only then the delete.
-    ASSERT_TRUE(DeviceTakesTwice(
-        DEVCMD_RECALL_PRESET, [&] { emulated->ChangeByItself(panelGain); },
-        [&] {
-            Recall(core, list, *device, Slot(0));
-            Delete(core, list, *device, Slot(0));
+    RecallTakenAgainOverAPanelGain(
+        [&](CDevice& device) {
+            Recall(core, list, device, Slot(0));
+            Delete(core, list, device, Slot(0));
         },
-        true));
-    ExpectModelHoldsDevice(GetParam(), *device, online.emulator, *emulated, Compared::Current);
-    EXPECT_EQ(int(GetParam().currentPresetInModel(*device)),
-              int(GetParam().currentPresetInDevice(*online.emulator.PlayedAs<IEmuPlayedDevice>(*emulated))))
-        << "the current preset";
+        true);
 }
 
 TEST_P(EveryFamilyOwnRecallOnlineTest, ARecallMadeAtTheDeviceAfterALostConfirmationIsApplied)
