@@ -511,9 +511,9 @@ void CDevice::DecideReadBack(const ReadBackEvent& event)
         // the slot back is owed, and, for a recall the device made unasked, while a message writing the slot
         // waits, which the model shows and the device has not taken. A recall answering the program's own of
         // another slot leaves the model holding the asked slot where the device holds the recalled one.
-        // So, for a recall the device made, while a set its link carries waits before a recall of the program's:
-        // the set is applied again under the links the model showed when it was queued, there being the recall
-        // of the program's after it, but the device takes it under the links it holds after its own recall.
+        // So does a recall the device made while a set its link carries waits before a recall of the program's:
+        // the model applies the set again under the links it showed when the set was queued, but the device takes
+        // it under the links its own recall left, which the model knows only where the recalled slot gives them.
         settingsChangedOtherwise = event.answeredOtherwise;
         due = IsSlotReadBackOwed(event.slot) ||
               (event.madeAtDevice && (IsSlotChangeWaiting(event.slot) || IsLinkedSetWaitingBeforeRecall()));
