@@ -63,9 +63,17 @@ TEST_F(WindowManagerTest, TheWindowComesBackWhereItWasAcrossRestarts)
             SCOPED_TRACE(start);
             Start([&](CWatchedMainDlg& dlg) {
                 EXPECT_EQ(Text(NormalFrame(dlg)), Text(frame));
+                // The window system tells the client area's place once the frame is drawn around it, on a busy
+                // machine after the frame's own notices: waited for, bounded, rather than read once.
                 RECT client{};
-                dlg.GetWindowRect(&client);
-                EXPECT_GT(client.top, frame.top) << "the title bar stands above the client area, on the screen";
+                const bool below = CPlatformApp::ProcessEventsUntil(
+                    [&] {
+                        dlg.GetWindowRect(&client);
+                        return client.top > frame.top;
+                    },
+                    5000);
+                EXPECT_TRUE(below) << "the title bar stands above the client area, on the screen: client top "
+                                   << client.top;
             });
         }
     }
