@@ -279,6 +279,13 @@ CDevice::PendingAction CDSPDevice::CurrentHeaderStep(std::int32_t)
     return {};
 }
 
+std::optional<std::string> CDSPDevice::DeviceNameWrittenBy(const CDeviceMessage& message) const
+{
+    if (message.GetIndex() != DEVICE_OBJECT_INDEX || message.GetCommand() != DEVCMD_SET_NAME || message.IsRead())
+        return std::nullopt;
+    return m_name;
+}
+
 void CDSPDevice::ReadStoredSlotAgain(int slot)
 {
     // Preset numbers count the stored slots from 1; 0 is the current settings.

@@ -171,6 +171,8 @@ protected:
     // again until the device answers, and for a store or delete the slot as it stood before (QueueSlotChange) for an
     // answer naming another slot. Nothing for any other message or family.
     SlotChange SlotChangeOf(const CDeviceMessage& message) override;
+    // The name message (DEVCMD_SET_NAME) gives the device the model's name.
+    std::optional<std::string> DeviceNameWrittenBy(const CDeviceMessage& message) const override;
     // The slot's header is asked for, as a read of the preset directory does; its answer asks for the blocks.
     void ReadStoredSlotAgain(int slot) override;
     // The directory is asked for, as the first read of the slots does; its answer writes every slot's stored flag
@@ -245,13 +247,17 @@ protected:
     void OnPresetHeaderAnswer(const PresetSlotTable& table, std::int32_t length, const std::uint8_t* payload);
     // A block of a slot's settings, counted as a bulk-read reply, also one too short to read, so that the read ends.
     void OnPresetBlockAnswer(const PresetSlotTable& table, std::int32_t length, const std::uint8_t* payload);
-    // A change made at the device: asks for the information record (the current-preset byte), the current header
-    // and every reported channel's report; for the whole current settings instead where those reports leave out a
-    // field the device's link carries and a set waits that the link carries (table.reportsLeaveOutLinkedFields).
+    // The device's notice of a change made at the device (NoteSettingsChanged): the read it asks for is the family's
+    // ReadAfterSettingsNotice; the whole current settings instead where the channels' reports leave out a field the
+    // device's link carries and a set waits that the link carries (table.reportsLeaveOutLinkedFields).
     void OnSettingsChangedAtDevice(const PresetSlotTable& table);
-    // Queues a read-back of the current settings (QueueReadBack): the information record first, where the
-    // current-preset byte lies, then what `readSettings` queues under the device mutex. UI thread, without the mutex.
-    void ReadBackCurrentSettings(const std::function<void()>& readSettings);
+    // Queues the information record (the current-preset byte), the current header and every reported channel's
+    // report: what the notice of a change made at the device asks for. UI thread, without the mutex.
+    void QueueReportsRead(const PresetSlotTable& table);
+    // Queues the information record first, where the current-preset byte lies, then what `readSettings` queues
+    // under the device mutex: a read-back's requests, which only FinishPendingRound asks for. UI thread, without the
+    // mutex.
+    void QueueSettingsRead(const std::function<void()>& readSettings);
     // True for slot 0 .. table.slots - 1; otherwise the frame is logged as ignored.
     bool IsSlotInTable(const PresetSlotTable& table, std::int32_t command, std::int32_t slot) const;
 

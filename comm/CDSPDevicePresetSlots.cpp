@@ -239,26 +239,25 @@ void CDSPDevice::OnPresetBlockAnswer(const PresetSlotTable& table, std::int32_t 
 
 void CDSPDevice::OnSettingsChangedAtDevice(const PresetSlotTable& table)
 {
-    if (table.reportsLeaveOutLinkedFields && IsLinkedSetWaiting()) {
-        QueueReadBack([this] { ReadCurrentSettingsAgain(); });
-        return;
-    }
-    ReadBackCurrentSettings([&] {
+    NoteSettingsChanged(table.reportsLeaveOutLinkedFields && IsLinkedSetWaiting());
+}
+
+void CDSPDevice::QueueReportsRead(const PresetSlotTable& table)
+{
+    QueueSettingsRead([&] {
         QueueMessage(std::make_unique<CDeviceMessage>(DEVICE_OBJECT_INDEX, 0, DEVCMD_GET_PRESET_HEADER, 0, true));
         for (int channel = 0; channel < table.reportedChannels; ++channel)
             QueueMessage(std::make_unique<CDeviceMessage>(channel, -1, DEVCMD_GET_INFO, 0, true));
     });
 }
 
-void CDSPDevice::ReadBackCurrentSettings(const std::function<void()>& readSettings)
+void CDSPDevice::QueueSettingsRead(const std::function<void()>& readSettings)
 {
     // The current-preset byte lives in the information record: a recall or store the program could not apply again
     // moved it, and so does one the device made by itself.
-    QueueReadBack([&] {
-        std::lock_guard lock(GetMutex());
-        QueueMessage(CDeviceMessage::DeviceRequest(DEVCMD_GET_INFO));
-        readSettings();
-    });
+    std::lock_guard lock(GetMutex());
+    QueueMessage(CDeviceMessage::DeviceRequest(DEVCMD_GET_INFO));
+    readSettings();
 }
 
 int CDSPDevice::QueueLibrarySlots(const std::uint8_t* storedFlags, int count, int repliesPerSlot,

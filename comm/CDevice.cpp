@@ -84,6 +84,7 @@ void CDevice::ClearQueue()
     m_storesWaiting = 0;
     m_readBackWaiting = 0;
     m_readAgainDue = false;
+    m_noticeReadDue = false;
     m_slotsReadBack.clear();
 }
 
@@ -187,6 +188,8 @@ void CDevice::AddPendingRecord(std::size_t queuePosition, const CDeviceMessage& 
         for (SentField& field : older.change->block)
             change.block.push_back(std::move(field));
         change.marksPreset = change.marksPreset || older.change->marksPreset;
+        if (older.change->deviceName)
+            change.deviceName = std::move(older.change->deviceName);
         for (PendingAction& action : older.change->actions)
             change.actions.push_back(std::move(action));
     }
@@ -203,6 +206,8 @@ void CDevice::AddPendingRecord(std::size_t queuePosition, const CDeviceMessage& 
         record.opaque = record.opaque || opaque;
         if (MarksPreset(message))
             record.Change().marksPreset = true;
+        if (std::optional<std::string> name = DeviceNameWrittenBy(message))
+            record.Change().deviceName = std::move(name);
         SlotChange slotChange = SlotChangeOf(message);
         if (slotChange.apply || slotChange.undo)
             record.Change().slotChange = std::move(slotChange);
@@ -459,7 +464,7 @@ bool CDevice::IsReadBackOwed() const
     // Until the read comes back the model may part from the device. A message the program cannot apply again
     // that merely waits asks for no read: the model holds what it sets until a report covers it, which makes the
     // read due.
-    if (m_readAgainDue || m_readBackWaiting > 0)
+    if (m_readAgainDue || m_noticeReadDue || m_readBackWaiting > 0)
         return true;
     // A recall of a slot that a store waiting before it reads back was applied from what the program stored, not
     // what the device stores: the current settings are read once that store is answered (RetirePendingUpTo).
@@ -547,6 +552,15 @@ void CDevice::DecideReadBack(const ReadBackEvent& event)
         // and what it holds there otherwise, only the device can tell, and a store waiting fills its slot with that.
         due = true;
         settingsChangedOtherwise = true;
+        break;
+    case ReadBackCause::SettingsNotice:
+        // What changed the device alone can tell. (A store waiting takes it into its slot: the notice, a report of the
+        // device's own, marked the stores when it was taken.)
+        if (!event.whole) {
+            m_noticeReadDue = true;
+            return;
+        }
+        due = true;
         break;
     case ReadBackCause::SlotReadBack:
         // A recall of the slot waiting was applied from the model's copy of it, which is read back for not being
@@ -685,6 +699,8 @@ std::vector<CDevice::RecordAgain> CDevice::RecordsToApplyAgain(bool afterReport)
                 // A part of the current header a message writes moves, like a block, only with a report; a recall
                 // may move with any answer.
                 const PendingChange& change = *before.record->change;
+                if (!before.record->ChangesSettings() && !change.slotChange.apply)
+                    continue;
                 const bool recall = before.record->IsRecall() && !change.actions.empty();
                 DecideReadBack({.cause = ReadBackCause::Covered,
                                 .afterReport = afterReport,
@@ -694,7 +710,8 @@ std::vector<CDevice::RecordAgain> CDevice::RecordsToApplyAgain(bool afterReport)
                 before.markOnly = before.record->ChangesSettings();
             }
             std::erase_if(records, [](const RecordAgain& before) {
-                return before.markOnly ? !before.record->change->marksPreset : !before.record->WritesSlot();
+                return before.markOnly ? !before.record->change->marksPreset
+                                       : !before.record->WritesSlot() && !before.record->change->deviceName;
             });
             if (record->change && record->change->marksPreset)
                 records.push_back({&*record, true});
@@ -730,6 +747,7 @@ void CDevice::ApplyRecordsAgain(bool afterReport, std::vector<PendingChange> don
                 copy.block = record->change->block;
                 copy.actions = record->change->actions;
                 copy.slotChange.apply = record->change->slotChange.apply;
+                copy.deviceName = record->change->deviceName;
             }
     }
     if (records.empty())
@@ -748,6 +766,8 @@ void CDevice::ApplyRecordsAgain(bool afterReport, std::vector<PendingChange> don
         const PendingChange& record = records[i];
         if (record.slotChange.apply)
             record.slotChange.apply();
+        if (record.deviceName)
+            SetName(*record.deviceName);
         for (const PendingAction& action : record.actions) {
             action();
             if (!*alive)
@@ -866,6 +886,11 @@ CDevice::SlotChange CDevice::SlotChangeOf(const CDeviceMessage&)
     return {};
 }
 
+std::optional<std::string> CDevice::DeviceNameWrittenBy(const CDeviceMessage&) const
+{
+    return std::nullopt;
+}
+
 std::vector<SentField> CDevice::SentAlongWith(const CParamValue& value)
 {
     return {{.value = value, .linked = true, .altered = true}};
@@ -883,6 +908,11 @@ bool CDevice::IsOwnRecallWaiting()
 }
 
 void CDevice::ReadCurrentSettingsAgain() {}
+
+void CDevice::ReadAfterSettingsNotice()
+{
+    ReadCurrentSettingsAgain();
+}
 
 void CDevice::ReadStoredSlotAgain(int) {}
 
@@ -1480,17 +1510,35 @@ void CDevice::AddCoveredFieldsOnAnswered(std::vector<CParamValue>& shown) const
     }
 }
 
-void CDevice::FinishPendingRound()
+void CDevice::FinishPendingRound(bool evenOffline)
 {
-    bool readNow = false;
+    bool whole = false;
+    bool notice = false;
     {
         std::lock_guard lock(m_mutex);
-        readNow = m_readAgainDue && m_opaqueWaiting == 0 && m_online;
-        if (readNow)
-            m_readAgainDue = false;
+        // A read under way is not queued again: its answers may well tell what the cause asks, and a second read
+        // behind it, whose answers could call for a third, would keep a slow device busy for ever.
+        if ((!m_online && !evenOffline) || m_opaqueWaiting > 0 || m_readBackWaiting > 0)
+            return;
+        whole = std::exchange(m_readAgainDue, false);
+        notice = std::exchange(m_noticeReadDue, false) && !whole;
     }
-    if (readNow)
+    if (whole)
         QueueReadBack([this] { ReadCurrentSettingsAgain(); });
+    else if (notice)
+        QueueReadBack([this] { ReadAfterSettingsNotice(); });
+}
+
+void CDevice::NoteSettingsChanged(bool whole)
+{
+    {
+        std::lock_guard lock(m_mutex);
+        DecideReadBack({.cause = ReadBackCause::SettingsNotice, .whole = whole});
+    }
+    // A handler called without a frame's context (by a caller that hands it a payload itself) ends no round: the read
+    // is queued now, as the round after the frame would queue it.
+    if (m_handledFrame == nullptr)
+        FinishPendingRound(true);
 }
 
 void CDevice::QueueReadBack(const std::function<void()>& read)

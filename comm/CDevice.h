@@ -530,6 +530,9 @@ protected:
     // What `message`, about to be queued, does to the stored slots (a store, delete or rename); nothing in the base.
     // Called with the mutex held, by AddPendingRecord, for a message no user's value sent (SentValue).
     virtual SlotChange SlotChangeOf(const CDeviceMessage& message);
+    // The device name `message`, about to be queued, gives the device: the model's, which the family set just before
+    // it built the message from it. Nothing for any other message, and in the base. Mutex held.
+    virtual std::optional<std::string> DeviceNameWrittenBy(const CDeviceMessage& message) const;
     // Whether a message waits that writes stored `slot` (a store, delete, rename or a library's slot write). UI
     // thread.
     bool IsSlotChangeWaiting(int slot);
@@ -547,10 +550,18 @@ protected:
     // (a SentField marked `linked`), as the model holds the links now: its linked channels that do not lock the
     // parameter. The base: none. UI thread; the device mutex may be held (a set's record is written under it).
     virtual std::vector<int> LinkedChannelsOf(const CParamValue& value);
-    // Reads the device's current settings again, as after the device said they changed: a message the program
-    // could not apply again was answered after the device had reported something. The base reads nothing. UI
-    // thread, without the device mutex.
+    // Reads the device's current settings again, whole: what the device holds is not known (a message the program
+    // could not apply again was answered after the device had reported something, a change was given up). Queued
+    // only by the one place that decides read-backs (FinishPendingRound). The base reads nothing. UI thread, without
+    // the device mutex.
     virtual void ReadCurrentSettingsAgain();
+    // Reads what the device's notice that its settings changed asks for (NoteSettingsChanged); the base: the whole
+    // current settings. Queued only by FinishPendingRound. UI thread, without the device mutex.
+    virtual void ReadAfterSettingsNotice();
+    // The device told that its settings changed (at its panel, a wall controller, a recall of its own): they are read
+    // back as its notice asks, or whole with `whole`, once nothing the program cannot apply again waits and no
+    // read-back is under way. UI thread, without the device mutex.
+    void NoteSettingsChanged(bool whole);
     // Reads stored preset `slot` back from the device, behind what is queued: a store into it was answered, and the
     // device took it after a message that changed the model and that it never answered, or after a change of its
     // settings the program did not make, so the slot took settings the program does not know. The base reads
@@ -632,8 +643,15 @@ private:
         // current preset marked changed, as the device marks it when it takes the message: a store or recall answered
         // meanwhile clears the mark, which the record applied again puts back.
         bool marksPreset = false;
+        // The device name the message writes (DeviceNameWrittenBy): an information answer the device gives before
+        // it takes the message tells the old one. Nothing else the device holds depends on it, so no message that
+        // cannot be applied again covers it.
+        std::optional<std::string> deviceName;
 
-        bool ChangesModel() const { return !block.empty() || !actions.empty() || static_cast<bool>(slotChange.apply); }
+        bool ChangesModel() const
+        {
+            return !block.empty() || !actions.empty() || static_cast<bool>(slotChange.apply) || deviceName.has_value();
+        }
     };
     // What every answer, report and read-back looks at lies in the record itself, with its list links one cache
     // line: an answer retires records from the front of a queue that may hold thousands, and a record spread over
@@ -727,6 +745,8 @@ private:
         Unlinked,
         // Stored `slot` is read back.
         SlotReadBack,
+        // The device told that its settings changed; `whole`: read them whole, not as the notice asks.
+        SettingsNotice,
     };
     struct ReadBackEvent {
         ReadBackCause cause = ReadBackCause::Report;
@@ -741,10 +761,11 @@ private:
         bool linkedField = false;
         bool afterRecall = false;
         bool settingsAgain = false;
+        bool whole = false;
     };
     // The one function that decides, for each cause, whether the device's current settings are read back
-    // (m_readAgainDue) and whether the stores still waiting read their slot back (MarkWaitingStoresToReadBack);
-    // FinishPendingRound queues the read once nothing the program cannot apply again waits. Mutex held.
+    // (m_readAgainDue, m_noticeReadDue) and whether the stores still waiting read their slot back
+    // (MarkWaitingStoresToReadBack); FinishPendingRound queues the read. Mutex held.
     void DecideReadBack(const ReadBackEvent& event);
     // What an answer or a given-up message asks to be read back once it is taken: stored slots, and the directory
     // (every slot's stored flag, and each stored slot).
@@ -799,9 +820,12 @@ private:
     // With no record left, the pool's memory goes back to the heap: a device that waits for nothing holds none,
     // however long its last session was. Mutex held.
     void ReleaseRecordsIfNone();
-    // After a frame: the read DecideReadBack made due, once no message the program cannot apply again waits. UI
-    // thread.
-    void FinishPendingRound();
+    // After a frame: queues the read DecideReadBack made due, once no message the program cannot apply again waits
+    // and the read-back queued before is answered whole. One read-back is under way at a time: the causes that come
+    // meanwhile make one more read owed, whatever their number, so that once the device stops changing and has
+    // answered, the program gets quiet. The one place a read-back of the current settings is queued; `evenOffline`
+    // for a notice handled outside a frame's round (NoteSettingsChanged). UI thread.
+    void FinishPendingRound(bool evenOffline = false);
     // The innermost QueueingScope of any thread, each linked to the one it opened within. Mutex held.
     QueueingScope* m_queueing = nullptr;
     // Applies `doneAgain` first, what the device did again, then the records still waiting, as
@@ -896,8 +920,10 @@ private:
     std::size_t m_readBackWaiting = 0;
     // The record of the message numbered `serial`, looked for from both ends; end when there is none. Mutex held.
     PendingRecords::iterator FindPending(std::uint64_t serial);
-    // A report came while a message the program cannot apply again was waiting: its answer asks for a read.
+    // A read of the whole current settings is owed (ReadCurrentSettingsAgain), or the read the device's notice that
+    // its settings changed asks for (ReadAfterSettingsNotice), which the whole read covers. Mutex held.
     bool m_readAgainDue = false;
+    bool m_noticeReadDue = false;
     // The serials of the last read of the current settings: after m_readBackAfter, up to m_readBackUpTo. Mutex held.
     std::uint64_t m_readBackAfter = 0;
     std::uint64_t m_readBackUpTo = 0;

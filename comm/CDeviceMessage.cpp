@@ -38,6 +38,7 @@ std::int32_t CDeviceMessage::Set(std::int32_t index, std::int32_t subIndex, std:
     m_length = length;
     m_awaitReply = awaitReply;
     m_keepUnmerged = false;
+    m_read = false;
     m_mergeKey = 0;
     return m_size;
 }
@@ -93,6 +94,8 @@ std::unique_ptr<CDeviceMessage> CDeviceMessage::GivenUpNote(std::uint64_t serial
 
 bool CDeviceMessage::IsRead() const
 {
+    if (m_read)
+        return true;
     // A block's read request: {channel, object type, -1}.
     if (m_index >= 0)
         return m_command == -1 || (m_subIndex == -1 && m_command == DEVCMD_GET_INFO);

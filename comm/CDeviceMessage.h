@@ -78,7 +78,7 @@ public:
         return std::make_unique<CDeviceMessage>(DEVICE_OBJECT_INDEX, 0, command, value, true);
     }
 
-    // Replaces the whole frame; clears keepUnmerged, keeps the reply wait.
+    // Replaces the whole frame; clears keepUnmerged and the read mark, keeps the reply wait.
     // Returns the new frame size (16 + length).
     std::int32_t Set(std::int32_t index, std::int32_t subIndex, std::int32_t command, std::int32_t length,
                      const void* payload, bool awaitReply);
@@ -151,8 +151,10 @@ public:
     // again and again while the device went on talking, and was given up without an answer.
     static std::unique_ptr<CDeviceMessage> GivenUpNote(std::uint64_t serial);
     bool IsGivenUpNote() const { return m_givenUp; }
-    // A message that only asks the device for something it holds and changes nothing there: a read.
+    // A message that only asks the device for something it holds and changes nothing there: a read. The requests
+    // every device knows are told by their header; a family's own read requests are marked so by their builder.
     bool IsRead() const;
+    void MarkRead() { m_read = true; }
 
 private:
     std::int32_t m_size = HEADER_SIZE;
@@ -161,6 +163,7 @@ private:
     bool m_keepUnmerged = false;
     bool m_givenUp = false;
     bool m_mayAnswerCrossed = false;
+    bool m_read = false;
     std::uint64_t m_serial = 0;
     std::uint64_t m_answers = 0;
     std::uint64_t m_crossed = 0;

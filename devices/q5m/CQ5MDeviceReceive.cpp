@@ -366,7 +366,7 @@ void CQ5MDevice::OnRemoteReport(std::int32_t command, std::int32_t length, const
 
 void CQ5MDevice::ReadCurrentSettingsAgain()
 {
-    OnSettingsChangedAtDevice(PresetSlots());
+    QueueReportsRead(PresetSlots());
 }
 
 CDevice::PendingAction CQ5MDevice::SlotImage(int from, int into, bool withSettings)

@@ -330,7 +330,7 @@ void CR7ADevice::TakeOwnStoreAnswer(int slot, std::int32_t recallFlags, const st
 
 void CR7ADevice::ReadCurrentSettingsAgain()
 {
-    OnSettingsChangedAtDevice(kR7ASlots);
+    QueueReportsRead(kR7ASlots);
 }
 
 void CR7ADevice::ForgetDeletedSlot(int slot)
@@ -401,6 +401,7 @@ int CR7ADevice::QueueFirRequests(int preset, const CR7APresetHeader& header, std
             std::make_unique<CDeviceMessage>(DEVICE_OBJECT_INDEX, 0, command, std::int32_t(bytes.size()), bytes.data());
         request->SetKeepUnmerged(true);
         request->SetTimeout(timeout);
+        request->MarkRead();
         QueueMessage(std::move(request));
     };
     for (int n = 0; n < chunks; ++n)

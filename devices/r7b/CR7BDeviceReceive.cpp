@@ -75,6 +75,18 @@ std::unique_ptr<CDeviceMessage> Request(std::int32_t command, std::int32_t value
 {
     auto message = std::make_unique<CDeviceMessage>(DEVICE_OBJECT_INDEX, 0, command, value, true);
     message->SetKeepUnmerged(keepUnmerged);
+    // The family's own requests that only ask: a further answer to one is no news of the device.
+    switch (command) {
+    case DEVCMD_GET_SETTINGS_SECTION:
+    case DEVCMD_GET_GPIO:
+    case DEVCMD_GET_NETWORK_INPUT_NAMES:
+    case DEVCMD_GET_NETWORK_OUTPUT_NAMES:
+    case DEVCMD_REMOTE_FILE_GET_INFO:
+        message->MarkRead();
+        break;
+    default:
+        break;
+    }
     return message;
 }
 
@@ -180,7 +192,7 @@ void CR7BDevice::ReadCurrentSettingsAgain()
 {
     // What the device did is not known, so the whole of its settings is read: the channels' reports a change at
     // its panel brings leave out the network matrix and the outputs' offset gains, which a recall or a file sets.
-    ReadBackCurrentSettings([this] { QueueCurrentSettingsRead(); });
+    QueueSettingsRead([this] { QueueCurrentSettingsRead(); });
 }
 
 bool CR7BDevice::IsSettingsReport(const CDeviceMessage& frame) const
@@ -200,7 +212,7 @@ void CR7BDevice::OnDeviceMessage(std::int32_t command, std::int32_t length, cons
     // out the network matrix and the outputs' offset gains, and a set of those the device took after it broke a link
     // at its panel is not where the model's link copied it.
     if (command == DEVCMD_SETTINGS_CHANGED) {
-        ReadCurrentSettingsAgain();
+        NoteSettingsChanged(true);
         return;
     }
     if (HandlePresetSlotAnswer(PresetSlots(), command, length, payload))

@@ -404,6 +404,8 @@ protected:
     void TakeOwnStoreAnswer(int slot, std::int32_t recallFlags, const std::uint8_t* name,
                             std::int32_t nameLength) override;
     void ReadCurrentSettingsAgain() override;
+    // The notice of a change made at the device asks for the channels' reports, not the whole read.
+    void ReadAfterSettingsNotice() override;
     std::vector<PendingAction> PendingActionsOf(const CDeviceMessage& message, bool& opaque) override;
     // Also a whole channel's blocks of the current settings (kCmdChannelBlocks of preset 0), which the device marks
     // its preset for as for any block written; its locks, module slots, triplets and source sets it does not.

@@ -340,6 +340,11 @@ void CR7CDevice::ReadCurrentSettingsAgain()
         m_repliesExpected += replies;
 }
 
+void CR7CDevice::ReadAfterSettingsNotice()
+{
+    QueueReportsRead(PresetSlots());
+}
+
 std::vector<CDevice::PendingAction> CR7CDevice::PendingActionsOf(const CDeviceMessage& message, bool& opaque)
 {
     std::vector<PendingAction> actions = CDSPDevice::PendingActionsOf(message, opaque);

@@ -10,7 +10,11 @@
 #include "devices/shared/DspFirmware.h"
 #include "foundation/Messages.h"
 
+#include <cstdint>
+#include <memory>
 #include <mutex>
+#include <utility>
+#include <vector>
 
 using namespace block_bytes;
 
@@ -84,20 +88,26 @@ void CR7CDevice::QueueSessionRead()
 
 int CR7CDevice::QueueCurrentSettingsRead()
 {
+    // The family's own requests that only ask: a further answer to one is no news of the device.
+    const auto read = [this](std::int32_t command, std::vector<std::uint8_t> words, std::int32_t networkWait) {
+        std::unique_ptr<CDeviceMessage> request = NewMessage(command, std::move(words), 30, networkWait);
+        request->MarkRead();
+        QueueMessage(std::move(request));
+    };
     QueueMessage(std::make_unique<CDeviceMessage>(DEVICE_OBJECT_INDEX, 0, DEVCMD_GET_PRESET_HEADER, 0, true));
     QueueMessage(NewPresetNumberMessage(0));
     for (int j = 0; j < GetOutputCount(); ++j)
-        QueueMessage(NewMessage(kSessionReadLocks, SessionWords({GetInputCount() + j, 0}), 30, 50));
+        read(kSessionReadLocks, SessionWords({GetInputCount() + j, 0}), 50);
     for (int j = 0; j < GetInputCount(); ++j)
-        QueueMessage(NewMessage(kSessionReadState, SessionWords({j}), 30, 30));
+        read(kSessionReadState, SessionWords({j}), 30);
     for (int slot = 0; slot < GetModuleSlotCount(); ++slot)
-        QueueMessage(NewMessage(kSessionReadModule, SessionWords({slot, 0}), 30, 50));
+        read(kSessionReadModule, SessionWords({slot, 0}), 50);
     for (int j = kInputs; j < kInputs + GetOutputCount(); ++j)
-        QueueMessage(NewMessage(kSessionReadState, SessionWords({j}), 30, 30));
+        read(kSessionReadState, SessionWords({j}), 30);
     const bool triplets = m_type == kModel;
     if (triplets)
         for (int input = 0; input < kInputs; ++input)
-            QueueMessage(NewMessage(kSessionReadTriplet, SessionWords({input, 0}), 30, 50));
+            read(kSessionReadTriplet, SessionWords({input, 0}), 50);
     // The replies of the lock, state, module and triplet requests.
     return (triplets ? kInputs : 0) + 2 * GetOutputCount() + GetModuleSlotCount() + GetInputCount();
 }

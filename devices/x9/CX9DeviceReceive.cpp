@@ -346,7 +346,7 @@ void CX9Device::OnOutputAnswer(int channel, const std::uint8_t* data)
 
 void CX9Device::ReadCurrentSettingsAgain()
 {
-    OnSettingsChangedAtDevice(PresetSlots());
+    QueueReportsRead(PresetSlots());
 }
 
 CDevice::PendingAction CX9Device::SlotImage(int from, int into, bool withSettings)

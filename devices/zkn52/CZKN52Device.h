@@ -280,6 +280,8 @@ protected:
     void TakeOwnStoreAnswer(int slot, std::int32_t recallFlags, const std::uint8_t* name,
                             std::int32_t nameLength) override;
     void ReadCurrentSettingsAgain() override;
+    // The notice of a change made at the device asks for the channels' reports, not the whole read.
+    void ReadAfterSettingsNotice() override;
     PendingAction SlotImage(int from, int into, bool withSettings) override;
     PendingAction SlotNameImage(int slot) override;
     PendingAction CurrentHeaderStep(std::int32_t command) override;

@@ -22,6 +22,9 @@ std::unique_ptr<CDeviceMessage> Request(std::int32_t command, std::int32_t value
 {
     auto message = std::make_unique<CDeviceMessage>(DEVICE_OBJECT_INDEX, 0, command, value, true);
     message->SetKeepUnmerged(keepUnmerged);
+    // The family's own requests that only ask: a further answer to one is no news of the device.
+    if (command == ZKN52_GET_SETTINGS_BLOCK || command == ZKN52_GET_GPIO_CONFIG || command == ZKN52_GET_INPUT_NAMES)
+        message->MarkRead();
     return message;
 }
 
@@ -96,6 +99,11 @@ void CZKN52Device::ReadCurrentSettingsAgain()
     std::lock_guard guard(GetMutex());
     QueueMessage(Request(DEVCMD_GET_INFO, 0));
     QueueCurrentSettingsRead();
+}
+
+void CZKN52Device::ReadAfterSettingsNotice()
+{
+    QueueReportsRead(PresetSlots());
 }
 
 void CZKN52Device::RecallPreset(int slot)

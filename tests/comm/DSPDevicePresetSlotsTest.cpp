@@ -198,7 +198,7 @@ protected:
     void ReadCurrentSettingsAgain() override
     {
         calls.push_back("read again");
-        OnSettingsChangedAtDevice(kTable);
+        QueueReportsRead(kTable);
     }
     void ApplyRecalledSlot(int slot) override { calls.push_back("recall " + std::to_string(slot)); }
     void ForgetDeletedSlot(int slot) override { calls.push_back("delete " + std::to_string(slot)); }
@@ -430,13 +430,14 @@ TEST(DSPDevicePresetSlotsTest, AChangeAtTheDeviceAsksForTheCurrentHeaderAndEvery
     // The information record first: it holds the current-preset byte.
     CCore core;
     CSlotFamilyDevice device(&core);
-    device.Receive(DEVCMD_SETTINGS_CHANGED, {});
+    device.MarkOnline();
+    device.Deliver(DEVICE_OBJECT_INDEX, DEVCMD_SETTINGS_CHANGED, {}, false);
     const std::vector<Request> asked{{DEVCMD_GET_INFO, DEVICE_OBJECT_INDEX, {0}},
                                      {DEVCMD_GET_PRESET_HEADER, DEVICE_OBJECT_INDEX, {0}},
                                      {DEVCMD_GET_INFO, 0, {0}},
                                      {DEVCMD_GET_INFO, 1, {0}}};
     EXPECT_EQ(device.TakeQueue(), asked);
-    EXPECT_TRUE(device.calls.empty());
+    EXPECT_EQ(device.calls, std::vector<std::string>{"read again"});
 }
 
 TEST(DSPDevicePresetSlotsTest, ARecallGivenUpWithAStoreBehindReadsTheCurrentHeaderAndTheStoredSlot)
