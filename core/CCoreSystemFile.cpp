@@ -47,6 +47,24 @@ constexpr const char* kResetDevicesText =
 constexpr std::size_t kMinDeviceBytes = 12;
 constexpr std::size_t kMinRecordBytes = 4;
 
+// Why a file whose reading failed is refused: where reading stopped and why, as the archive saw it, or `otherwise`
+// when the archive saw no failure of its own.
+std::string NotReadWhole(const CXPArchive& archive, const std::string& otherwise)
+{
+    const std::string where = archive.DescribeFirstFailure();
+    return "not read whole (" + (where.empty() ? otherwise : where) + ")";
+}
+
+// Reads a container count, naming the section it counts for a failure.
+int32_t ReadCount(CXPArchive& archive, const std::string& section, std::size_t itemBytes)
+{
+    archive.SetReadingPlace(section + " count");
+    int32_t count = 0;
+    archive.ReadInt(&count);
+    archive.CheckCount(count, itemBytes);
+    return count;
+}
+
 } // namespace
 
 // Dropping it deletes what it holds; a connected device is disconnected
@@ -184,6 +202,7 @@ bool CCore::Serialize(CXPArchive& archive)
         m_resetDeviceNames.clear();
         // What the records tell of what they read waits for the file to be taken: a refused file logs only why.
         archive.HoldLines();
+        archive.SetReadingPlace("container version");
         archive.ReadInt(&version);
         if (archive.IsGood() && (version < 0 || version > kNewestReadVersion))
             return refuseVersion("");
@@ -191,12 +210,8 @@ bool CCore::Serialize(CXPArchive& archive)
         const std::string unfit = archive.IsGood() ? LoadContainer(archive, version) : std::string();
         // Every read past the end and every refused count leaves the archive
         // failed: the file is damaged somewhere, so none of it is trusted.
-        std::string notReadWhole;
-        if (unfit.empty() && !archive.IsGood()) {
-            const std::string& failed = archive.GetFirstFailedRecord();
-            notReadWhole = "not read whole (" +
-                           (failed.empty() ? std::string("cut short, or a record or count is damaged") : failed) + ")";
-        }
+        const std::string notReadWhole =
+            unfit.empty() && !archive.IsGood() ? NotReadWhole(archive, "the stream failed") : std::string();
         if (earlierLayout) {
             const std::string found = !unfit.empty()          ? unfit
                                       : !notReadWhole.empty() ? notReadWhole
@@ -231,7 +246,7 @@ bool CCore::Serialize(CXPArchive& archive)
         // container that the data left cannot hold is a file cut short or damaged, like a record not read whole.
         archive.ForgetMended();
         if (archive.IsLoading() && !archive.GetSourceName().empty()) {
-            const std::string why = "not read whole (" + DescribeCurrentException() + ")";
+            const std::string why = NotReadWhole(archive, DescribeCurrentException());
             if (earlierLayout)
                 return refuseAsNotEarlierLayout(why);
             archive.LogRefused(kSystemFileSubject, why);
@@ -248,15 +263,19 @@ bool CCore::Serialize(CXPArchive& archive)
 
 std::string CCore::LoadContainer(CXPArchive& archive, int32_t version)
 {
+    archive.SetReadingPlace("file properties");
     m_fileProperties.Serialize(archive);
 
-    int32_t count = 0;
-    archive.ReadInt(&count);
-    archive.CheckCount(count, kMinDeviceBytes);
+    int32_t count = ReadCount(archive, "device", kMinDeviceBytes);
     for (int32_t i = 0; i < count; ++i) {
+        // A failure names the device by its place in the file, and by its model once that was read.
+        const std::string place = "device " + std::to_string(i + 1);
+        archive.SetReadingPlace(place);
         int32_t modelCode = 0;
         int32_t key = 0;
         archive.ReadInt(&modelCode);
+        if (archive.IsGood())
+            archive.SetReadingPlace(place + ", model " + std::to_string(modelCode));
         archive.ReadInt(&key);
         // After a record that was not read whole nothing can be found again, this model code least of all: the
         // caller refuses the file for what went wrong first.
@@ -274,10 +293,9 @@ std::string CCore::LoadContainer(CXPArchive& archive, int32_t version)
     }
 
     if (version >= 2) {
-        count = 0;
-        archive.ReadInt(&count);
-        archive.CheckCount(count, kMinRecordBytes);
+        count = ReadCount(archive, "link", kMinRecordBytes);
         for (int32_t i = 0; i < count; ++i) {
+            archive.SetReadingPlace("link " + std::to_string(i + 1));
             auto link = std::make_unique<CLink>(CLink::DeviceLink);
             link->Serialize(archive);
             m_links.push_back(std::move(link));
@@ -297,20 +315,18 @@ std::string CCore::LoadContainer(CXPArchive& archive, int32_t version)
 
     if (!m_racks.empty())
         m_racks.erase(m_racks.begin());
-    count = 0;
-    archive.ReadInt(&count);
-    archive.CheckCount(count, kMinRecordBytes);
+    count = ReadCount(archive, "rack", kMinRecordBytes);
     for (int32_t i = 0; i < count; ++i) {
+        archive.SetReadingPlace("rack " + std::to_string(i + 1));
         auto rack = std::make_unique<CRack>(this);
         rack->Serialize(archive);
         m_racks.push_back(std::move(rack));
     }
 
     if (version >= 4) {
-        count = 0;
-        archive.ReadInt(&count);
-        archive.CheckCount(count, kMinRecordBytes);
+        count = ReadCount(archive, "snapshot", kMinRecordBytes);
         for (int32_t i = 0; i < count; ++i) {
+            archive.SetReadingPlace("snapshot " + std::to_string(i + 1));
             auto snapshot = std::make_unique<CSnapshot>();
             snapshot->Serialize(archive);
             m_snapshots.push_back(std::move(snapshot));

@@ -139,8 +139,10 @@ CXPArchive::CXPArchive(const std::filesystem::path& path, int32_t mode) : m_mode
             m_stream = std::move(file);
             if (*m_in)
                 m_inSize = StreamSize(*m_in);
+            else
+                NoteFailure(0, false, "the file cannot be opened");
         }
-        ReadInt(&m_header);
+        ReadHeader();
     } else if (mode == ModeStore) {
         LogError("Archive not opened for writing in place: " + path.string() +
                  " (save a memory archive with SaveToFile)");
@@ -155,7 +157,14 @@ CXPArchive::CXPArchive(const char* data, int32_t length) : m_mode(ModeLoad)
     m_in = in.get();
     m_stream = std::move(in);
     m_inSize = size;
+    ReadHeader();
+}
+
+void CXPArchive::ReadHeader()
+{
+    m_readingPlace = "archive header";
     ReadInt(&m_header);
+    m_readingPlace.clear();
 }
 
 CXPArchive::CXPArchive() : m_mode(ModeStore)
@@ -178,8 +187,10 @@ CXPArchive::~CXPArchive()
     m_memoryBuf.reset();
 }
 
-void CXPArchive::Fail()
+void CXPArchive::Fail(std::string_view why)
 {
+    if (IsLoading())
+        NoteFailure(GetPosition(), false, why);
     m_refused = true;
     if (m_in)
         m_in->setstate(std::ios_base::failbit);
@@ -243,11 +254,32 @@ std::string CXPArchive::NamedWithSource(std::string_view subject) const
     return named;
 }
 
+void CXPArchive::NoteFailure(uint64_t offset, bool cutShort, std::string_view why)
+{
+    if (m_firstFailure.failed)
+        return;
+    m_firstFailure = {true, cutShort, offset, m_readingPlace, std::string(), std::string(why)};
+}
+
+std::string CXPArchive::DescribeFirstFailure() const
+{
+    if (!m_firstFailure.failed)
+        return std::string();
+    std::string text = m_firstFailure.place.empty() ? std::string() : m_firstFailure.place + ", ";
+    text += "at byte " + std::to_string(m_firstFailure.offset) + ": ";
+    if (m_firstFailure.cutShort)
+        return text + "cut short, the data ends at byte " + std::to_string(m_inSize);
+    if (!m_firstFailure.record.empty())
+        text += m_firstFailure.record + " record: ";
+    return text + m_firstFailure.why;
+}
+
 void CXPArchive::LogFailedRecord(std::string_view record)
 {
     const std::string why = DescribeCurrentException();
-    if (m_firstFailedRecord.empty())
-        m_firstFailedRecord = std::string(record) + " record: " + why;
+    // The first record whose catch-all runs after the archive failed is the one that failed: the failure threw to it.
+    if (m_firstFailure.failed && !m_firstFailure.cutShort && m_firstFailure.record.empty())
+        m_firstFailure.record = std::string(record);
     std::string line = NamedWithSource(std::string(record) + " record");
     line += IsStoring() ? " not written whole: " : " not read whole: ";
     LogNote(line + why);
@@ -275,11 +307,15 @@ bool CXPArchive::ReadRaw(unsigned char* bytes, std::size_t length, std::size_t* 
         *got = m_memoryBuf->Take(reinterpret_cast<char*>(bytes), length);
         if (*got != length)
             m_in->setstate(std::ios_base::eofbit | std::ios_base::failbit);
-        return *got == length;
+    } else {
+        m_in->read(reinterpret_cast<char*>(bytes), std::streamsize(length));
+        *got = std::size_t(m_in->gcount());
     }
-    m_in->read(reinterpret_cast<char*>(bytes), std::streamsize(length));
-    *got = std::size_t(m_in->gcount());
-    return *got == length;
+    if (*got == length)
+        return true;
+    // The field started where the bytes that arrived began.
+    NoteFailure(GetPosition() - *got, true, std::string_view());
+    return false;
 }
 
 void CXPArchive::WriteBytes(const void* data, std::size_t length)
@@ -387,14 +423,15 @@ void CXPArchive::ReadString(std::string& s)
 void CXPArchive::CheckCount(int64_t count, std::size_t itemSize)
 {
     if (count < 0 || (itemSize && uint64_t(count) > GetRemaining() / itemSize)) {
-        Fail();
-        throw CArchiveError("archive count larger than the data left");
+        constexpr const char* kWhy = "archive count larger than the data left";
+        Fail(kWhy);
+        throw CArchiveError(kWhy);
     }
 }
 
 void CXPArchive::FailRecord(const std::string& why)
 {
-    Fail();
+    Fail(why);
     throw CArchiveError(why);
 }
 

@@ -101,8 +101,16 @@ public:
     // the archive's source where it has one (held instead while the reader holds its lines, see HoldLines). What the
     // record keeps and whether the stream goes on is the record's own affair.
     void LogFailedRecord(std::string_view record);
-    // The first record that was not read whole, and why ("<record> record: <why>"); empty when none was.
-    const std::string& GetFirstFailedRecord() const { return m_firstFailedRecord; }
+    // What the reader is reading now, in words ("device 2, model 501", "link count"): the first failure is told as
+    // being there.
+    void SetReadingPlace(std::string place) { m_readingPlace = std::move(place); }
+    // Where and why reading first failed, for a reader that refuses what it read: "<place>, at byte <offset>: <why>".
+    // The place is the one SetReadingPlace named last (left out when none was named; the archive's own header word
+    // is the "archive header"). The offset is the read position there: the start of the field that ran past the end
+    // of the data, or the byte after the count or value that was refused. Why is "cut short, the data ends at byte
+    // <size>" for the first, and for the second the record that failed ("<record> record: ", when a record's
+    // catch-all logged it) and the reason. Empty while nothing failed.
+    std::string DescribeFirstFailure() const;
     // What the log lines name as the archive's source: the file of the file form, set when it is made; empty for
     // the memory forms unless their caller names the file the bytes came from.
     const std::string& GetSourceName() const { return m_source; }
@@ -135,8 +143,22 @@ public:
 private:
     class CMemoryReadBuf;
 
+    // Where reading first failed (DescribeFirstFailure).
+    struct FirstFailure {
+        bool failed = false;
+        bool cutShort = false;
+        uint64_t offset = 0;
+        std::string place;
+        std::string record;
+        std::string why;
+    };
+
+    void ReadHeader();
     bool ReadRaw(unsigned char* bytes, std::size_t length, std::size_t* got);
-    void Fail();
+    // Fails the archive; the first failure is noted with `why`.
+    void Fail(std::string_view why);
+    // Notes the first failure, at `offset` of the data, where the reader is; later ones are not noted.
+    void NoteFailure(uint64_t offset, bool cutShort, std::string_view why);
     // `subject`, followed by " of "<source>"" where the archive has a source name.
     std::string NamedWithSource(std::string_view subject) const;
 
@@ -153,5 +175,6 @@ private:
     CMendTally m_mended;
     std::vector<std::string> m_heldLines;
     bool m_holdingLines = false;
-    std::string m_firstFailedRecord;
+    std::string m_readingPlace;
+    FirstFailure m_firstFailure;
 };

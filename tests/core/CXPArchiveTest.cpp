@@ -13,7 +13,10 @@
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <limits>
+#include <string>
+#include <vector>
 #include <unistd.h>
 
 namespace {
@@ -471,7 +474,7 @@ TEST(ValueRecords, TruncatedAndOversizedRecordsEndWithoutACrash)
 }
 
 // A reader that holds its lines tells what its records said, in order, once it has taken what it read (the archive
-// ends), and only why when it refuses it; either way it knows the first record that was not read whole. (No model
+// ends), and only why when it refuses it; either way it knows where reading first failed. (No model
 // exists here, so the lines go to standard error.)
 TEST(CXPArchiveTest, HeldLinesWaitForTheArchiveToEndAndARefusalDropsThem)
 {
@@ -486,7 +489,7 @@ TEST(CXPArchiveTest, HeldLinesWaitForTheArchiveToEndAndARefusalDropsThem)
             in.LogNote("page 41 dropped");
             CUTF8String text;
             text.Serialize(in);
-            EXPECT_EQ(in.GetFirstFailedRecord(), "Text record: archive count larger than the data left");
+            EXPECT_EQ(in.DescribeFirstFailure(), "at byte 12: Text record: archive count larger than the data left");
             EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << "held while the reader reads";
             testing::internal::CaptureStderr();
             if (refused)
@@ -497,6 +500,61 @@ TEST(CXPArchiveTest, HeldLinesWaitForTheArchiveToEndAndARefusalDropsThem)
                           : "page 41 dropped\nText record of \"show.vma\" not read whole: archive count larger than "
                             "the data left\n");
     }
+}
+
+// Where reading first failed, as a reader refusing what it read tells it: the place the reader named, the read
+// position, and why; a failure after the first changes nothing.
+TEST(CXPArchive, TheFirstFailureNamesTheReadersPlaceTheOffsetAndWhy)
+{
+    TempDir dir;
+    // Reads `bytes` as a text record at the place "title".
+    auto readTitle = [](const std::vector<char>& bytes) {
+        CXPArchive in(bytes.data(), int32_t(bytes.size()));
+        in.SetReadingPlace("title");
+        CUTF8String text;
+        text.Serialize(in);
+        return in.DescribeFirstFailure();
+    };
+    struct Row {
+        const char* name;
+        std::function<std::string()> read;
+        std::string described;
+    };
+    const Row rows[] = {
+        {"read whole", [&] { return readTitle(GoldenBytes().Header().Int(1).Int(3).Text("abc").Get()); }, ""},
+        {"shorter than the archive's header",
+         [&] {
+             return readTitle({char(1), char(0)});
+         },
+         "archive header, at byte 0: cut short, the data ends at byte 2"},
+        // The count's two bytes that arrived make a count the data cannot hold: refused after the cut, untold.
+        {"cut inside the text's count",
+         [&] {
+             return readTitle(GoldenBytes().Header().Int(1).Raw({7, 1}).Get());
+         },
+         "title, at byte 8: cut short, the data ends at byte 10"},
+        {"count larger than the data left",
+         [&] { return readTitle(GoldenBytes().Header().Int(1).Int(0x7FFFFFF0).Text("abc").Get()); },
+         "title, at byte 12: Text record: archive count larger than the data left"},
+        {"a value the reader refuses, no place named",
+         [] {
+             const std::vector<char> bytes = GoldenBytes().Header().Int(9).Int(0).Get();
+             CXPArchive in(bytes.data(), int32_t(bytes.size()));
+             int32_t slot = 0;
+             in.ReadInt(&slot);
+             try {
+                 in.FailRecord("slot " + std::to_string(slot) + " is outside the table");
+             } catch (const CArchiveError&) {
+             }
+             return in.DescribeFirstFailure();
+         },
+         "at byte 8: slot 9 is outside the table"},
+        {"a file that cannot be opened",
+         [&] { return CXPArchive(dir / "missing.vma", CXPArchive::ModeLoad).DescribeFirstFailure(); },
+         "at byte 0: the file cannot be opened"},
+    };
+    for (const Row& row : rows)
+        EXPECT_EQ(row.read(), row.described) << row.name;
 }
 
 } // namespace

@@ -237,7 +237,13 @@ const char* const kCorrupt = "Load Failed - Settings file corrupt";
 
 class SystemFileTest : public DeviceSystemTest {
 protected:
-    SystemFileTest() { CFamilyRegistry::Instance().Register(PlainFamily()); }
+    SystemFileTest()
+    {
+        CFamilyRegistry::Instance().Register(PlainFamily());
+        // The tests read what a step logged from the log's length before it. The log goes on from test to test of
+        // the process, and kept to its usual size it drops its oldest lines in whichever test fills it.
+        core.GetLog().SetSizeLimit(4096);
+    }
     ~SystemFileTest() override { CFamilyRegistry::Instance().Unregister(kPlainFamilyId); }
 
     // A system to be kept when an open fails: two devices in two racks.
@@ -1049,7 +1055,10 @@ std::size_t DeviceHeadOffset(const std::vector<char>& bytes, const CDevice& devi
 
 TEST_F(SystemFileTest, AFileCutShortInsideAnyFamilysDeviceRecordIsRefusedAsNotReadWhole)
 {
-    std::vector<CDevice*> devices;
+    // The count of devices takes 12 bytes a device after it: a long name in a first record keeps a file cut in
+    // the next one long enough for the count, so that reading stops inside the record cut.
+    std::vector<CDevice*> devices{AddNew(kPlainModel)};
+    devices.back()->SetName(std::string(120, 'O'));
     for (const auto& [family, model] : kEveryFamily) {
         devices.push_back(AddNew(model));
         devices.back()->SetName(family + " unit");
@@ -1067,11 +1076,27 @@ TEST_F(SystemFileTest, AFileCutShortInsideAnyFamilysDeviceRecordIsRefusedAsNotRe
 
     int opened = 0;
     for (std::size_t i = 0; i < kEveryFamily.size(); ++i) {
-        const std::size_t begin = heads[i];
-        const std::size_t end = heads[i + 1];
+        // The family's device is the (i + 2)th of the file.
+        const std::size_t begin = heads[i + 1];
+        const std::size_t end = heads[i + 2];
         ASSERT_LT(begin + 16, end);
-        // In the model code, right after the key, in the record's head, in the middle, near and at its end.
-        for (std::size_t keep : {begin + 3, begin + 8, begin + 13, (begin + end) / 2, end - 5, end - 1}) {
+        const std::string device = "device " + std::to_string(i + 2);
+        const std::string model = device + ", model " + std::to_string(kEveryFamily[i].second);
+        // The line names the device, with its model once that was read, and the field that ran past the end: the
+        // model code, the record's version right after the key, the name's length in the record's head; further
+        // in, a field that starts after the head and at or before the cut.
+        struct Cut {
+            std::size_t keep;
+            std::string place;
+            std::size_t fieldFrom, fieldTo;
+        };
+        const Cut cuts[] = {
+            {begin + 3, device, begin, begin},           {begin + 8, model, begin + 8, begin + 8},
+            {begin + 13, model, begin + 12, begin + 12}, {(begin + end) / 2, model, begin + 16, (begin + end) / 2},
+            {end - 5, model, begin + 16, end - 5},       {end - 1, model, begin + 16, end - 1},
+        };
+        for (const Cut& cut : cuts) {
+            const std::size_t keep = cut.keep;
             const std::string what = kEveryFamily[i].first + " record cut at " + std::to_string(keep - begin) + " of " +
                                      std::to_string(end - begin);
             SCOPED_TRACE(what);
@@ -1081,8 +1106,23 @@ TEST_F(SystemFileTest, AFileCutShortInsideAnyFamilysDeviceRecordIsRefusedAsNotRe
             ExpectOpenFails(std::vector<char>(whole.begin(), whole.begin() + std::ptrdiff_t(keep)), kCorrupt, what);
             const std::string added = core.GetLog().GetContent().substr(before);
             EXPECT_EQ(std::count(added.begin(), added.end(), '\n'), 1) << added;
-            EXPECT_NE(added.find("System file \"" + path.string() + "\" refused: not read whole"), std::string::npos)
-                << added;
+            const std::string refused =
+                "System file \"" + path.string() + "\" refused: not read whole (" + cut.place + ", at byte ";
+            const std::size_t at = added.find(refused);
+            ASSERT_NE(at, std::string::npos) << added;
+            std::size_t digits = 0;
+            const std::size_t field = std::stoul(added.substr(at + refused.size()), &digits);
+            EXPECT_GE(field, cut.fieldFrom) << added;
+            EXPECT_LE(field, cut.fieldTo) << added;
+            const std::string why = added.substr(at + refused.size() + digits);
+            const std::string cutShort = ": cut short, the data ends at byte " + std::to_string(keep) + ")\r\n";
+            // Past the head, a count the bytes left cannot hold may stop reading before the data ends.
+            if (cut.fieldFrom == cut.fieldTo) {
+                EXPECT_EQ(why, cutShort);
+            } else {
+                EXPECT_TRUE(why == cutShort || why.ends_with(" record: archive count larger than the data left)\r\n"))
+                    << why;
+            }
             EXPECT_TRUE(core.GetDevices().empty());
             if (HasFailure())
                 return;
@@ -1111,6 +1151,8 @@ TEST_F(SystemFileTest, AStoredPresetSlotOutsideTheTableRefusesTheFileNamingTheSl
         std::vector<char> bytes = SystemReadFile(path);
         const std::size_t next = DeviceHeadOffset(bytes, *after);
         ASSERT_LT(next, bytes.size());
+        // Reading stops right after the slot number, which takes the place of the next device's model code.
+        const std::size_t stopped = next + 4;
         const auto count = bytes.begin() + std::ptrdiff_t(next - 4);
         ASSERT_EQ(std::vector<char>(count, count + 4), LittleEndianWords({0}));
         const std::vector<char> entry = LittleEndianWords({1, 100});
@@ -1121,7 +1163,8 @@ TEST_F(SystemFileTest, AStoredPresetSlotOutsideTheTableRefusesTheFileNamingTheSl
         ExpectOpenFails(bytes, kCorrupt, family);
         const std::string added = core.GetLog().GetContent().substr(before);
         EXPECT_EQ(std::count(added.begin(), added.end(), '\n'), 1) << added;
-        EXPECT_NE(added.find("System file \"" + path.string() + "\" refused: not read whole (" + family +
+        EXPECT_NE(added.find("System file \"" + path.string() + "\" refused: not read whole (device 2, model " +
+                             std::to_string(model) + ", at byte " + std::to_string(stopped) + ": " + family +
                              " device record: stored preset slot 100 of \"Peer 3\" is outside the table)\r\n"),
                   std::string::npos)
             << added;
@@ -1245,18 +1288,22 @@ TEST_F(SystemFileTest, ADamagedFileLeavesALogLineNamingTheRecordThatHeldTheBadCo
         std::string line;
     };
     std::vector<Case> cases(3);
-    FileProperties(cases[0].bytes.Header().Int(4), 2).Int(huge);
-    // Each line names the file as well as the record.
+    // Each line names the file, the part of it and the byte right after the bad count, where reading stopped.
     const std::string file = "\"" + path.string() + "\"";
-    cases[0].line = "System file " + file + " refused: not read whole (archive count larger than the data left)";
+    FileProperties(cases[0].bytes.Header().Int(4), 2).Int(huge);
+    cases[0].line = "System file " + file + " refused: not read whole (device count, at byte " +
+                    std::to_string(cases[0].bytes.Size()) + ": archive count larger than the data left)";
+    // No devices, one link: version, kind, then its member count.
     FileProperties(cases[1].bytes.Header().Int(4), 2).Int(0).Int(1).Int(1).Int(0).Int(huge);
     // The refusal is the one line, and it names the record.
-    cases[1].line =
-        "System file " + file + " refused: not read whole (Link record: archive count larger than the data left)";
+    cases[1].line = "System file " + file + " refused: not read whole (link 1, at byte " +
+                    std::to_string(cases[1].bytes.Size()) + ": Link record: archive count larger than the data left)";
+    // No devices, links or racks, one snapshot: version, identifier, one entry whose image length is bad.
     FileProperties(cases[2].bytes.Header().Int(4), 2).Int(0).Int(0).Int(0).Int(1).Int(1).Int(1);
     cases[2].bytes.Text(std::string(16, '\0')).Int(1).Int(5).Int(1).Int(5).Byte(1).Int(huge);
-    cases[2].line = "System file " + file +
-                    " refused: not read whole (Snapshot entry record: archive count larger than the data left)";
+    cases[2].line = "System file " + file + " refused: not read whole (snapshot 1, at byte " +
+                    std::to_string(cases[2].bytes.Size()) +
+                    ": Snapshot entry record: archive count larger than the data left)";
     for (const Case& c : cases) {
         const std::size_t before = core.GetLog().GetContent().size();
         ExpectOpenFails(c.bytes.Get(), kCorrupt, c.line);

@@ -27,8 +27,9 @@ Options:
   --discovery-port P   the UDP port discovery requests are received on (default 7076; 0 picks a free one)
   --info HEX           the payload every device answers the information request (104) with, as hex digits,
                        instead of its family's own
-  --no-levels          the DSP devices send no level reports (by default each sends its family's report of moving
-                       levels every 150 ms while a connection is open, a muted output's level silent)
+  --no-levels          the DSP devices send no level reports of their own (by default each sends its family's report
+                       (111) of moving levels every 150 ms while a connection is open, a muted output's level
+                       silent); a poll (111) is answered with silent levels either way
   --help               this text
 
 One device of every family at once:

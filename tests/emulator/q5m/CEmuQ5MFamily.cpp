@@ -45,7 +45,8 @@ public:
                "name, headers, parameter blocks, single-object sets, preset names and options and the input mode the "
                "program\n"
                "sends for the next session, recalls as its recall flags say and answers polls (111) with silent "
-               "levels.\n";
+               "levels: its\n"
+               "levels move only in the reports it sends by itself, which --no-levels turns off.\n";
     }
 };
 

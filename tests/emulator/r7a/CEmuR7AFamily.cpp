@@ -27,7 +27,8 @@ public:
                "FIR configuration, single-object changes, channel names, routing, links, stored presets), recalls as "
                "the\n"
                "preset's recall flags say (muting the outputs unless told not to) and answers polls (111) with silent "
-               "levels.\n";
+               "levels: its\n"
+               "levels move only in the reports it sends by itself, which --no-levels turns off.\n";
     }
 };
 

@@ -47,9 +47,10 @@ public:
                "preset-header and\n"
                "preset-data requests from its own settings, keeps the name, headers and parameter blocks the program "
                "sends and\n"
-               "answers polls (111) with silent meters. It runs at 96 kHz unless asked for 48000 (--device "
-               "X9:203:48000), which\n"
-               "shows its DEQ page.\n";
+               "answers polls (111) with silent meters: its meters move only in the reports it sends by itself, "
+               "which\n"
+               "--no-levels turns off. It runs at 96 kHz unless asked for 48000 (--device X9:203:48000), which shows "
+               "its DEQ page.\n";
     }
 };
 

@@ -40,7 +40,9 @@ public:
                "and input-name\n"
                "requests from its own settings, keeps the name, headers, blocks and PIN lock the program sends, "
                "answers the\n"
-               "output reports that follow a settings change and answers polls (111) with silent meters.\n";
+               "output reports that follow a settings change and answers polls (111) with silent meters: its "
+               "meters\n"
+               "move only in the reports it sends by itself, which --no-levels turns off.\n";
     }
 };
 
