@@ -391,12 +391,7 @@ bool CDSPDevice::IsPresetMarkedModified()
 
 bool CDSPDevice::MarksPreset(const CDeviceMessage& message) const
 {
-    if (message.IsRead())
-        return false;
-    if (message.GetIndex() >= 0)
-        return !IsMute(message.GetSubIndex(), message.GetCommand());
-    return message.GetIndex() == DEVICE_OBJECT_INDEX && message.GetCommand() == DEVCMD_SET_BLOCK &&
-           message.GetLength() >= 4 && message.GetPayloadInt() == 0;
+    return !message.IsRead() && message.GetIndex() >= 0 && !IsMute(message.GetSubIndex(), message.GetCommand());
 }
 
 void CDSPDevice::QueueSlotChange(std::unique_ptr<CDeviceMessage> message, PendingAction before)

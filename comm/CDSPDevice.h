@@ -204,8 +204,9 @@ protected:
     // was empty); null for a family whose store leaves the current settings' flags alone.
     virtual std::int32_t* CurrentRecallFlags();
     bool IsPresetMarkedModified() override;
-    // A channel's block set (a mute alone excepted, as for a user's set) and a block of the current settings
-    // (DEVCMD_SET_BLOCK of preset 0); a family with commands of its own that write the current settings adds them.
+    // A channel's block set, a mute alone excepted, as for a user's set. A write of whole blocks of the current
+    // settings (a file, a reset, a paste, a link's copy, the settings sent at the session's start) marks nothing:
+    // the device takes it as new settings, not as an edit of its current preset.
     bool MarksPreset(const CDeviceMessage& message) const override;
     // Queues the program's own store or delete of a slot the family has just changed in its records, with the step
     // that puts the slot back as it stood before the change (taken before it: SlotImage without the settings, which

@@ -487,10 +487,10 @@ public:
     // Whether the current preset is marked changed since it was recalled or stored; false for a device that keeps
     // no such mark.
     virtual bool IsPresetMarkedModified();
-    // Whether the device marks its current preset changed when it takes `message`, one no user's value sent (a
-    // paste, a file, a reset, a link's copy): it does for every write of its current settings. The program marks
-    // its own copy alike, when it queues such a message and whenever it applies the message's record again. The
-    // base: never. Any thread; reads nothing but the message.
+    // Whether the device marks its current preset changed when it takes `message`, one no user's value sent: it
+    // does for a channel's block set, as for the user's, and not for whole blocks of its current settings. The
+    // program marks its own copy alike whenever it applies the message's record again. The base: never. Any
+    // thread; reads nothing but the message.
     virtual bool MarksPreset(const CDeviceMessage& message) const;
 
 protected:
@@ -639,7 +639,7 @@ private:
         std::vector<SentField> block;
         std::vector<PendingAction> actions;
         SlotChange slotChange;
-        // The set, or the write of the current settings the program cannot apply again (MarksPreset), left the
+        // The set, or the channel's block set the program cannot apply again (MarksPreset), left the
         // current preset marked changed, as the device marks it when it takes the message: a store or recall answered
         // meanwhile clears the mark, which the record applied again puts back.
         bool marksPreset = false;
@@ -706,7 +706,7 @@ private:
     // The records applied again, in queue order (ReapplyPendingChanges): a record that cannot be applied again
     // covers what waits before it, which is not applied again (ReadBackCause::Covered); a slot it does not write
     // stays as the records before it left it. A covered set still marks the preset: the device marks it for the
-    // set it takes; and so does the record that covers it where it writes the current settings (marksPreset), in
+    // set it takes; and so does the record that covers it where it is a channel's block set (marksPreset), in
     // its place in the queue, behind a store or recall that waits before it. Mutex held.
     struct RecordAgain {
         const PendingRecord* record = nullptr;

@@ -89,6 +89,7 @@ void CQ5MDevice::PasteDevice(const CDevice* source, int classMask)
         for (int output = 0; output < kOutputs; ++output)
             LimitFilterTypes(kInputs + output);
     sent.QueueChanged(*this);
+    m_info.currentPreset = 0;
     RefreshPanelAfterPaste(false);
 }
 
@@ -154,6 +155,7 @@ void CQ5MDevice::PasteDeviceFromClipboard()
     for (int output = 0; output < kOutputs; ++output)
         LimitFilterTypes(kInputs + output);
     sent.QueueChanged(*this);
+    m_info.currentPreset = 0;
     RefreshPanelAfterPaste(true);
 }
 

@@ -141,8 +141,8 @@ void CQ5MDevice::ResetCurrentSettings()
         for (int block : {3, kHeaderBlock, 0, 1, 2})
             QueueMessage(NewPresetMessage(0, block));
     }
-    // The device keeps its current preset's number and marks it changed, as for any write of its current settings.
-    SetPresetModified(true);
+    // The defaults are no stored preset: none is current.
+    m_info.currentPreset = 0;
     if (m_panel) {
         m_panel->InvalidateAllCurves();
         if (m_core)

@@ -55,7 +55,8 @@ void CQ5MDevice::ExchangeLockImage(CQ5MSettings& settings, std::vector<std::uint
 
 void CQ5MDevice::OpenLibraryFileCommand()
 {
-    // A library writes the stored slots, not the current settings: the device keeps its current preset as it is.
+    // A library replaces the slots, so no preset stays current, even when the dialog is cancelled.
+    m_info.currentPreset = 0;
     CFileDialogOptions options;
     options.title = "Open Q5M Library File";
     options.filter = "Q5M Library Files (*.q5mlib)|*.q5mlib||";

@@ -53,8 +53,8 @@ void CQ5MDevice::ApplyLoadedPreset(const CQ5MPresetHeader& header, const CQ5MSet
         for (int block : {int(kHeaderBlock), 0, 1, 2, 3})
             QueueMessage(NewPresetMessage(0, block));
     }
-    // The device keeps its current preset's number and marks it changed, as for any write of its current settings.
-    SetPresetModified(true);
+    // The file's settings are no stored preset: none is current.
+    m_info.currentPreset = 0;
     RefreshPanelAfterLoad();
 }
 

@@ -92,6 +92,7 @@ void CR7ADevice::PasteDevice(const CDevice* source, int classMask)
         sent.QueueChanged(*this);
         QueueFirConfigOf(0);
     }
+    m_info.currentPreset = 0;
     RefreshPanelAfterPaste(kGraphEQ | kGraphDEQ | kGraphGEQ | kGraphCompressor, false);
 }
 
@@ -299,6 +300,7 @@ void CR7ADevice::PasteDeviceFromClipboard()
         sent.QueueChanged(*this);
         QueueFirConfigOf(0);
     }
+    m_info.currentPreset = 0;
     RefreshPanelAfterPaste(kGraphEQ | kGraphDEQ | kGraphGEQ | kGraphCompressor, true);
 }
 

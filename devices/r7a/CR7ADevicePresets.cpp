@@ -142,8 +142,8 @@ void CR7ADevice::ResetCurrentSettings()
             QueueMessage(NewPresetBlockMessage(0, block));
         QueueFirConfigOf(0);
     }
-    // The device keeps its current preset's number and marks it changed, as for any write of its current settings.
-    SetPresetModified(true);
+    // The defaults are no stored preset: none is current.
+    m_info.currentPreset = 0;
     RefreshPanelGraphs();
 }
 

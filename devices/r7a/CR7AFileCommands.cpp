@@ -96,7 +96,8 @@ bool CR7ADevice::OpenPresetFileOfKind(const std::string& path, bool shiftHeld)
 
 void CR7ADevice::OpenLibraryFileCommand()
 {
-    // A library writes the stored slots, not the current settings: the device keeps its current preset as it is.
+    // A library replaces the slots, so no preset stays current, even when the dialog is cancelled.
+    m_info.currentPreset = 0;
     CFileDialogOptions options;
     options.title = "Open R7A Library File";
     options.filter = "R7A & Q5M Library Files (*.r7alib;*.q5mlib)|*.r7alib;*.q5mlib||";

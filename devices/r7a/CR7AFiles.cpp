@@ -21,8 +21,8 @@ constexpr int kBlocksPerPreset = 5;
 void CR7ADevice::ApplyLoadedPreset(const CR7APresetHeader& header, const CR7ASettings& settings, bool clearLocks)
 {
     TakeCurrentSettings(header, settings, clearLocks);
-    // The device keeps its current preset's number and marks it changed, as for any write of its current settings.
-    SetPresetModified(true);
+    // The file's settings are no stored preset: none is current.
+    m_info.currentPreset = 0;
     // The graphic EQ's graph too, which the file's other refreshes leave out.
     RefreshPanelGraphs();
 }

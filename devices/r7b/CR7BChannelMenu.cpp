@@ -294,6 +294,7 @@ void CR7BDevice::PasteDeviceFromClipboard()
         r7b_copy::TakeHeaderHead(m_header, clip->header);
         sent.QueueChanged(*this);
     }
+    m_info.currentPreset = 0;
     if (m_panel) {
         m_panel->InvalidateEQCurves();
         m_panel->InvalidateDEQCurves();

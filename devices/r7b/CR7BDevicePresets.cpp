@@ -176,8 +176,8 @@ void CR7BDevice::ResetCurrentSettings()
             m_settings.gains[std::size_t(c)].flags |= kMuteFlag;
         QueuePresetSettings(0);
     }
-    // The device keeps its current preset's number and marks it changed, as for any write of its current settings.
-    SetPresetModified(true);
+    // The defaults are no stored preset: none is current.
+    m_info.currentPreset = 0;
     RefreshPanelAfterSettings();
 }
 

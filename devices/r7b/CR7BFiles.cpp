@@ -79,8 +79,8 @@ void CR7BDevice::ApplyLoadedPreset(const CR7BPresetHeader& header, const CR7BSet
         preset_files::ReplaceCurrent(m_header, m_settings, header, settings, clearLocks, m_eqBypassAll, m_eqBypassMask);
         QueuePresetSettings(0);
     }
-    // The device keeps its current preset's number and marks it changed, as for any write of its current settings.
-    SetPresetModified(true);
+    // The file's settings are no stored preset: none is current.
+    m_info.currentPreset = 0;
     RefreshPanelAfterSettings();
 }
 
@@ -142,7 +142,8 @@ bool CR7BDevice::OpenPresetFileOfKind(const std::string& path, bool shiftHeld)
 
 void CR7BDevice::OpenLibraryFileCommand()
 {
-    // A library writes the stored slots, not the current settings: the device keeps its current preset as it is.
+    // A library replaces the slots, so no preset stays current, even when the dialog is cancelled.
+    m_info.currentPreset = 0;
     CFileDialogOptions options;
     options.title = "Open ZKM61 Library File";
     options.filter = "ZKM61 & R7A Library Files (*.zkm61lib;*.r7alib)|*.zkm61lib;*.r7alib||";

@@ -96,8 +96,8 @@ bool CR7BDevice::ImportR7APresetFile(const std::filesystem::path& path)
         m_eqBypassMask.fill(0);
         QueuePresetSettings(0);
     }
-    // The device keeps its current preset's number and marks it changed, as for any write of its current settings.
-    SetPresetModified(true);
+    // The file's settings are no stored preset: none is current.
+    m_info.currentPreset = 0;
     RefreshPanelAfterSettings();
     return true;
 }

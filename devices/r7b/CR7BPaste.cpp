@@ -123,6 +123,7 @@ void CR7BDevice::PasteDevice(const CDevice* source, int classMask)
         r7b_copy::TakeHeaderHead(m_header, from->m_header);
         sent.QueueChanged(*this);
     }
+    m_info.currentPreset = 0;
     RefreshPanelAfterSettings();
 }
 

@@ -209,6 +209,7 @@ void CR7CDevice::PasteFromClipboard(int command, int channel)
                 SendFIROff(0);
             }
         }
+        m_info.currentPreset = 0;
         RefreshAfterBulkChange(true);
         return;
     }

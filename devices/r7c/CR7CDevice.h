@@ -407,9 +407,6 @@ protected:
     // The notice of a change made at the device asks for the channels' reports, not the whole read.
     void ReadAfterSettingsNotice() override;
     std::vector<PendingAction> PendingActionsOf(const CDeviceMessage& message, bool& opaque) override;
-    // Also a whole channel's blocks of the current settings (kCmdChannelBlocks of preset 0), which the device marks
-    // its preset for as for any block written; its locks, module slots, triplets and source sets it does not.
-    bool MarksPreset(const CDeviceMessage& message) const override;
     void TakeRenamedSlot(int slot, const std::uint8_t* name, std::int32_t nameLength) override;
     void ForgetDeletedSlot(int slot) override;
     // A slot's image holds its settings with the output lock records kept beside them.

@@ -186,8 +186,8 @@ void CR7CDevice::ResetCurrentSettings()
             QueueMessage(NewModuleSlotMessage(slot, 0));
         SendFIROff(0);
     }
-    // The device keeps its current preset's number and marks it changed, as for any write of its current settings.
-    SetPresetModified(true);
+    // The defaults are no stored preset: none is current.
+    m_info.currentPreset = 0;
     if (m_panel)
         m_panel->InvalidateAllCurves();
     RefreshPanelWindow();

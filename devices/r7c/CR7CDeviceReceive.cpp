@@ -369,13 +369,6 @@ std::vector<CDevice::PendingAction> CR7CDevice::PendingActionsOf(const CDeviceMe
     return actions;
 }
 
-bool CR7CDevice::MarksPreset(const CDeviceMessage& message) const
-{
-    if (message.GetIndex() == DEVICE_OBJECT_INDEX && message.GetCommand() == kCmdChannelBlocks)
-        return message.GetLength() >= 8 && boost::endian::load_little_s32(message.GetPayload() + 4) == 0;
-    return CDSPDevice::MarksPreset(message);
-}
-
 void CR7CDevice::ForgetDeletedSlot(int slot)
 {
     SetPresetUsed(slot, false);

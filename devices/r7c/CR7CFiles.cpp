@@ -163,8 +163,8 @@ void CR7CDevice::ApplyLoadedPreset(const CR7CPresetHeader& header, const CR7CSet
         m_channelWords.fill(0);
         QueueCurrentPreset();
     }
-    // The device keeps its current preset's number and marks it changed, as for any write of its current settings.
-    SetPresetModified(true);
+    // The file's settings are no stored preset: none is current.
+    m_info.currentPreset = 0;
     RefreshAfterBulkChange(false);
 }
 

@@ -70,6 +70,7 @@ void CR7CDevice::PasteDevice(const CDevice* source, int classMask)
         sent.QueueChanged(*this);
         QueueFirOf(0);
     }
+    m_info.currentPreset = 0;
     RefreshAfterBulkChange(false);
 }
 

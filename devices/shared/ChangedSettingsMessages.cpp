@@ -24,20 +24,14 @@ CChangedSettingsMessages::CChangedSettingsMessages(std::function<Messages()> cur
 
 int CChangedSettingsMessages::QueueChanged(CDevice& device) const
 {
+    std::lock_guard lock(device.GetMutex());
+    Messages now = m_current();
     int queued = 0;
-    bool marks = false;
-    {
-        std::lock_guard lock(device.GetMutex());
-        Messages now = m_current();
-        for (std::size_t i = 0; i < now.size(); ++i) {
-            if (now[i] == nullptr || (i < m_before.size() && SameBytes(m_before[i].get(), now[i].get())))
-                continue;
-            marks = marks || device.MarksPreset(*now[i]);
-            device.QueueMessage(std::move(now[i]));
-            ++queued;
-        }
+    for (std::size_t i = 0; i < now.size(); ++i) {
+        if (now[i] == nullptr || (i < m_before.size() && SameBytes(m_before[i].get(), now[i].get())))
+            continue;
+        device.QueueMessage(std::move(now[i]));
+        ++queued;
     }
-    if (marks)
-        device.SetPresetModified(true);
     return queued;
 }

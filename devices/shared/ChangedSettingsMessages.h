@@ -20,10 +20,9 @@ public:
     // now, before the change. UI thread.
     explicit CChangedSettingsMessages(std::function<Messages()> current);
 
-    // Queues on `device`, in their order, the messages whose bytes differ from those made before the change, and
-    // marks the device's current preset changed where one of them makes the device mark it (CDevice::MarksPreset),
-    // as the device keeps its preset's number for a write of its current settings; returns how many. Takes the
-    // device mutex (the caller may hold it already), as QueueMessage asks.
+    // Queues on `device`, in their order, the messages whose bytes differ from those made before the change; returns
+    // how many. Marks nothing: a copy of settings is no edit of the current preset. Takes the device mutex (the
+    // caller may hold it already), as QueueMessage asks.
     int QueueChanged(CDevice& device) const;
 
 private:

@@ -279,6 +279,7 @@ void CX9Device::PasteDeviceFromClipboard()
         m_currentHeader.TakeForPaste(clipboard->header);
         sent.QueueChanged(*this);
     }
+    SetCurrentPresetByte(kNoPreset);
     if (m_panel) {
         InvalidatePanelCurves();
         m_panel->ShowPage(m_panel->GetCurrentPage());
@@ -314,6 +315,7 @@ void CX9Device::PasteDevice(const CDevice* source, int classMask)
         m_currentHeader.TakeForPaste(from->m_currentHeader);
         sent.QueueChanged(*this);
     }
+    SetCurrentPresetByte(kNoPreset);
     InvalidatePanelCurves();
     RefreshPanelWindow();
 }

@@ -95,8 +95,8 @@ void CX9Device::ApplyLoadedPreset(const CX9PresetHeader& header, const CX9Settin
         for (int kind : {int(kHeaderKind), 0, 1})
             QueueMessage(BuildPresetMessage(0, kind));
     }
-    // The device keeps its current preset and marks it changed, as for any write of its current settings.
-    SetPresetModified(true);
+    // The file's settings are no stored preset: none is current.
+    SetCurrentPresetByte(kNoPreset);
     InvalidatePanelCurves();
     RefreshPanelWindow();
 }

@@ -234,6 +234,7 @@ void CZKN52Device::PasteDeviceFromBuffer()
         m_currentHeader.TakeForPaste(clipboard->header);
         sent.QueueChanged(*this);
     }
+    m_info.currentPreset = 0;
     RefreshAfterPaste(true);
 }
 
@@ -281,6 +282,7 @@ void CZKN52Device::PasteDevice(const CDevice* source, int classMask)
         m_currentHeader.TakeForPaste(from->m_currentHeader);
         sent.QueueChanged(*this);
     }
+    m_info.currentPreset = 0;
     RefreshAfterPaste(false);
 }
 

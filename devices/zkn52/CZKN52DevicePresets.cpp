@@ -174,8 +174,8 @@ void CZKN52Device::ResetCurrentSettings()
         for (int block = 0; block < kBlocks; ++block)
             QueueMessage(BuildBlockMessage(0, block));
     }
-    // The device keeps its current preset's number and marks it changed, as for any write of its current settings.
-    SetPresetModified(true);
+    // The defaults are no stored preset: none is current.
+    m_info.currentPreset = 0;
     InvalidatePanelCurves();
     RefreshPanelWindow();
 }

@@ -63,8 +63,8 @@ void CZKN52Device::ApplyLoadedPreset(const CZKN52PresetHeader& header, const CZK
         for (int block = 0; block < kBlocks; ++block)
             QueueMessage(BuildBlockMessage(0, block));
     }
-    // The device keeps its current preset's number and marks it changed, as for any write of its current settings.
-    SetPresetModified(true);
+    // The file's settings are no stored preset: none is current.
+    m_info.currentPreset = 0;
     InvalidatePanelCurves();
     RefreshPanelWindow();
 }
@@ -79,7 +79,6 @@ bool CZKN52Device::QueueLoadedLibrary(int count)
             QueueMessage(BuildBlockMessage(slot + 1, block));
         return 0;
     });
-    // The device keeps its current preset's number: the slots it takes are not its current settings.
     RefreshPanelWindow();
     return sent > 0;
 }
@@ -98,6 +97,8 @@ void CZKN52Device::SavePresetFileCommand(bool shiftHeld)
 
 void CZKN52Device::OpenLibraryFileCommand()
 {
+    // A library replaces the slots, so no preset stays current, even when the dialog is cancelled.
+    m_info.currentPreset = 0;
     CFileDialogOptions options;
     options.title = "Open ZKN52 Library File";
     options.filter = "ZKN52 Library Files (*.zkn52lib)|*.zkn52lib||";

@@ -45,16 +45,10 @@ void EmuRecallHeader(uint8_t* current, const uint8_t* stored)
     }
 }
 
-void EmuMarkPresetChanged(uint8_t& current, uint8_t none)
-{
-    if (current != none)
-        current |= kPresetChanged;
-}
-
 void EmuMarkPresetChanged(uint8_t& current, const CEmuFrame& set, uint8_t none)
 {
-    if (!(set.subIndex == kGainObject && set.command == kMuteParam))
-        EmuMarkPresetChanged(current, none);
+    if (current != none && !(set.subIndex == kGainObject && set.command == kMuteParam))
+        current |= kPresetChanged;
 }
 
 void EmuForgetDeletedPreset(uint8_t& current, uint8_t number, uint8_t none)

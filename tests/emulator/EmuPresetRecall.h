@@ -22,9 +22,9 @@ struct EmuRecallFlags {
 void EmuRecallHeader(uint8_t* current, const uint8_t* stored);
 
 // The current-preset byte (the preset current, or `none`; bit 7 set once the settings changed since) as the device
-// takes a write of its current settings: a block written marks the current preset changed, and so does a
-// single-object set but for a mute (the gain's parameter 1). With no preset current there is nothing to mark.
-void EmuMarkPresetChanged(uint8_t& current, uint8_t none = 0);
+// takes a single-object set: any but a mute (the gain's parameter 1) marks the current preset changed. With no
+// preset current there is nothing to mark. Whole blocks written to the current settings mark nothing: the device
+// takes them as new settings, not as an edit of its preset.
 void EmuMarkPresetChanged(uint8_t& current, const CEmuFrame& set, uint8_t none = 0);
 // The same byte as the device deletes slot `slot`: it names no preset once the slot it named is gone. `number` is
 // what the byte names the slot by (slot + 1, or the slot itself on a device whose `none` is not 0).

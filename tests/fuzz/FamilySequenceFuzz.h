@@ -287,6 +287,7 @@ private:
             held_settings::LinkPlayed(m_family, *m_emulation.played, m_family.stored.back());
         }
         m_sets.clear();
+        m_presetUnnamed = false;
         std::error_code ignored;
         for (const std::filesystem::path& file : {PresetFile(), LibraryFile()})
             std::filesystem::remove(file, ignored);
@@ -537,9 +538,12 @@ private:
             Note(m_list.savePresetFile(m_device, PresetFile()) ? "save the preset file" : "the preset file not saved");
             break;
         case 1:
-            Note(std::filesystem::exists(PresetFile()) && m_list.openPresetFile(m_device, PresetFile())
-                     ? "open the preset file"
-                     : "no preset file opened");
+            if (std::filesystem::exists(PresetFile()) && m_list.openPresetFile(m_device, PresetFile())) {
+                Note("open the preset file");
+                m_presetUnnamed = true;
+            } else {
+                Note("no preset file opened");
+            }
             break;
         case 2:
             Note(m_list.saveLibraryFile(m_device, LibraryFile()) ? "save the library file"
@@ -716,7 +720,10 @@ private:
         if (m_family.currentPresetInModel != nullptr && m_family.currentPresetInDevice != nullptr) {
             const int inModel = m_family.currentPresetInModel(m_device);
             const int inDevice = m_family.currentPresetInDevice(played);
-            if (inModel != inDevice)
+            // Until the program names a preset again, it may show none where the device keeps its own.
+            const bool unnamed = m_device.GetCurrentPreset() < 0;
+            m_presetUnnamed = m_presetUnnamed && unnamed;
+            if (inModel != inDevice && !(m_presetUnnamed && unnamed))
                 Fail(when + ", the current-preset byte is " + std::to_string(inModel) + " in the model, " +
                      std::to_string(inDevice) + " in the device");
         }
@@ -804,6 +811,9 @@ private:
     std::deque<std::vector<std::uint8_t>> m_wire;
     // The object-level writes of the input, which the device may make again by itself.
     std::vector<CEmuFrame> m_sets;
+    // A preset file was opened: the program shows no current preset, whatever the device keeps, while the device
+    // takes the file's settings under the preset it named.
+    bool m_presetUnnamed = false;
     std::string m_trace;
 };
 

@@ -160,7 +160,7 @@ TEST_F(Q5MFileTest, APresetFileRoundTripsFieldByFieldAndQueuesTheHeaderAndTheFou
 
     EXPECT_EQ(Fields(device->GetCurrentSettings()), fields);
     EXPECT_EQ(device->GetCurrentHeader(), header);
-    EXPECT_EQ(device->GetInfo().currentPreset, 5 | 0x80) << "the device keeps its current preset, marked changed";
+    EXPECT_EQ(device->GetInfo().currentPreset, 0) << "no preset is current after a load";
     EXPECT_EQ(Commands(), (std::vector<std::int32_t>{DEVCMD_SET_PRESET_HEADER, 0, 1, 2, 3}));
     EXPECT_GT(LastPanel()->graphsDirty, dirtyBefore);
     EXPECT_EQ(m_window.Count(m_window.Take(), WM_REFRESH_PANEL_WINDOW), 1);
@@ -612,7 +612,7 @@ TEST_F(Q5MFileCommandTest, OpeningALibraryLeavesNoPresetCurrentAndReadsAnyChosen
         device->OpenLibraryFileCommand();
         EXPECT_EQ(script->Asked()[0].file.title, "Open Q5M Library File");
     }
-    EXPECT_EQ(device->GetInfo().currentPreset, 4) << "a library writes the stored slots, not the current settings";
+    EXPECT_EQ(device->GetInfo().currentPreset, 0) << "cleared before the dialog opened";
     EXPECT_EQ(device->GetPresetSettings(3)->gains[0].gain, 0);
 
     ScopedModalScript script;

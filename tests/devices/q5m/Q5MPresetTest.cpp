@@ -258,7 +258,7 @@ TEST_F(Q5MTest, ResetToDefaultsMutesTheOutputsAndSendsEveryBlock)
     device->StorePreset(1);
     device->GetCurrentSettings().gains[2].gain = -555;
     device->ResetCurrentSettings();
-    EXPECT_EQ(device->GetInfo().currentPreset, 2 | 0x80) << "the device keeps its current preset, marked changed";
+    EXPECT_EQ(device->GetCurrentPreset(), -1);
     EXPECT_EQ(device->GetCurrentHeader().GetName(), "Current Settings");
     EXPECT_NE(device->GetCurrentSettings().gains[2].gain, -555);
     for (int o = 0; o < CQ5MDevice::kMaxOutputs; ++o)

@@ -258,7 +258,7 @@ TEST_F(R7ACopyPasteTest, DevicePastesSendTheBlocksAndThenTheSourcesFirConfigurat
         EXPECT_EQ(Int16At(config, 14), 3);
         EXPECT_EQ(Header().firChannelMask, 0x5);
         EXPECT_EQ(Settings().firCoefficients[2 * 1024], 22);
-        EXPECT_EQ(Info().currentPreset, 0x87) << "the device keeps its current preset, marked changed";
+        EXPECT_EQ(Info().currentPreset, 0) << "no preset is current after a device paste";
     }
 }
 

@@ -389,7 +389,7 @@ TEST_F(R7AFamilyPasteTest, PasteDeviceFromAQ5MDeviceTakesItsBlocksAndHeaderAndSw
     EXPECT_EQ(Header().firMode, 0);
     EXPECT_EQ(Header().firChannelMask, 0);
     EXPECT_EQ(Header().firValues[0], 5);
-    EXPECT_EQ(Info().currentPreset, 4 | 0x80) << "the device keeps its current preset, marked changed";
+    EXPECT_EQ(Info().currentPreset, 0);
 
     const std::vector<QueuedFrame> queue = TakeQueue();
     ASSERT_EQ(queue.size(), 7u) << "header, blocks 0, 1, 3, 4, 2, then FIR not used";

@@ -234,7 +234,7 @@ TEST_F(R7AFileCommandTest, OpeningALibraryLeavesNoPresetCurrentAndReadsByExtensi
         EXPECT_EQ(script->Asked()[0].file.title, "Open R7A Library File");
         EXPECT_EQ(script->Asked()[0].file.filter, "R7A & Q5M Library Files (*.r7alib;*.q5mlib)|*.r7alib;*.q5mlib||");
         EXPECT_EQ(script->Asked()[0].file.defaultExtension, "r7alib");
-        EXPECT_EQ(Info().currentPreset, 4) << "a library writes the stored slots, not the current settings";
+        EXPECT_EQ(Info().currentPreset, 0) << "cleared before the dialog opened";
         EXPECT_EQ(Preset(3).gains[0].gain, c.gain);
         EXPECT_EQ(TakeQueue().empty(), c.gain == 0);
     }

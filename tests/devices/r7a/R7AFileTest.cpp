@@ -157,7 +157,7 @@ TEST_F(R7AFileTest, APresetFileRestoresTheCurrentSettingsAndQueuesThemAsPresetZe
     EXPECT_EQ(RecordBytes(Settings()), settings);
     EXPECT_EQ(RecordBytes(Header()), header);
     EXPECT_EQ(device->m_eqBypassAll[3], 0);
-    EXPECT_EQ(Info().currentPreset, 5 | 0x80) << "the device keeps its current preset, marked changed";
+    EXPECT_EQ(Info().currentPreset, 0);
     const std::vector<QueuedFrame> queue = TakeQueue();
     EXPECT_EQ(BlocksQueued(queue), (std::vector<std::int32_t>{DEVCMD_SET_PRESET_HEADER, 0, 1, 3, 4, 2}));
 }

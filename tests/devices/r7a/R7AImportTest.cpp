@@ -166,7 +166,7 @@ TEST_F(R7AImportTest, ASiblingPresetArrivesConvertedWithTheMissingBandsAtTheirDe
     EXPECT_EQ(Header().linkMasks[5], 0x11);
     EXPECT_EQ(Header().firMode, 0);
     EXPECT_EQ(Header().firChannelMask, 0);
-    EXPECT_EQ(Info().currentPreset, 4 | 0x80) << "the device keeps its current preset, marked changed";
+    EXPECT_EQ(Info().currentPreset, 0) << "no preset is current after an import";
     EXPECT_EQ(TakeQueue().size(), 6u);
 }
 
@@ -254,7 +254,7 @@ TEST_F(R7AImportTest, AnEightInputPresetArrivesAsItsFirstFourInputsAndItsEightOu
     EXPECT_EQ(Header().recallFlags, defaultHeader.recallFlags);
     EXPECT_EQ(Header().routingMode, 0);
     EXPECT_EQ(Header().firMode, 0);
-    EXPECT_EQ(Info().currentPreset, 4 | 0x80) << "the device keeps its current preset, marked changed";
+    EXPECT_EQ(Info().currentPreset, 0) << "no preset is current after an import";
     EXPECT_EQ(TakeQueue().size(), 6u);
 
     // On firmware that takes a FIR configuration the queue ends with "FIR not used" for preset 0.

@@ -113,7 +113,7 @@ TEST_F(R7BFileTest, APresetFileHoldsHeaderAndSettingsAndLoadsAsTheCurrentSetting
     EXPECT_EQ(FileRecord(device->m_settings), settings);
     EXPECT_EQ(FileRecord(device->m_header), header);
     EXPECT_EQ(device->m_eqBypassAll[3], 0);
-    EXPECT_EQ(device->m_info.currentPreset, 5 | 0x80) << "the device keeps its current preset, marked changed";
+    EXPECT_EQ(device->m_info.currentPreset, 0);
     EXPECT_EQ(SentBlocks(TakeQueue()), (std::vector<std::int32_t>{DEVCMD_SET_PRESET_HEADER, 0, 1, 2, 3, 4, 5, 6}));
 }
 
@@ -428,7 +428,7 @@ TEST_F(R7BFileTest, TheFileCommandsAskForTheirFileAndReadByItsExactExtension)
         EXPECT_EQ(script->Asked()[0].file.filter, c.filter);
         EXPECT_EQ(script->Asked()[0].file.defaultExtension, c.id == 24 ? "zkm61pre" : "zkm61lib");
         if (c.id == 29) {
-            EXPECT_EQ(device->m_info.currentPreset, 4) << "a library writes the stored slots, not the current settings";
+            EXPECT_EQ(device->m_info.currentPreset, 0) << "cleared before the dialog opened";
         }
         EXPECT_EQ(TakeQueue().empty(), c.loaded == nullptr);
         EXPECT_EQ(presetLoaded(*this) || libraryLoaded(*this), c.loaded != nullptr);

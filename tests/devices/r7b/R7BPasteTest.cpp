@@ -129,7 +129,7 @@ TEST(R7BPasteTest, ADevicePasteTakesEveryClassTheMaskDoesNotLeaveOut)
         EXPECT_TRUE(s.device->m_header == expected) << "bytes 0-323 of the header, whatever the mask";
         EXPECT_NE(s.device->m_header.rest[0], 0x5A) << "the last 188 bytes stay";
         EXPECT_EQ(s.device->m_eqBypassAll[12], 1);
-        EXPECT_EQ(s.device->m_info.currentPreset, 0x83) << "the device keeps its current preset, marked changed";
+        EXPECT_EQ(s.device->m_info.currentPreset, 0) << "no preset current, nothing modified";
         EXPECT_EQ(BlocksOf(s.TakeQueue()), c.sent);
     }
 }

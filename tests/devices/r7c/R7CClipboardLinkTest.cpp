@@ -60,7 +60,7 @@ TEST_F(R7CClipboardLinkTest, ADeviceCopyTakesTheClassesTheMaskLetsThrough)
         EXPECT_EQ(Output(6).bands[1].bandLock, &r7c->LocksOfPreset(0)[6].bands[1]);
         EXPECT_EQ(r7c->GetCurrentHeader().GetName(), "Leader");
         EXPECT_EQ(r7c->m_channelFlags[12], 1);
-        EXPECT_EQ(r7c->m_info.currentPreset, 5 | 0x80) << "the device keeps its current preset, marked changed";
+        EXPECT_EQ(r7c->m_info.currentPreset, 0) << "no preset is current after a device copy";
         // What the copy changed: the header and every channel (each holds a value of the source's); the locks and
         // module slots stay. Then the FIR configuration, off as the source's is.
         std::vector<std::pair<std::int32_t, std::int32_t>> changed{{CR7CDevice::kCmdPresetInfo, 0}};
@@ -81,7 +81,7 @@ TEST_F(R7CClipboardLinkTest, AChannelCopyChangesOnlyItsTargetAndSendsItsFrames)
     EXPECT_EQ(Output(4).sourceGains[0].gain, 0) << "a channel copy takes no source slots";
     EXPECT_EQ(Output(4).firCoefficients[9], 0) << "nor FIR data";
     EXPECT_EQ(Output(1).gain.gain, 0);
-    EXPECT_EQ(r7c->m_info.currentPreset, 5 | 0x80) << "the device keeps its current preset, marked changed";
+    EXPECT_EQ(r7c->m_info.currentPreset, 5) << "a channel copy leaves the current preset as it was";
     EXPECT_EQ(Frames(), (std::vector<std::pair<std::int32_t, std::int32_t>>{{CR7CDevice::kCmdChannelBlocks, 12}}))
         << "the lock records stay while the bands in use do";
 

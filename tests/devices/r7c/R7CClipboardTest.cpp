@@ -150,7 +150,7 @@ TEST_F(R7CClipboardTest, AnOutputWithFirTapsIsPastedWithoutThemAndSaysSoOnce)
     EXPECT_EQ(Output(3).delay.delay, 900);
 }
 
-TEST_F(R7CClipboardTest, ADevicePasteFromAnR7CCopyTakesEverythingAndMarksTheCurrentPreset)
+TEST_F(R7CClipboardTest, ADevicePasteFromAnR7CCopyTakesEverythingAndLeavesNoCurrentPreset)
 {
     source->GetCurrentSettings().outputs[6].lowPass.frequency = 1234500;
     source->GetCurrentHeader().SetName("Whole");
@@ -163,7 +163,7 @@ TEST_F(R7CClipboardTest, ADevicePasteFromAnR7CCopyTakesEverythingAndMarksTheCurr
     EXPECT_EQ(Output(6).lowPass.frequency, 1234500);
     EXPECT_EQ(Output(6).lowPass.lock, &r7c->LocksOfPreset(0)[6].lowPass);
     EXPECT_EQ(r7c->GetCurrentHeader().GetName(), "Whole");
-    EXPECT_EQ(r7c->m_info.currentPreset, 9 | 0x80) << "the device keeps its current preset, marked changed";
+    EXPECT_EQ(r7c->m_info.currentPreset, 0) << "no preset is current after a device paste";
     // What the copy changed (the name, output 7), then the FIR configuration, off as the copy's is.
     EXPECT_EQ(Frames(), (std::vector<std::pair<std::int32_t, std::int32_t>>{{CR7CDevice::kCmdPresetInfo, 0},
                                                                             {CR7CDevice::kCmdChannelBlocks, 14},
@@ -223,7 +223,7 @@ TEST_F(R7CClipboardTest, ADevicePasteFromAQ5MCopyMapsItsChannelsAndLeavesTheExtr
     EXPECT_EQ(h.GetChannelName(5), "Mine");
     EXPECT_EQ(h.recallFlags, 0x8);
     EXPECT_EQ(h.routingMode, 3);
-    EXPECT_EQ(r7c->m_info.currentPreset, 4 | 0x80) << "the device keeps its current preset, marked changed";
+    EXPECT_EQ(r7c->m_info.currentPreset, 0) << "no preset is current after a device paste";
     // The header, the four inputs and eight outputs the copy holds (inputs 5-8 stay), the FIR configuration off.
     std::vector<std::pair<std::int32_t, std::int32_t>> expected{{CR7CDevice::kCmdPresetInfo, 0}};
     for (int channel : {0, 1, 2, 3, 8, 9, 10, 11, 12, 13, 14, 15})

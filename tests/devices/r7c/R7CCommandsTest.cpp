@@ -234,7 +234,7 @@ TEST_F(R7CCommandsTest, ResettingTheCurrentSettingsMutesEveryOutputAndSendsThePr
         EXPECT_EQ(out.gain.flags & 0x1, 1);
     EXPECT_EQ(device->GetCurrentSettings().outputs[3].gain.gain, 0);
     EXPECT_EQ(device->GetModuleSlot(2).displayName, "Default 1-Way Module");
-    EXPECT_EQ(device->m_info.currentPreset, 5 | 0x80) << "the device keeps its current preset, marked changed";
+    EXPECT_EQ(device->m_info.currentPreset, 0) << "no preset is current after a reset";
     EXPECT_EQ(device->m_channelFlags[4], 0);
     const auto frames = TakeQueue();
     std::vector<std::int32_t> expected{125};

@@ -110,7 +110,7 @@ TEST_F(R7CFilesImportTest, ASiblingPresetGivesEachOutputItsOwnBlocksAndIsSentWit
     ExpectOutputTaken(0, 2, 7);
     EXPECT_EQ(r7c->GetCurrentHeader().sampleRate, 48000);
     EXPECT_EQ(r7c->GetCurrentHeader().routingMode, 1);
-    EXPECT_EQ(r7c->m_info.currentPreset, 3 | 0x80) << "the device keeps its current preset, marked changed";
+    EXPECT_EQ(r7c->m_info.currentPreset, 0) << "no preset is current after an import";
     std::vector<std::int32_t> expected = R7CCurrentPresetCommands();
     expected.push_back(CR7CDevice::kCmdFirSettings);
     EXPECT_EQ(Commands(), expected);

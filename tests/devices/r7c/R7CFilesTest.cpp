@@ -104,7 +104,7 @@ TEST_F(R7CFilesTest, APresetFileComesBackWholeAndIsSentInTheDocumentedOrderWithI
 
     ASSERT_TRUE(r7c->LoadPresetFile(folder / "p.R7Cpre"));
     EXPECT_EQ(CurrentRecords(), saved);
-    EXPECT_EQ(r7c->m_info.currentPreset, 4 | 0x80) << "the device keeps its current preset, marked changed";
+    EXPECT_EQ(r7c->m_info.currentPreset, 0);
     EXPECT_EQ(r7c->m_channelFlags[3], 0) << "bypass-all flags are cleared";
     const std::vector<QueuedDeviceFrame> frames = TakeQueue(*r7c);
     std::vector<std::int32_t> commands;

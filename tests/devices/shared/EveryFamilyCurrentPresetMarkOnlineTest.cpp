@@ -1,9 +1,12 @@
-// The device keeps the number of its current preset and marks it changed for every write of its current settings,
-// whoever makes it: a reset to defaults, a paste, a link's copy of a channel, a preset file opened; the library
-// command, which writes the stored slots only, leaves it alone, its dialog cancelled too. For a device of each DSP
-// family whose current-preset byte the tests read, the program recalls a stored slot and then does one of those,
-// some behind a store that still waits when the write is queued (so the store's answer comes while the write waits,
-// and the program must apply the write's mark again over it). The model's byte must end as the device's.
+// A write of whole blocks of the current settings marks no preset changed, on the device or in the program: a
+// reset to defaults, a paste, a link's copy of a channel, a preset file opened, the settings sent when the program
+// goes online again sending its own. The program shows no current preset after a reset, a paste of a whole device
+// and a preset file, and after the library command of a family whose library replaces the slot the preset came
+// from (its dialog cancelled too), while the device keeps naming the preset it holds; after the others it shows the
+// device's preset. For a device of each DSP family whose current-preset byte the tests read, the program recalls a
+// stored slot and then does one of those, some behind a store that still waits when the write is queued (so the
+// store's answer comes while the write waits). The model's byte must end as the device's, or as no current preset
+// where the program leaves none, and never marked.
 
 #include "comm/CDevice.h"
 #include "core/CCore.h"
@@ -85,11 +88,34 @@ void StoreOther(Context& c)
     Store(c.held.core, c.list, c.device, c.otherSlot);
 }
 
+// What the program's current preset is once the step is played.
+enum class Ends {
+    AsTheDevices, // the preset the device names, unmarked
+    None,         // no current preset
+};
+
+// The families whose library command leaves no current preset; the others keep theirs.
+bool LibraryClearsCurrentPreset(const std::string& family)
+{
+    return family == "R7A" || family == "Q5M" || family == "R7B" || family == "ZKN52";
+}
+
 struct MarkStep {
     const char* name;
     // False when the step cannot be played on the family; it is then skipped.
     bool (*run)(Context& c);
+    Ends (*ends)(const std::string& family);
 };
+
+Ends AsTheDevices(const std::string&)
+{
+    return Ends::AsTheDevices;
+}
+
+Ends None(const std::string&)
+{
+    return Ends::None;
+}
 
 void PrintTo(const MarkStep& step, std::ostream* out)
 {
@@ -101,7 +127,9 @@ const MarkStep kSteps[] = {
      [](Context& c) {
          c.device.ResetCurrentSettings();
          return true;
-     }},
+     },
+     // The X9 has no reset.
+     [](const std::string& family) { return family == "X9" ? Ends::AsTheDevices : Ends::None; }},
     {"DevicePasted",
      [](Context& c) {
          const MenuCommands menu = CommandsOf(c.held.family.name);
@@ -111,17 +139,20 @@ const MarkStep kSteps[] = {
              return false;
          c.device.OnContextCommand(menu.pasteDevice, c.Output(0));
          return true;
-     }},
+     },
+     None},
     {"OutputJoinsChannelLink",
      [](Context& c) {
          OutputJoinsChannelLink(c);
          return true;
-     }},
+     },
+     AsTheDevices},
     {"LibraryCommandCancelled",
      [](Context& c) {
          OpenLibraryCommand(c.held.core, c.device, std::nullopt);
          return true;
-     }},
+     },
+     [](const std::string& family) { return LibraryClearsCurrentPreset(family) ? Ends::None : Ends::AsTheDevices; }},
     {"StoreThenPresetFile",
      [](Context& c) {
          const std::filesystem::path file = c.folder / (std::string("held.") + c.list.presetFileExtension);
@@ -129,13 +160,25 @@ const MarkStep kSteps[] = {
              return false;
          StoreOther(c);
          return c.list.openPresetFile(c.device, file);
-     }},
+     },
+     // The store's answer, which comes after the file, names the slot stored again where the family takes it; the
+     // Q5M and the X9 take nothing from it.
+     [](const std::string& family) { return family == "Q5M" || family == "X9" ? Ends::None : Ends::AsTheDevices; }},
     {"StoreThenOutputJoinsChannelLink",
      [](Context& c) {
          StoreOther(c);
          OutputJoinsChannelLink(c);
          return true;
-     }},
+     },
+     AsTheDevices},
+    {"OfflineThenOnlineSending",
+     [](Context& c) {
+         c.held.online.Release();
+         c.held.online.Use(c.device, *c.held.emulated);
+         c.held.online.Connect(c.held.core, 1);
+         return FamilyOnline::RunUntil([&] { return c.device.IsOnline(); });
+     },
+     AsTheDevices},
 };
 
 std::vector<std::string> FamiliesWithTheByte()
@@ -167,11 +210,16 @@ TEST_P(EveryFamilyCurrentPresetMarkOnlineTest, TheCurrentPresetEndsAsTheDevicesD
 
     CScratchFolder folder;
     Context context{held, *device, list, folder.Path(), held.family.stored.back() - 1};
-    if (!std::get<1>(GetParam()).run(context))
+    const MarkStep& step = std::get<1>(GetParam());
+    if (!step.run(context))
         GTEST_SKIP() << "the family cannot play the step";
     ASSERT_TRUE(held.online.Settle());
 
-    EXPECT_EQ(int(held.family.currentPresetInModel(*device)), inDevice());
+    if (step.ends(held.family.name) == Ends::None)
+        EXPECT_EQ(device->GetCurrentPreset(), -1) << "the program still names a current preset";
+    else
+        EXPECT_EQ(int(held.family.currentPresetInModel(*device)), inDevice());
+    EXPECT_FALSE(device->IsPresetMarkedModified());
     ExpectModelHoldsDevice(held.family, *device, held.online.emulator, *held.emulated, Compared::Current);
 }
 

@@ -201,8 +201,7 @@ TEST_F(X9CopyPasteTest, PastesWriteTheChannelAndItsLinkGroupWithTheirBlocks)
         default:
             EXPECT_EQ(SettingsBytes(t), SettingsBytes(source->GetCurrentSettings()));
             EXPECT_EQ(target->GetCurrentHeader().GetChannelName(5), "Fill");
-            EXPECT_EQ(int(target->GetCurrentPresetByte()), 2 | 0x80)
-                << "the device keeps its current preset, marked changed";
+            EXPECT_EQ(target->GetCurrentPresetByte(), CX9Device::kNoPreset);
             break;
         }
     }

@@ -164,7 +164,7 @@ TEST_F(X9FileTest, APresetFileHoldsTheDocumentedRecordsAndLoadsFieldByField)
     ASSERT_TRUE(device->ReadPresetFile(folder / "a.y6npre"));
     EXPECT_EQ(SettingsBytes(device->GetCurrentSettings()), fields);
     EXPECT_EQ(device->GetCurrentHeader(), header);
-    EXPECT_EQ(device->GetCurrentPresetByte(), 4 | 0x80) << "the device keeps its current preset, marked changed";
+    EXPECT_EQ(device->GetCurrentPresetByte(), CX9Device::kNoPreset) << "no preset is current after a load";
     EXPECT_EQ(Sends(), (SentBlocks{{0, 125}, {0, 0}, {0, 1}}));
     EXPECT_EQ(m_window.Count(m_window.Take(), WM_REFRESH_PANEL_WINDOW), 1);
 }

@@ -97,10 +97,11 @@ TEST_F(ZKN52ClipboardTest, EachPasteCoversWhatItsTableRowSaysAndSendsItsBlocks)
     struct Case {
         const char* what;
         std::function<void()> paste;
-        Parts output5;  // output 5 of the target against output 2 (channel ops) or 5 (device ops) of the source
-        bool linkedToo; // outputs 6 and 7, linked with 5, take the same
-        bool matrix;    // crosspoint and input gain of output 5
-        bool header;    // name, recall flags and carried words
+        Parts output5;   // output 5 of the target against output 2 (channel ops) or 5 (device ops) of the source
+        bool linkedToo;  // outputs 6 and 7, linked with 5, take the same
+        bool matrix;     // crosspoint and input gain of output 5
+        bool header;     // name, recall flags and carried words
+        bool presetKept; // the current preset stays
         // The blocks the paste changed: the header, block 0 with every output's delay, the input gains in 1, the
         // matrix in 2-5, outputs 4-7 (5 and its partners) in block 7.
         std::vector<std::int32_t> sent;
@@ -112,23 +113,25 @@ TEST_F(ZKN52ClipboardTest, EachPasteCoversWhatItsTableRowSaysAndSendsItsBlocks)
     const Parts eqOnly{false, false, false, true, false};
     const std::vector<Case> cases = {
         {"link paste of the device, all classes", [&] { target->PasteDevice(source, 0); }, all, false, true, true,
-         whole, 5},
+         false, whole, 5},
         {"link paste of the device, all except the matrix",
          [&] { target->PasteDevice(source, 0x82); },
          all,
          false,
          false,
          true,
+         false,
          {kHeader, 0, 6, 7, 8, 9},
          5},
         {"link paste of the device, matrix ticked without except", [&] { target->PasteDevice(source, 0x80); }, all,
-         false, true, true, whole, 5},
+         false, true, true, false, whole, 5},
         {"link paste of the device, all except gains and EQ",
          [&] { target->PasteDevice(source, 0x2 | CLink::kOutputGains | CLink::kOutputEQ); },
          {false, true, true, false, true},
          false,
          true,
          true,
+         false,
          whole,
          5},
         {"link paste of output 2 into 5",
@@ -137,6 +140,7 @@ TEST_F(ZKN52ClipboardTest, EachPasteCoversWhatItsTableRowSaysAndSendsItsBlocks)
          false,
          false,
          false,
+         true,
          {0, 7},
          2},
         {"link paste of output 2 into 5, all except delays",
@@ -145,6 +149,7 @@ TEST_F(ZKN52ClipboardTest, EachPasteCoversWhatItsTableRowSaysAndSendsItsBlocks)
          false,
          false,
          false,
+         true,
          {7},
          2},
         {"paste output 2 onto 5",
@@ -153,6 +158,7 @@ TEST_F(ZKN52ClipboardTest, EachPasteCoversWhatItsTableRowSaysAndSendsItsBlocks)
          true,
          false,
          false,
+         true,
          {kHeader, 0, 7},
          2},
         {"paste output EQ + crossover",
@@ -161,9 +167,11 @@ TEST_F(ZKN52ClipboardTest, EachPasteCoversWhatItsTableRowSaysAndSendsItsBlocks)
          true,
          false,
          false,
+         true,
          {7},
          2},
-        {"paste device", [&] { Paste(CZKN52Device::kPasteDeviceCommand, -1, 0); }, all, false, true, true, whole, 5},
+        {"paste device", [&] { Paste(CZKN52Device::kPasteDeviceCommand, -1, 0); }, all, false, true, true, false, whole,
+         5},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -187,8 +195,7 @@ TEST_F(ZKN52ClipboardTest, EachPasteCoversWhatItsTableRowSaysAndSendsItsBlocks)
                   c.header);
         EXPECT_EQ(target->GetCurrentHeader().sampleRate, sampleRate) << "never pasted";
         EXPECT_EQ(target->GetCurrentHeader().channelNamesFlag, 2) << "never pasted";
-        EXPECT_EQ(int(target->GetInfo().currentPreset), 3 | 0x80)
-            << "the device keeps its current preset, marked changed";
+        EXPECT_EQ(target->GetInfo().currentPreset == 3, c.presetKept);
         EXPECT_EQ(Sends(*target), c.sent);
         EXPECT_EQ(m_window.Count(m_window.Take(), WM_REFRESH_PANEL_WINDOW), 1);
     }

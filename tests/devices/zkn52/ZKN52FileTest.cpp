@@ -102,7 +102,7 @@ TEST_F(ZKN52FileTest, APresetFileIsTheTwoDocumentedRecordsAndLoadsFieldByField)
     ASSERT_TRUE(device->ReadPresetFile(folder / "a.zkn52pre"));
     EXPECT_EQ(device->GetCurrentHeader(), MarkedHeader());
     EXPECT_EQ(DocumentedSettingsRecord(device->GetCurrentSettings()), settings);
-    EXPECT_EQ(device->GetInfo().currentPreset, 4 | 0x80) << "the device keeps its current preset, marked changed";
+    EXPECT_EQ(device->GetInfo().currentPreset, 0);
     EXPECT_EQ(Sends(), WholePreset(0));
     EXPECT_EQ(m_window.Count(m_window.Take(), WM_REFRESH_PANEL_WINDOW), 1);
     // Turning the toggle on again (output 8 is in its own link group of the file's masks) bypasses the bands anew
@@ -189,7 +189,7 @@ TEST_F(ZKN52FileTest, ALibraryOfSlotsZeroAndThreeSendsBothAndDeletesTheRest)
     for (int slot = 0; slot < CZKN52Device::kSlots; ++slot)
         EXPECT_EQ(device->IsPresetValid(slot), slot == 0 || slot == 3 || slot == 60) << slot;
     EXPECT_EQ(DocumentedSettingsRecord(device->GetCurrentSettings()), current) << "the current settings stay";
-    EXPECT_EQ(device->GetInfo().currentPreset, 2) << "and so does the device's current preset";
+    EXPECT_EQ(device->GetInfo().currentPreset, 2) << "the library command clears it, not the reader";
     EXPECT_EQ(device->GetProgressTotal(), 20) << "ten acknowledged blocks per slot sent";
     EXPECT_EQ(device->GetProgressDone(), 0);
 
@@ -300,8 +300,7 @@ TEST_F(ZKN52FileTest, AnOutputChannelFileIs482DocumentedBytesAndAVersion1FileSti
     EXPECT_EQ(s.offsetGains[3].gain, offset3);
     EXPECT_EQ(s.offsetGains[12].gain, offset12);
     EXPECT_EQ(s.delays[4].delay, delay4) << "not linked";
-    EXPECT_EQ(device->GetInfo().currentPreset, 3 | 0x80)
-        << "the device marks its current preset for the blocks written";
+    EXPECT_EQ(device->GetInfo().currentPreset, 3) << "not marked modified";
     EXPECT_EQ(Sends(), (SentBlocks{{0, 0}, {0, 6}, {0, 9}})) << "the delays, outputs 0-3 and outputs 12-15";
 
     // A version-2 file carries the offset gain as well.
@@ -386,7 +385,7 @@ TEST_F(ZKN52FileTest, TheOpenCommandsGoByTheExactExtension)
         device->OnContextCommand(CZKN52Device::kLoadOutputCommand, 1);
         script->ExpectOpenFile((folder / "l.ZKN52LIB").string());
         device->OpenLibraryFileCommand();
-        // A cancelled library dialog keeps the current preset.
+        // The library command leaves no current preset, its dialog cancelled too.
         script->ExpectOpenFile(std::nullopt);
         device->OpenLibraryFileCommand();
         ASSERT_EQ(script->Asked().size(), 4u);
@@ -396,6 +395,8 @@ TEST_F(ZKN52FileTest, TheOpenCommandsGoByTheExactExtension)
         EXPECT_EQ(script->Asked()[1].file.title, "Load ZKN52 Output Channel Settings");
         EXPECT_EQ(script->Asked()[2].file.title, "Open ZKN52 Library File");
     }
+    EXPECT_EQ(device->GetInfo().currentPreset, 0);
+    device->GetInfo().currentPreset = 5;
     EXPECT_EQ(DeviceState(), before);
     EXPECT_TRUE(device->GetQueue().empty());
     {
@@ -404,7 +405,7 @@ TEST_F(ZKN52FileTest, TheOpenCommandsGoByTheExactExtension)
         device->OpenPresetFileCommand(false);
     }
     EXPECT_EQ(device->GetCurrentSettings().delays[1].delay, 321);
-    EXPECT_EQ(device->GetInfo().currentPreset, 5 | 0x80) << "the device keeps its current preset, marked changed";
+    EXPECT_EQ(device->GetInfo().currentPreset, 0);
 }
 
 TEST_F(ZKN52FileTest, SavingWithShiftWritesNothingAndRefusesLockedSettings)

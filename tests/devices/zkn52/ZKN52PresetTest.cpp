@@ -255,7 +255,7 @@ TEST_F(ZKN52PresetTest, AResetGivesTheDefaultsMutedAndSendsTheWholeSettings)
     EXPECT_EQ(device->GetCurrentHeader().GetName(), "Current Settings");
     for (const CGainObj& gain : device->GetCurrentSettings().outputGains)
         EXPECT_EQ(gain.flags & 1, 1) << "every output muted";
-    EXPECT_EQ(device->GetInfo().currentPreset, 2 | 0x80) << "the device keeps its current preset, marked changed";
+    EXPECT_EQ(device->GetInfo().currentPreset, 0);
     const std::vector<Sent> sent = Queue(*device);
     ASSERT_EQ(sent.size(), 11u);
     EXPECT_EQ(sent[0].command, DEVCMD_SET_PRESET_HEADER);

@@ -611,8 +611,6 @@ std::optional<std::vector<CEmuFrame>> CEmuQ5M::Answer(const CEmuFrame& request)
             if (size_t(length) == BlockSize(m_inputs, block)) {
                 Block(c, m_settings[size_t(preset)], m_inputs, block);
                 ++m_blocksWritten[size_t(preset)];
-                if (preset == 0)
-                    EmuMarkPresetChanged(m_info[kInfoCurrentPreset]);
             }
         }
         return std::nullopt;

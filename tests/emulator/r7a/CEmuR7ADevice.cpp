@@ -298,11 +298,8 @@ std::optional<std::vector<CEmuFrame>> CEmuR7ADevice::State::AnswerDevice(const C
         return answer();
     case kSetBlock:
         // {preset number, block, n, n bytes}
-        if (IsPresetNumber(first) && p.size() >= 12) {
+        if (IsPresetNumber(first) && p.size() >= 12)
             settings[size_t(first)].ReadBlock(second, p.data() + 12, p.size() - 12);
-            if (first == 0)
-                EmuMarkPresetChanged(info[kInfoCurrentPreset]);
-        }
         put(0);
         return answer();
     case kStorePreset:

@@ -275,11 +275,8 @@ std::optional<std::vector<CEmuFrame>> CEmuR7BDevice::Answer(State& s, const CEmu
         return std::nullopt;
     case kSetBlock:
         if (p.size() >= 12 && IsPreset(word(0)) && IsBlock(word(4)) &&
-            size_t(word(8)) == kBlockSizes[size_t(word(4))] && p.size() >= 12 + size_t(word(8))) {
+            size_t(word(8)) == kBlockSizes[size_t(word(4))] && p.size() >= 12 + size_t(word(8)))
             std::copy_n(p.begin() + 12, word(8), s.blocks[size_t(word(0))][size_t(word(4))].begin());
-            if (word(0) == 0)
-                EmuMarkPresetChanged(s.info[kRecordAt + kInfoCurrentPreset]);
-        }
         return std::nullopt;
     case kGetGpio:
         return std::vector{Frame(kGetGpio, std::vector<uint8_t>(s.gpio.begin(), s.gpio.end()))};

@@ -392,8 +392,6 @@ std::optional<std::vector<CEmuFrame>> CEmuR7CDevice::State::Answer(const CEmuFra
             Preset& target = presets[size_t(preset)];
             if (blocks) {
                 target.blocks[size_t(channel)] = std::move(body);
-                if (preset == 0)
-                    EmuMarkPresetChanged(info[kRecordAt + kCurrentPresetAt]);
             } else if (body.size() >= kLockRecordsSize + 4) {
                 const size_t o = size_t(channel - kInputs);
                 target.lockRecords[o].assign(body.begin(), body.begin() + kLockRecordsSize);

@@ -495,8 +495,6 @@ std::optional<std::vector<CEmuFrame>> CEmuX9::Answer(const CEmuFrame& request)
             const std::vector<uint8_t> data(p.begin() + 12, p.end());
             if (DecodeBlock(m_settings[size_t(preset)], block, data))
                 m_blocksWritten[size_t(preset)][size_t(block)] = data;
-            if (preset == 0)
-                EmuMarkPresetChanged(m_info[kInfoCurrentPreset], kNoPreset);
             if (preset > 0)
                 m_stored[size_t(preset - 1)] = 1;
         }

@@ -549,8 +549,6 @@ std::optional<std::vector<CEmuFrame>> CEmuZKN52::Answer(const CEmuFrame& request
         m_presets[size_t(preset)].blocks[size_t(block)].assign(p.begin() + 12, p.begin() + 12 + n);
         if (preset > 0)
             m_stored[size_t(preset - 1)] = 1;
-        else
-            EmuMarkPresetChanged(m_info[kCurrentPresetAt]);
         EmuPutInt32(reply.payload, 0);
         break;
     }
