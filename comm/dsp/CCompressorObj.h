@@ -50,4 +50,8 @@ protected:
     {
         return paramId == 2 ? kReportedAttack : paramId == 3 ? kReportedRelease : paramId;
     }
+    std::int32_t EditParam(std::int32_t paramId) const override
+    {
+        return paramId == kReportedAttack ? 2 : paramId == kReportedRelease ? 3 : paramId;
+    }
 };

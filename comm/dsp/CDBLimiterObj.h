@@ -74,6 +74,7 @@ protected:
     {
         return paramId == kAutoMode ? kReportedAutoMode : paramId;
     }
+    std::int32_t EditParam(std::int32_t paramId) const override { return Governing(paramId); }
 
 private:
     std::uint32_t Flags() const { return lock ? lock->flags : 0u; }

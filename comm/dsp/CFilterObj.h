@@ -95,6 +95,7 @@ protected:
     // CProcObj: gain, frequency and Q as a device holds them, within the type's ranges but not a lock record's
     // limits, and the type as it reports it.
     std::int32_t HeldParam(std::int32_t paramId) const override;
+    std::int32_t EditParam(std::int32_t paramId) const override { return Governing(paramId); }
 
 private:
     static constexpr std::int32_t kHeldGain = 10;

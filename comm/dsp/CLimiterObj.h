@@ -60,6 +60,7 @@ protected:
     {
         return paramId == kAutoMode ? kReportedAutoMode : paramId;
     }
+    std::int32_t EditParam(std::int32_t paramId) const override { return Governing(paramId); }
 
 private:
     // Parameters 0 to 5 carry a lock bit; the others are never locked nor editable.

@@ -95,6 +95,10 @@ protected:
     // parameter does more than limit it to what the block may hold answers an id of its own for it, whose store
     // limits it to that and moves no other field. The base and every parameter without such a rule: `paramId`.
     virtual std::int32_t HeldParam(std::int32_t paramId) const { return paramId; }
+    // The parameter through which StoreValue takes `paramId` as a user's edit: the id a device reports a field by
+    // (a band's type, a limiter's mode) stands for the field, whose edit rule it then follows, as when a link gives
+    // another channel the value a device reported. The base and every parameter reported by its own id: `paramId`.
+    virtual std::int32_t EditParam(std::int32_t paramId) const { return paramId; }
     // A copy of the whole block, lock records and maxLevel included: where IsValidWith tries a value. Every
     // block class gives its own.
     virtual std::unique_ptr<CProcObj> Clone() const = 0;

@@ -7,7 +7,6 @@
 #include "foundation/CParamAddress.h"
 #include "foundation/CParamValue.h"
 
-#include <algorithm>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -23,20 +22,6 @@ bool Holds(const CProcObj& block, const CParamValue& value)
     const CParamValue held = block.GetValue(value.GetAddress());
     return value.GetType() == PVT_HUNDREDTHS ? held.GetHundredths() == value.GetHundredths()
                                              : held.GetInt() == value.GetInt();
-}
-
-// The fields of `after` that `before` held otherwise, in the frame's order.
-std::vector<CParamValue> AlteredFields(const std::vector<SentField>& before, const std::vector<SentField>& after)
-{
-    std::vector<CParamValue> altered;
-    for (const SentField& field : after) {
-        const auto held = std::find_if(before.begin(), before.end(), [&](const SentField& was) {
-            return was.value.GetAddress() == field.value.GetAddress();
-        });
-        if (held == before.end() || !(held->value == field.value))
-            altered.push_back(field.value);
-    }
-    return altered;
 }
 
 } // namespace
@@ -134,27 +119,16 @@ std::vector<int> LinkedBySet(const Change& change, const CParamValue& value)
 }
 
 std::unique_ptr<CDeviceMessage> SetOnReached(const std::vector<int>& reached, const CParamValue& value,
-                                             ValueSource source, const CProcObj* block, const SetOnChannel& setOn,
+                                             ValueSource source, const SetOnChannel& setOn,
                                              const std::function<void(int)>& after)
 {
     const int channel = value.GetAddress().GetChannel();
-    // The addressed block's fields before the change, taken only where a linked channel is to take what it altered.
-    const bool carriesAltered = reached.size() > 1 && sent_block::LinkCarriesWholeFrame(block);
-    const std::vector<SentField> before =
-        carriesAltered ? sent_block::FrameBlock(block, value) : std::vector<SentField>{};
-    std::optional<std::vector<CParamValue>> altered;
     std::unique_ptr<CDeviceMessage> message;
     for (int c : reached) {
-        if (c == channel) {
+        if (c == channel)
             message = setOn(value, c, true, source);
-            if (carriesAltered)
-                altered = AlteredFields(before, sent_block::FrameBlock(block, value));
-        } else if (altered) {
-            for (const CParamValue& field : *altered)
-                setOn(field, c, false, ValueSource::Device);
-        } else {
-            setOn(value, c, false, source);
-        }
+        else
+            setOn(value, c, false, ValueSource::Edit);
         after(c);
     }
     return message;
