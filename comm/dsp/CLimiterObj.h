@@ -49,6 +49,7 @@ public:
     bool IsValid() const override;
     bool HoldsRanges() const override { return true; }
     void LimitToRange() override;
+    std::int32_t EditParam(std::int32_t paramId) const override { return Governing(paramId); }
 
 protected:
     // CProcObj
@@ -60,7 +61,6 @@ protected:
     {
         return paramId == kAutoMode ? kReportedAutoMode : paramId;
     }
-    std::int32_t EditParam(std::int32_t paramId) const override { return Governing(paramId); }
 
 private:
     // Parameters 0 to 5 carry a lock bit; the others are never locked nor editable.

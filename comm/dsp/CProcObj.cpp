@@ -7,18 +7,14 @@ std::unique_ptr<CDeviceMessage> CProcObj::SetValue(const CParamValue& value, boo
                                                    ValueSource source)
 {
     const CParamAddress& a = value.GetAddress();
-    const std::int32_t held = source == ValueSource::Device ? HeldParam(a.GetParamId()) : EditParam(a.GetParamId());
+    const std::int32_t held = source == ValueSource::Device ? HeldParam(a.GetParamId()) : a.GetParamId();
     const CParamValue taken = held == a.GetParamId()
                                   ? value
                                   : value.WithAddress(CParamAddress(a.GetDeviceKey(), a.GetChannel(), a.GetObjectType(),
                                                                     held, a.GetSubIndex(), a.GetExtra()));
     if (Refuses(taken))
         return nullptr;
-    std::unique_ptr<CDeviceMessage> message = StoreValue(taken, buildMessage, changes);
-    // A value told by a device's own id and taken as an edit moved the field the edit names, which the views show.
-    if (source == ValueSource::Edit && held != a.GetParamId())
-        Report(changes, a, held);
-    return message;
+    return StoreValue(taken, buildMessage, changes);
 }
 
 bool CProcObj::Refuses(const CParamValue& value) const

@@ -208,7 +208,8 @@ SetResult CQ5MDevice::SetValue(const CParamValue& value, bool sendToDevice, bool
         // (link_group::SetOnReached). Mute and polarity belong to each channel alone.
         const bool ownOnly = type == 0 && (a.GetParamId() == 1 || a.GetParamId() == 2);
         message = link_group::SetOnReached(
-            reached, value, SourceOf(sendToDevice),
+            reached, value, link_group::AddressedSource(*this, sendToDevice),
+            [this](const CParamAddress& on) { return FindBlock(on); },
             [&](const CParamValue& field, int c, bool addressed, ValueSource source) {
                 const CParamValue copy = link_group::OnChannel(field, c);
                 CProcObj* block = FindBlock(copy.GetAddress());

@@ -316,7 +316,8 @@ std::unique_ptr<CDeviceMessage> CR7ADevice::SetLinkedBlocks(const CParamValue& v
     // belong to each channel alone.
     const bool ownOnly = a.GetObjectType() == 0 && (a.GetParamId() == kMute || a.GetParamId() == kPolarity);
     std::unique_ptr<CDeviceMessage> message = link_group::SetOnReached(
-        ChannelsReached(value, sendToDevice), value, SourceOf(sendToDevice),
+        ChannelsReached(value, sendToDevice), value, link_group::AddressedSource(*this, sendToDevice),
+        [this](const CParamAddress& on) { return FindBlock(m_settings, on); },
         [&](const CParamValue& v, int c, bool addressed, ValueSource source) {
             return addressed || !ownOnly ? SetOnChannel(v, c, addressed, source) : nullptr;
         },
@@ -336,7 +337,8 @@ std::unique_ptr<CDeviceMessage> CR7ADevice::SetLinkedFilters(const CParamValue& 
     const bool couplesLimiter = sendToDevice && highPass && (a.GetParamId() == kFrequency || a.GetParamId() == kBypass);
     // Each linked channel takes the value through its own band (link_group::SetOnReached).
     return link_group::SetOnReached(
-        ChannelsReached(value, sendToDevice), value, SourceOf(sendToDevice),
+        ChannelsReached(value, sendToDevice), value, link_group::AddressedSource(*this, sendToDevice),
+        [this](const CParamAddress& on) { return FindBlock(m_settings, on); },
         [this](const CParamValue& v, int c, bool addressed, ValueSource source) {
             return SetOnChannel(v, c, addressed, source);
         },
@@ -377,7 +379,8 @@ std::unique_ptr<CDeviceMessage> CR7ADevice::SetLinkedLimiters(const CParamValue&
     }
     // Each linked channel takes the value through its own limiter (link_group::SetOnReached).
     return link_group::SetOnReached(
-        ChannelsReached(value, sendToDevice), value, SourceOf(sendToDevice),
+        ChannelsReached(value, sendToDevice), value, link_group::AddressedSource(*this, sendToDevice),
+        [this](const CParamAddress& on) { return FindBlock(m_settings, on); },
         [this](const CParamValue& v, int c, bool addressed, ValueSource source) {
             return SetOnChannel(v, c, addressed, source);
         },

@@ -278,7 +278,8 @@ std::unique_ptr<CDeviceMessage> CR7BDevice::SetLinked(const CParamValue& value, 
         sendToDevice && highPass && (a.GetParamId() == kFrequencyParam || a.GetParamId() == kOffParam);
     // Each linked channel takes the value through its own block (link_group::SetOnReached).
     std::unique_ptr<CDeviceMessage> message = link_group::SetOnReached(
-        ChannelsReached(value, sendToDevice, first, last), value, SourceOf(sendToDevice),
+        ChannelsReached(value, sendToDevice, first, last), value, link_group::AddressedSource(*this, sendToDevice),
+        [this](const CParamAddress& on) { return FindBlock(m_settings, on, GetInputCount()); },
         [this](const CParamValue& v, int c, bool addressed, ValueSource source) {
             return SetOnChannel(v, c, addressed, source);
         },

@@ -24,6 +24,18 @@ bool Holds(const CProcObj& block, const CParamValue& value)
                                              : held.GetInt() == value.GetInt();
 }
 
+// `value` named by the id through which an edit sets its field on the block `find` gives (CProcObj::EditParam): a
+// value the device reported by its own id, given as an edit, follows the field's edit rule.
+CParamValue AsEdit(const CParamValue& value, const FindBlock& find)
+{
+    const CParamAddress& a = value.GetAddress();
+    const CProcObj* block = find ? find(a) : nullptr;
+    const std::int32_t id = block != nullptr ? block->EditParam(a.GetParamId()) : a.GetParamId();
+    return id == a.GetParamId() ? value
+                                : value.WithAddress(CParamAddress(a.GetDeviceKey(), a.GetChannel(), a.GetObjectType(),
+                                                                  id, a.GetSubIndex(), a.GetExtra()));
+}
+
 } // namespace
 
 CParamAddress OnChannel(const CParamAddress& address, int channel)
@@ -119,16 +131,17 @@ std::vector<int> LinkedBySet(const Change& change, const CParamValue& value)
 }
 
 std::unique_ptr<CDeviceMessage> SetOnReached(const std::vector<int>& reached, const CParamValue& value,
-                                             ValueSource source, const SetOnChannel& setOn,
+                                             ValueSource source, const FindBlock& find, const SetOnChannel& setOn,
                                              const std::function<void(int)>& after)
 {
     const int channel = value.GetAddress().GetChannel();
+    const CParamValue edit = AsEdit(value, find);
     std::unique_ptr<CDeviceMessage> message;
     for (int c : reached) {
         if (c == channel)
-            message = setOn(value, c, true, source);
+            message = setOn(source == ValueSource::Edit ? edit : value, c, true, source);
         else
-            setOn(value, c, false, ValueSource::Edit);
+            setOn(edit, c, false, ValueSource::Edit);
         after(c);
     }
     return message;
@@ -139,6 +152,12 @@ bool FourInputLinkJoins(const CParamAddress& address)
     const int type = address.GetObjectType();
     const bool joined = type == 0 || type == 2 || type == 3 || type == 4 || type == 5 || type == 6;
     return joined && !(type == 0 && (address.GetParamId() == 1 || address.GetParamId() == 2));
+}
+
+ValueSource AddressedSource(const CDevice& device, bool sendToDevice)
+{
+    const CDevice::HandledFrame* frame = device.GetHandledFrame();
+    return sendToDevice || (frame != nullptr && frame->linkCopy) ? ValueSource::Edit : ValueSource::Device;
 }
 
 const CParamValue* MadeAtDevice(const CDevice& device, const CParamValue& value, bool sendToDevice)

@@ -107,15 +107,22 @@ using SetOnChannel =
 // edit of its own block (ValueSource::Edit), as the device's link gives it, for a user's set and for a change made at
 // the device alike: the block's own edit rule moves its other fields from where that channel holds them, so a band
 // given another type keeps its own gain, frequency and Q within the type's ranges (starting from the type's own Q),
-// whatever the type moved on the addressed band. UI thread.
+// whatever the type moved on the addressed band. A value told by the id a device reports a field by (a band's type
+// as reported) is given as an edit by the field's own id (CProcObj::EditParam on the block `find` gives), so that it
+// follows the field's edit rule. UI thread.
 std::unique_ptr<CDeviceMessage> SetOnReached(const std::vector<int>& reached, const CParamValue& value,
-                                             ValueSource source, const SetOnChannel& setOn,
+                                             ValueSource source, const FindBlock& find, const SetOnChannel& setOn,
                                              const std::function<void(int)>& after);
 
 // Whether the channel link of a family of the four-input shape (Q5M, X9) joins the block `address` names: gain,
 // delay, filters and crossovers, compressor and dynamic EQ, but not the gain block's mute and polarity, which belong
 // to each channel alone.
 bool FourInputLinkJoins(const CParamAddress& address);
+
+// How the addressed channel's block takes a change (SetOnReached's `source`): a user's edit, sent, follows the
+// block's edit rules, and so does what the device's link gives a channel of a waiting set taken again
+// (CDevice::HandledFrame::linkCopy); any other change not sent is what the device holds.
+ValueSource AddressedSource(const CDevice& device, bool sendToDevice);
 
 // `value` when a change of the device not sent to it is a value of a change made at the device (DeviceReport);
 // null otherwise.

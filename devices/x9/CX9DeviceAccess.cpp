@@ -219,7 +219,8 @@ SetResult CX9Device::SetObjectValue(const CParamValue& value, bool sendToDevice,
     auto setLinked = [&](const std::function<void(int)>& afterEach) {
         // Each linked channel takes the value through its own block (link_group::SetOnReached).
         message = link_group::SetOnReached(
-            ChannelsReached(value, sendToDevice), value, SourceOf(sendToDevice),
+            ChannelsReached(value, sendToDevice), value, link_group::AddressedSource(*this, sendToDevice),
+            [this](const CParamAddress& on) { return FindBlock(on); },
             [&](const CParamValue& field, int m, bool addressed, ValueSource source) {
                 const CParamValue copy = link_group::OnChannel(field, m);
                 CProcObj* block = FindBlock(copy.GetAddress());

@@ -387,7 +387,8 @@ SetResult CZKN52Device::SetObjectValue(const CParamValue& value, bool sendToDevi
                                     (param == kBypassParam || param == kFrequencyParam);
         // Each linked output takes the value through its own block (link_group::SetOnReached).
         message = link_group::SetOnReached(
-            reached, value, SourceOf(sendToDevice),
+            reached, value, link_group::AddressedSource(*this, sendToDevice),
+            [this](const CParamAddress& on) { return FindBlock(on); },
             [&](const CParamValue& field, int o, bool addressed, ValueSource source) {
                 const CParamValue onOutput = addressed ? field : link_group::OnChannel(field, o);
                 CProcObj* block = FindBlock(onOutput.GetAddress());

@@ -393,10 +393,12 @@ std::vector<uint8_t> EmuChannelAnswer(const Settings& s, int channel)
 std::optional<CEmuFrame> EmuApplyObjectSet(IEmuDspObjects& objects, const CEmuFrame& request);
 // The same set, made by a device that applies its own channel links: the set is made on the addressed channel and
 // then on every other channel `linked` names. The device writes the whole object the set's frame carries, and its
-// link carries every field the set altered on the addressed channel, as it carries a change made at the device's
-// panel, whatever field the frame names (a gain's or delay's frame names one, the others none): a linked channel
-// keeps the others and what its own lock byte keeps (bit 7 every field, bit 0 the gain or delay), and mute and
-// polarity, which belong to each channel. The matrices have no links. Answered as the addressed channel's set is.
+// link gives each linked channel the set's value through that channel's own object, as it gives it a change made at
+// the device's panel: a filter band the value a filter's frame tells (EmuGiveBandValue); another object every field
+// the set altered on the addressed channel, whatever field the frame names (a gain's or delay's frame names one, the
+// others none), a limiter switched to automatic mode starting from that mode's fields (EmuStartAutoMode). A linked
+// channel keeps the others and what its own lock byte keeps (bit 7 every field, bit 0 the gain or delay), and mute
+// and polarity, which belong to each channel. The matrices have no links. Answered as the addressed channel's set is.
 std::optional<CEmuFrame> EmuApplyLinkedObjectSet(IEmuDspObjects& objects, const CEmuFrame& request,
                                                  const std::function<bool(int channel)>& linked);
 // The object a set reaches on its channel, as it was before the set: what the set altered is what the link carries.
