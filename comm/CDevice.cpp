@@ -787,6 +787,9 @@ void CDevice::ApplyRecordsAgain(bool afterReport, std::vector<PendingChange> don
         // The device marks its preset for the set it takes, not for each field of the set's frame: a field the door
         // changes (a mute's frame carrying a gain a recall meanwhile put back) leaves the mark as the set leaves it.
         const bool markedBefore = IsPresetMarkedModified();
+        // The device's link gives the linked channels the set's value through their own blocks: a frame that alters
+        // the field whose change moves the others (a band's type) gives that field alone.
+        bool governed = false;
         for (const SentField& field : record.block) {
             const CParamAddress& a = field.value.GetAddress();
             const CParamValue before = GetValue(a);
@@ -817,11 +820,12 @@ void CDevice::ApplyRecordsAgain(bool afterReport, std::vector<PendingChange> don
                                                                 return std::find(channels.begin(), channels.end(),
                                                                                  channel) == channels.end();
                                                             })});
-            if (!alters)
+            if (!alters || governed)
                 continue;
+            governed = field.governs;
             for (int channel : channels) {
-                TakeAsHeld(field.value.WithAddress(CParamAddress(a.GetDeviceKey(), channel, a.GetObjectType(),
-                                                                 a.GetParamId(), a.GetSubIndex(), a.GetExtra())));
+                TakeAsLinkedCopy(field.value.WithAddress(CParamAddress(a.GetDeviceKey(), channel, a.GetObjectType(),
+                                                                       a.GetParamId(), a.GetSubIndex(), a.GetExtra())));
                 if (!*alive)
                     return;
             }
@@ -873,6 +877,23 @@ void CDevice::TakeAsHeld(const CParamValue& value)
 {
     if (m_owner != nullptr)
         m_owner->TakeDeviceValue(value);
+}
+
+void CDevice::TakeAsLinkedCopy(const CParamValue& value)
+{
+    HandledFrame own;
+    std::optional<HandledFrameScope> scope;
+    if (m_handledFrame == nullptr)
+        scope.emplace(*this, own);
+    HandledFrame& frame = *m_handledFrame;
+    const bool outerCopy = std::exchange(frame.linkCopy, true);
+    const bool outerMadeAtDevice = std::exchange(frame.madeAtDevice, false);
+    const std::shared_ptr<bool> alive = m_alive;
+    TakeAsHeld(value);
+    if (!*alive)
+        return;
+    frame.linkCopy = outerCopy;
+    frame.madeAtDevice = outerMadeAtDevice;
 }
 
 std::vector<CDevice::PendingAction> CDevice::PendingActionsOf(const CDeviceMessage&, bool& opaque)

@@ -73,12 +73,15 @@ enum class SetResult : std::uint8_t {
 // model at once, while the device takes the set under the links it holds before that message.
 // `from`: the field as the model held it before the user's value that made the frame was set (before the oldest
 // such value, where the frame replaced others in the queue); empty where the frame was made otherwise.
+// `governs`: the field whose change moves the block's others (a band's type): where the frame alters it, the device's
+// link gives the linked channels that field alone, through each channel's own block, and none of the fields it moved.
 struct SentField {
     CParamValue value;
     bool linked = false;
     bool altered = false;
     std::vector<int> linkedChannels{};
     CParamValue from{};
+    bool governs = false;
 };
 
 // Base of every device object of the system. It owns what all devices share:
@@ -421,6 +424,9 @@ public:
         bool recalled = false;
         // A further answer: the serial of the program's message the device did again (GetRepeatedSerial), else 0.
         std::uint64_t repeated = 0;
+        // The values taken meanwhile are what the device's link gives a linked channel of a waiting set applied
+        // again (TakeAsLinkedCopy): each channel takes its value through its own block, as an edit of it.
+        bool linkCopy = false;
     };
     // The context of the frame whose handler runs now; null outside a handler. UI thread.
     HandledFrame* GetHandledFrame() const { return m_handledFrame; }
@@ -868,6 +874,10 @@ private:
     // Takes `value` as the device holds it, through the model's one door (IDeviceHost::TakeDeviceValue); nothing
     // without an owner. UI thread, without the device mutex.
     void TakeAsHeld(const CParamValue& value);
+    // Takes `value`, which the device's link gives a channel linked with the one a waiting set names, through that
+    // channel's own block as an edit of it (HandledFrame::linkCopy), through the same door; it reaches no further
+    // channel. UI thread, without the device mutex.
+    void TakeAsLinkedCopy(const CParamValue& value);
     // The set the last answer retired, when `frame` repeats its answer: the device took the set again. UI thread.
     std::optional<PendingChange> SetDoneAgain(const CDeviceMessage& frame);
     // The slot the store or delete the last answer retired asked for, and whether it stored, when `frame` repeats

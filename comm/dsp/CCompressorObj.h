@@ -39,6 +39,10 @@ public:
     bool IsValid() const override;
     bool HoldsRanges() const override { return true; }
     void LimitToRange() override;
+    std::int32_t EditParam(std::int32_t paramId) const override
+    {
+        return paramId == kReportedAttack ? 2 : paramId == kReportedRelease ? 3 : paramId;
+    }
 
 protected:
     // CProcObj

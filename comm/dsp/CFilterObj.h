@@ -65,6 +65,8 @@ public:
     // The frequency as the device takes it: 1000 (10 Hz) or less goes out as 0.
     static std::int32_t WireFrequency(std::int32_t value) { return value <= 1000 ? 0 : value; }
 
+    std::int32_t EditParam(std::int32_t paramId) const override { return Governing(paramId); }
+
 protected:
     // CProcObj
     std::unique_ptr<CDeviceMessage> StoreValue(const CParamValue& value, bool buildMessage,

@@ -49,6 +49,7 @@ public:
     bool IsValid() const override;
     bool HoldsRanges() const override { return true; }
     void LimitToRange() override;
+    std::int32_t EditParam(std::int32_t paramId) const override { return Governing(paramId); }
 
 protected:
     // CProcObj

@@ -46,9 +46,15 @@ public:
     // whole-block read request. Other parameters the change moved are appended to `changes` when it is not null.
     // Only a value no limit can bring into range (a filter type no device knows) is refused: nothing is stored,
     // nothing appended, null returned. A block already out of range takes every value, so that it can be mended.
-    // A value from the device (`source`) is stored as HeldParam says.
+    // A value from the device (`source`) is stored as HeldParam says. A value told by the id a device reports a field
+    // by (a band's type as reported) is stored as reported, whatever `source` says.
     std::unique_ptr<CDeviceMessage> SetValue(const CParamValue& value, bool buildMessage, CParamChanges* changes,
                                              ValueSource source = ValueSource::Edit);
+    // The id through which a user's edit of the field `paramId` names is set: the id a device reports a field by (a
+    // band's type, a limiter's mode, a compressor's attack or release as reported) stands for the field, whose edit
+    // rule a value given it as an edit then follows, as the value a device's link gives another channel does. The
+    // base and every field reported by its own id: `paramId`.
+    virtual std::int32_t EditParam(std::int32_t paramId) const { return paramId; }
     // Whether SetValue would refuse `value`: a value no limit brings into range, while the block is within range.
     // The block does not change.
     bool Refuses(const CParamValue& value) const;

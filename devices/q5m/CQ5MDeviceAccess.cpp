@@ -11,7 +11,6 @@
 #include "devices/shared/SentBlock.h"
 #include "platform/CWnd.h"
 
-#include <optional>
 #include <vector>
 
 namespace {
@@ -205,11 +204,12 @@ SetResult CQ5MDevice::SetValue(const CParamValue& value, bool sendToDevice, bool
                                          .sent = &value,
                                          .madeAtDevice = link_group::MadeAtDevice(*this, value, sendToDevice),
                                          .find = [this](const CParamAddress& on) { return FindBlock(on); }});
-        // The addressed channel comes first; a band's linked channels take the fields the change altered there, as
-        // the device's link carries them (link_group::SetOnReached). Mute and polarity belong to each channel alone.
+        // The addressed channel comes first; each linked channel takes the value through its own block
+        // (link_group::SetOnReached). Mute and polarity belong to each channel alone.
         const bool ownOnly = type == 0 && (a.GetParamId() == 1 || a.GetParamId() == 2);
         message = link_group::SetOnReached(
-            reached, value, SourceOf(sendToDevice), type == 3 ? FindBlock(a) : nullptr,
+            reached, value, link_group::AddressedSource(*this, sendToDevice),
+            [this](const CParamAddress& on) { return FindBlock(on); },
             [&](const CParamValue& field, int c, bool addressed, ValueSource source) {
                 const CParamValue copy = link_group::OnChannel(field, c);
                 CProcObj* block = FindBlock(copy.GetAddress());

@@ -16,7 +16,6 @@
 
 #include <array>
 #include <mutex>
-#include <optional>
 #include <span>
 #include <vector>
 
@@ -313,16 +312,16 @@ std::unique_ptr<CDeviceMessage> CR7ADevice::SetOnChannel(const CParamValue& valu
 std::unique_ptr<CDeviceMessage> CR7ADevice::SetLinkedBlocks(const CParamValue& value, bool sendToDevice)
 {
     const CParamAddress& a = value.GetAddress();
-    const int channel = a.GetChannel();
-    std::unique_ptr<CDeviceMessage> message;
-    for (int c : ChannelsReached(value, sendToDevice)) {
-        // Mute and polarity belong to each channel alone.
-        if (c != channel && a.GetObjectType() == 0 && (a.GetParamId() == kMute || a.GetParamId() == kPolarity))
-            continue;
-        auto built = SetOnChannel(value, c, c == channel, SourceOf(sendToDevice));
-        if (c == channel)
-            message = std::move(built);
-    }
+    // Each linked channel takes the value through its own block (link_group::SetOnReached); mute and polarity
+    // belong to each channel alone.
+    const bool ownOnly = a.GetObjectType() == 0 && (a.GetParamId() == kMute || a.GetParamId() == kPolarity);
+    std::unique_ptr<CDeviceMessage> message = link_group::SetOnReached(
+        ChannelsReached(value, sendToDevice), value, link_group::AddressedSource(*this, sendToDevice),
+        [this](const CParamAddress& on) { return FindBlock(m_settings, on); },
+        [&](const CParamValue& v, int c, bool addressed, ValueSource source) {
+            return addressed || !ownOnly ? SetOnChannel(v, c, addressed, source) : nullptr;
+        },
+        [](int) {});
     if (a.GetObjectType() == 0 && a.GetParamId() == kGain && sendToDevice)
         SendGainReport();
     return message;
@@ -336,10 +335,10 @@ std::unique_ptr<CDeviceMessage> CR7ADevice::SetLinkedFilters(const CParamValue& 
     // The user's change of the high-pass filter takes the limiter along; the device's own change of it leaves the
     // limiter as the device holds it, which it reports itself.
     const bool couplesLimiter = sendToDevice && highPass && (a.GetParamId() == kFrequency || a.GetParamId() == kBypass);
-    // The linked channels take the fields the change altered on the addressed band, as the device's link carries
-    // them (link_group::SetOnReached).
+    // Each linked channel takes the value through its own band (link_group::SetOnReached).
     return link_group::SetOnReached(
-        ChannelsReached(value, sendToDevice), value, SourceOf(sendToDevice), FindBlock(m_settings, a),
+        ChannelsReached(value, sendToDevice), value, link_group::AddressedSource(*this, sendToDevice),
+        [this](const CParamAddress& on) { return FindBlock(m_settings, on); },
         [this](const CParamValue& v, int c, bool addressed, ValueSource source) {
             return SetOnChannel(v, c, addressed, source);
         },
@@ -378,13 +377,14 @@ std::unique_ptr<CDeviceMessage> CR7ADevice::SetLinkedLimiters(const CParamValue&
             ParamRouting::SetParamValue(attack, CParamChange{.sendToDevice = false});
         }
     }
-    std::unique_ptr<CDeviceMessage> message;
-    for (int c : ChannelsReached(value, sendToDevice)) {
-        auto built = SetOnChannel(value, c, c == channel, SourceOf(sendToDevice));
-        if (c == channel)
-            message = std::move(built);
-    }
-    return message;
+    // Each linked channel takes the value through its own limiter (link_group::SetOnReached).
+    return link_group::SetOnReached(
+        ChannelsReached(value, sendToDevice), value, link_group::AddressedSource(*this, sendToDevice),
+        [this](const CParamAddress& on) { return FindBlock(m_settings, on); },
+        [this](const CParamValue& v, int c, bool addressed, ValueSource source) {
+            return SetOnChannel(v, c, addressed, source);
+        },
+        [](int) {});
 }
 
 std::unique_ptr<CDeviceMessage> CR7ADevice::SetMatrixGain(const CParamValue& value, bool sendToDevice)

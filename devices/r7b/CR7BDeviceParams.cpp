@@ -18,7 +18,6 @@
 
 #include <array>
 #include <mutex>
-#include <optional>
 #include <vector>
 
 using namespace r7b;
@@ -277,11 +276,10 @@ std::unique_ptr<CDeviceMessage> CR7BDevice::SetLinked(const CParamValue& value, 
     // limiter as the device holds it, which it reports itself.
     const bool couplesLimiter =
         sendToDevice && highPass && (a.GetParamId() == kFrequencyParam || a.GetParamId() == kOffParam);
-    // A band's linked channels take the fields the change altered on the addressed band, as the device's link
-    // carries them (link_group::SetOnReached).
-    const CProcObj* band = a.GetObjectType() == kFilter ? FindBlock(m_settings, a, GetInputCount()) : nullptr;
+    // Each linked channel takes the value through its own block (link_group::SetOnReached).
     std::unique_ptr<CDeviceMessage> message = link_group::SetOnReached(
-        ChannelsReached(value, sendToDevice, first, last), value, SourceOf(sendToDevice), band,
+        ChannelsReached(value, sendToDevice, first, last), value, link_group::AddressedSource(*this, sendToDevice),
+        [this](const CParamAddress& on) { return FindBlock(m_settings, on, GetInputCount()); },
         [this](const CParamValue& v, int c, bool addressed, ValueSource source) {
             return SetOnChannel(v, c, addressed, source);
         },

@@ -7,7 +7,6 @@
 #include "foundation/CParamAddress.h"
 #include "foundation/CParamValue.h"
 
-#include <algorithm>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -25,18 +24,16 @@ bool Holds(const CProcObj& block, const CParamValue& value)
                                              : held.GetInt() == value.GetInt();
 }
 
-// The fields of `after` that `before` held otherwise, in the frame's order.
-std::vector<CParamValue> AlteredFields(const std::vector<SentField>& before, const std::vector<SentField>& after)
+// `value` named by the id through which an edit sets its field on the block `find` gives (CProcObj::EditParam): a
+// value the device reported by its own id, given as an edit, follows the field's edit rule.
+CParamValue AsEdit(const CParamValue& value, const FindBlock& find)
 {
-    std::vector<CParamValue> altered;
-    for (const SentField& field : after) {
-        const auto held = std::find_if(before.begin(), before.end(), [&](const SentField& was) {
-            return was.value.GetAddress() == field.value.GetAddress();
-        });
-        if (held == before.end() || !(held->value == field.value))
-            altered.push_back(field.value);
-    }
-    return altered;
+    const CParamAddress& a = value.GetAddress();
+    const CProcObj* block = find ? find(a) : nullptr;
+    const std::int32_t id = block != nullptr ? block->EditParam(a.GetParamId()) : a.GetParamId();
+    return id == a.GetParamId() ? value
+                                : value.WithAddress(CParamAddress(a.GetDeviceKey(), a.GetChannel(), a.GetObjectType(),
+                                                                  id, a.GetSubIndex(), a.GetExtra()));
 }
 
 } // namespace
@@ -134,27 +131,17 @@ std::vector<int> LinkedBySet(const Change& change, const CParamValue& value)
 }
 
 std::unique_ptr<CDeviceMessage> SetOnReached(const std::vector<int>& reached, const CParamValue& value,
-                                             ValueSource source, const CProcObj* block, const SetOnChannel& setOn,
+                                             ValueSource source, const FindBlock& find, const SetOnChannel& setOn,
                                              const std::function<void(int)>& after)
 {
     const int channel = value.GetAddress().GetChannel();
-    // The addressed block's fields before the change, taken only where a linked channel is to take what it altered.
-    const bool carriesAltered = reached.size() > 1 && sent_block::LinkCarriesWholeFrame(block);
-    const std::vector<SentField> before =
-        carriesAltered ? sent_block::FrameBlock(block, value) : std::vector<SentField>{};
-    std::optional<std::vector<CParamValue>> altered;
+    const CParamValue edit = AsEdit(value, find);
     std::unique_ptr<CDeviceMessage> message;
     for (int c : reached) {
-        if (c == channel) {
-            message = setOn(value, c, true, source);
-            if (carriesAltered)
-                altered = AlteredFields(before, sent_block::FrameBlock(block, value));
-        } else if (altered) {
-            for (const CParamValue& field : *altered)
-                setOn(field, c, false, ValueSource::Device);
-        } else {
-            setOn(value, c, false, source);
-        }
+        if (c == channel)
+            message = setOn(source == ValueSource::Edit ? edit : value, c, true, source);
+        else
+            setOn(edit, c, false, ValueSource::Edit);
         after(c);
     }
     return message;
@@ -165,6 +152,12 @@ bool FourInputLinkJoins(const CParamAddress& address)
     const int type = address.GetObjectType();
     const bool joined = type == 0 || type == 2 || type == 3 || type == 4 || type == 5 || type == 6;
     return joined && !(type == 0 && (address.GetParamId() == 1 || address.GetParamId() == 2));
+}
+
+ValueSource AddressedSource(const CDevice& device, bool sendToDevice)
+{
+    const CDevice::HandledFrame* frame = device.GetHandledFrame();
+    return sendToDevice || (frame != nullptr && frame->linkCopy) ? ValueSource::Edit : ValueSource::Device;
 }
 
 const CParamValue* MadeAtDevice(const CDevice& device, const CParamValue& value, bool sendToDevice)

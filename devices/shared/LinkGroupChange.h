@@ -102,25 +102,27 @@ std::vector<int> LinkedBySet(const Change& change, const CParamValue& value);
 using SetOnChannel =
     std::function<std::unique_ptr<CDeviceMessage>(const CParamValue&, int channel, bool addressed, ValueSource source)>;
 // Sets a change on the channels `reached` (the addressed one first, as ChannelsReached gives them) through `setOn`,
-// calling `after` with each channel once it is set; returns the addressed channel's message. `block` is the
-// addressed channel's block of the value where the device's link carries what the change altered there, null where
-// the linked channels take the change itself. The device writes the whole block a set's frame carries, and its link
-// carries every field the frame altered there, each as the device holds it; so does its link with a change made at
-// the device, whose report names the fields one by one. So where the block's frame carries it whole
-// (sent_block::LinkCarriesWholeFrame), the linked channels take the fields the change altered on the addressed
-// channel, as the device holds them, not the value through the linked block's own edit rule: a band's type change
-// carries the Q the addressed band was started from and the frequency its new type's range moved (which a report's
-// own frequency field, coming after the type, then finds the addressed band holding already), and a linked band
-// whose addressed band kept its Q keeps its own. Otherwise each linked channel takes the change itself with `source`.
-// UI thread.
+// calling `after` with each channel once it is set; returns the addressed channel's message. The addressed channel
+// takes the value with `source`; each linked channel takes a copy of the value itself, the channel replaced, as an
+// edit of its own block (ValueSource::Edit), as the device's link gives it, for a user's set and for a change made at
+// the device alike: the block's own edit rule moves its other fields from where that channel holds them, so a band
+// given another type keeps its own gain, frequency and Q within the type's ranges (starting from the type's own Q),
+// whatever the type moved on the addressed band. A value told by the id a device reports a field by (a band's type
+// as reported) is given as an edit by the field's own id (CProcObj::EditParam on the block `find` gives), so that it
+// follows the field's edit rule. UI thread.
 std::unique_ptr<CDeviceMessage> SetOnReached(const std::vector<int>& reached, const CParamValue& value,
-                                             ValueSource source, const CProcObj* block, const SetOnChannel& setOn,
+                                             ValueSource source, const FindBlock& find, const SetOnChannel& setOn,
                                              const std::function<void(int)>& after);
 
 // Whether the channel link of a family of the four-input shape (Q5M, X9) joins the block `address` names: gain,
 // delay, filters and crossovers, compressor and dynamic EQ, but not the gain block's mute and polarity, which belong
 // to each channel alone.
 bool FourInputLinkJoins(const CParamAddress& address);
+
+// How the addressed channel's block takes a change (SetOnReached's `source`): a user's edit, sent, follows the
+// block's edit rules, and so does what the device's link gives a channel of a waiting set taken again
+// (CDevice::HandledFrame::linkCopy); any other change not sent is what the device holds.
+ValueSource AddressedSource(const CDevice& device, bool sendToDevice);
 
 // `value` when a change of the device not sent to it is a value of a change made at the device (DeviceReport);
 // null otherwise.

@@ -24,6 +24,8 @@ namespace {
 // which leads.
 struct Carried {
     std::span<const std::int32_t> params;
+    // The leading field governs the others (SentField::governs): the device's link gives it alone where it alters.
+    bool leadGoverns = false;
 };
 
 Carried CarriedParams(const CProcObj& block)
@@ -35,7 +37,8 @@ Carried CarriedParams(const CProcObj& block)
     static constexpr std::array<std::int32_t, 3> kDelay{0, 1, 2};
     // The type, which limits the others to its ranges, then gain, frequency, Q, bypass and the lock byte. Taken again
     // as the device holds them, the type moves no other field: the Q a user's type change started the band from is
-    // the frame's own, which it alters where the device held another, and the device's link carries it so.
+    // the frame's own, which it alters where the device held another. The device's link gives a linked band the type
+    // alone where the frame alters it, which the linked band's own rule takes from its own fields.
     static constexpr std::array<std::int32_t, 6> kFilter{4, 1, 2, 3, 5, 6};
     // The automatic mode as the device reports it (the mode alone: the frame carries the fields a switch reset),
     // then threshold, attack, release, clip threshold, clip release and the lock byte.
@@ -66,7 +69,7 @@ Carried CarriedParams(const CProcObj& block)
     if (dynamic_cast<const CFilterDynObj*>(&block) != nullptr)
         return {};
     if (dynamic_cast<const CFilterObj*>(&block) != nullptr)
-        return {kFilter};
+        return {kFilter, true};
     if (dynamic_cast<const CLimiterObj*>(&block) != nullptr)
         return {kLimiter};
     if (dynamic_cast<const CDBLimiterObj*>(&block) != nullptr)
@@ -111,7 +114,10 @@ std::vector<SentField> FrameBlock(const CProcObj* block, const CParamValue& valu
         if (held.GetType() == 0)
             continue;
         named = named || param == own;
-        fields.push_back({.value = std::move(held), .linked = true, .altered = param == own});
+        fields.push_back({.value = std::move(held),
+                          .linked = true,
+                          .altered = param == own,
+                          .governs = frame.leadGoverns && param == frame.params.front()});
     }
     if (!named) {
         CParamValue held = field(own);

@@ -217,10 +217,10 @@ SetResult CX9Device::SetObjectValue(const CParamValue& value, bool sendToDevice,
     // Linked channels change only in this copy: the device applies its own links, to a change it is sent and to one
     // made at the device alike. Mute and phase stay per channel.
     auto setLinked = [&](const std::function<void(int)>& afterEach) {
-        // A band's linked channels take the fields the change altered on the addressed band, as the device's link
-        // carries them (link_group::SetOnReached).
+        // Each linked channel takes the value through its own block (link_group::SetOnReached).
         message = link_group::SetOnReached(
-            ChannelsReached(value, sendToDevice), value, SourceOf(sendToDevice), type == 3 ? FindBlock(a) : nullptr,
+            ChannelsReached(value, sendToDevice), value, link_group::AddressedSource(*this, sendToDevice),
+            [this](const CParamAddress& on) { return FindBlock(on); },
             [&](const CParamValue& field, int m, bool addressed, ValueSource source) {
                 const CParamValue copy = link_group::OnChannel(field, m);
                 CProcObj* block = FindBlock(copy.GetAddress());

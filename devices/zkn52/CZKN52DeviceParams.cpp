@@ -385,10 +385,10 @@ SetResult CZKN52Device::SetObjectValue(const CParamValue& value, bool sendToDevi
         // the limiter as the device holds it, which it reports itself.
         const bool couplesLimiter = sendToDevice && type == kFilter && a.GetSubIndex() == CZKN52Settings::kHighPass &&
                                     (param == kBypassParam || param == kFrequencyParam);
-        // A band's linked outputs take the fields the change altered on the addressed band, as the device's link
-        // carries them (link_group::SetOnReached).
+        // Each linked output takes the value through its own block (link_group::SetOnReached).
         message = link_group::SetOnReached(
-            reached, value, SourceOf(sendToDevice), type == kFilter ? FindBlock(a) : nullptr,
+            reached, value, link_group::AddressedSource(*this, sendToDevice),
+            [this](const CParamAddress& on) { return FindBlock(on); },
             [&](const CParamValue& field, int o, bool addressed, ValueSource source) {
                 const CParamValue onOutput = addressed ? field : link_group::OnChannel(field, o);
                 CProcObj* block = FindBlock(onOutput.GetAddress());

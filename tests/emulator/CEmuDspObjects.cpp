@@ -397,10 +397,7 @@ bool TakeAltered(const std::optional<Object>& before, const Object* after, Objec
 {
     if (!before || after == nullptr || to == nullptr)
         return false;
-    if constexpr (std::is_same_v<Object, EmuFilter>) {
-        EmuCarryAltered<&EmuFilter::frequency, &EmuFilter::gain, &EmuFilter::q, &EmuFilter::type, &EmuFilter::bypass>(
-            *before, *after, *to);
-    } else if constexpr (std::is_same_v<Object, EmuLimiter>) {
+    if constexpr (std::is_same_v<Object, EmuLimiter>) {
         EmuCarryAltered<&EmuLimiter::threshold, &EmuLimiter::attack, &EmuLimiter::releaseFactor,
                         &EmuLimiter::clipThreshold, &EmuLimiter::clipReleaseFactor, &EmuLimiter::autoMode>(*before,
                                                                                                            *after, *to);
@@ -503,12 +500,13 @@ void EmuApplyOnLinked(IEmuDspObjects& from, int channel, IEmuDspObjects& to, int
         const std::optional<EmuFilter> ownFilter = Held(filter);
         const std::optional<EmuLimiter> ownLimiter = Held(limiter);
         bool carried = false;
-        if (filter != nullptr) {
-            carried = TakeAltered(before.filter, SetFilter(from, channel, request), filter);
-            // A band given another type ends within its ranges, on a linked channel too.
-            if (carried && ownFilter && filter->type != ownFilter->type)
-                EmuKeepWithinType(*filter);
-        } else if (limiter != nullptr)
+        const EmuFilter* setBand = filter != nullptr ? SetFilter(from, channel, request) : nullptr;
+        if (filter != nullptr && before.filter && setBand != nullptr) {
+            // The link gives the band the set's value through the band's own rule, and keeps what its lock keeps.
+            EmuGiveBandValue(*before.filter, *setBand, *filter);
+            break;
+        }
+        if (limiter != nullptr)
             carried = TakeAltered(before.limiter, from.Limiter(channel), limiter);
         else if (request.subIndex == kTypeCompressor)
             carried = TakeAltered(before.compressor, from.Compressor(channel), to.Compressor(member));
@@ -522,8 +520,13 @@ void EmuApplyOnLinked(IEmuDspObjects& from, int channel, IEmuDspObjects& to, int
         }
         if (ownFilter)
             KeepLocked(*ownFilter, *filter);
-        if (ownLimiter)
+        if (ownLimiter) {
             KeepLocked(*ownLimiter, *limiter);
+            // A limiter switched to automatic mode by its own rule starts its release factors and clip threshold
+            // from their defaults, as the addressed limiter's did.
+            if (carried && limiter->autoMode == 1 && before.limiter->autoMode != 1)
+                EmuStartAutoMode(*limiter);
+        }
         break;
     }
     }

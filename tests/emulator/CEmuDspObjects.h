@@ -107,6 +107,65 @@ void EmuKeepWithinType(Filter& f)
     f.q = clamp(f.q, shelf || pass ? 25 : type == 6 ? 1 : 40, shelf ? 200 : pass ? 300 : type == 6 ? 179 : 12800);
 }
 
+// A band given another type, as the band's own rule takes it: the shelves and the high- and low-pass filters (1 to 4)
+// start from Q 70, the phase filter (6) from 90 and a band leaving the phase filter from 300; then the band ends within
+// the new type's ranges (EmuKeepWithinType).
+template <class Filter>
+void EmuGiveType(Filter& f, uint8_t type)
+{
+    if (type != f.type) {
+        if (type >= 1 && type <= 4)
+            f.q = 70;
+        else if (type == 6)
+            f.q = 90;
+        else if (f.type == 6)
+            f.q = 300;
+    }
+    f.type = type;
+    EmuKeepWithinType(f);
+}
+
+// What a device's link gives the linked band `to` of a set that took the addressed band from `before` to `after`.
+// The link gives a linked channel the set's value through that channel's own band, as the band takes a value set on
+// it; a filter's frame names no field, so the value is told by what the frame alters: a band's type is the one field
+// whose change moves others (its Q, and a frequency or gain out of the new type's ranges), so a frame that alters the
+// type gives the type alone, through the linked band's own rule (EmuGiveType), and the linked band keeps its gain,
+// frequency and Q within the type's ranges from its own. Any other frame gives each field it alters (a user's
+// change alters one), kept within the linked band's type. A field `to`'s lock byte keeps (bit 7 every field; bit 0
+// gain, 1 frequency, 2 Q, 3 type, 4 bypass) it keeps whole; the lock byte is the band's own.
+template <class Filter>
+void EmuGiveBandValue(const Filter& before, const Filter& after, Filter& to)
+{
+    const auto keeps = [&to](unsigned bit) { return (to.lock & (0x80u | bit)) != 0; };
+    if (after.type != before.type) {
+        if (!keeps(0x08))
+            EmuGiveType(to, after.type);
+        return;
+    }
+    // Each field is limited as the band's own set of it limits it: to the band's type, the other fields untouched.
+    const auto give = [&](auto field, unsigned bit) {
+        if (before.*field == after.*field || keeps(bit))
+            return;
+        Filter limited = to;
+        limited.*field = after.*field;
+        EmuKeepWithinType(limited);
+        to.*field = limited.*field;
+    };
+    give(&Filter::gain, 0x01);
+    give(&Filter::frequency, 0x02);
+    give(&Filter::q, 0x04);
+    give(&Filter::bypass, 0x10);
+}
+
+// A limiter switched to automatic mode, as the limiter's own rule takes the switch: both release factors 16 and the
+// clip threshold 400.
+template <class Limiter>
+void EmuStartAutoMode(Limiter& l)
+{
+    l.releaseFactor = l.clipReleaseFactor = 16;
+    l.clipThreshold = 400;
+}
+
 // Object types as the device names them in object frames (the frame's sub-index).
 namespace emu_dsp {
 constexpr int32_t kTypeGain = 0;
@@ -334,10 +393,12 @@ std::vector<uint8_t> EmuChannelAnswer(const Settings& s, int channel)
 std::optional<CEmuFrame> EmuApplyObjectSet(IEmuDspObjects& objects, const CEmuFrame& request);
 // The same set, made by a device that applies its own channel links: the set is made on the addressed channel and
 // then on every other channel `linked` names. The device writes the whole object the set's frame carries, and its
-// link carries every field the set altered on the addressed channel, as it carries a change made at the device's
-// panel, whatever field the frame names (a gain's or delay's frame names one, the others none): a linked channel
-// keeps the others and what its own lock byte keeps (bit 7 every field, bit 0 the gain or delay), and mute and
-// polarity, which belong to each channel. The matrices have no links. Answered as the addressed channel's set is.
+// link gives each linked channel the set's value through that channel's own object, as it gives it a change made at
+// the device's panel: a filter band the value a filter's frame tells (EmuGiveBandValue); another object every field
+// the set altered on the addressed channel, whatever field the frame names (a gain's or delay's frame names one, the
+// others none), a limiter switched to automatic mode starting from that mode's fields (EmuStartAutoMode). A linked
+// channel keeps the others and what its own lock byte keeps (bit 7 every field, bit 0 the gain or delay), and mute
+// and polarity, which belong to each channel. The matrices have no links. Answered as the addressed channel's set is.
 std::optional<CEmuFrame> EmuApplyLinkedObjectSet(IEmuDspObjects& objects, const CEmuFrame& request,
                                                  const std::function<bool(int channel)>& linked);
 // The object a set reaches on its channel, as it was before the set: what the set altered is what the link carries.

@@ -129,11 +129,11 @@ TEST_F(Q5MAccessTest, LinkedChannelsFollowWithoutFramesOfTheirOwn)
     EXPECT_EQ(device->GetCurrentSettings().gains[2].flags & 1, 0) << "mutes are not linked";
 }
 
-// The linked band takes what the type altered on the addressed band, as the device's link carries it.
-TEST_F(Q5MAccessTest, ABandTypeGivesTheLinkedBandWhatItAlteredOnTheAddressedBand)
+// The linked band takes the type through its own rule, as the device's link gives it.
+TEST_F(Q5MAccessTest, ABandTypeReachesTheLinkedBandThroughItsOwnRule)
 {
     CQ5MDevice* device = nullptr;
-    linked_band_type::ExpectTheLinkedBandTakesWhatTheTypeAltered(
+    linked_band_type::ExpectTheLinkedBandTakesTheTypeThroughItsOwnRule(
         [&] {
             device = Add(201);
             device->GetCurrentHeader().linkMasks[1] = 0x6;
@@ -141,7 +141,7 @@ TEST_F(Q5MAccessTest, ABandTypeGivesTheLinkedBandWhatItAlteredOnTheAddressedBand
             return linked_band_type::Bands{device->GetCurrentSettings().InputBand(1, 0),
                                            device->GetCurrentSettings().InputBand(2, 0)};
         },
-        [&] { Set(CParamValue(CParamAddress(device->GetKey(), 1, 3, 4, 0, 0), FT_HIGH_SHELF, PVT_INDEX)); });
+        [&](std::int32_t type) { Set(CParamValue(CParamAddress(device->GetKey(), 1, 3, 4, 0, 0), type, PVT_INDEX)); });
 }
 
 TEST_F(Q5MAccessTest, BypassAllEqVisitsTheChannelsBandsAndRestoresOnlyThoseItBypassed)

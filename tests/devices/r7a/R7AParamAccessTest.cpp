@@ -292,7 +292,8 @@ const std::vector<ChangeCase>& Cases()
          {{4, 4, 0}, {4, 3, 0}},
          true},
         // The device writes the band its frame carries and its link carries every field that altered there.
-        {"BandTypeGivesTheLinkedBandTheFrequencyAndQItsTypeMovedOnTheAddressedBand",
+        // The device's link gives the linked band the type through the band's own rule.
+        {"BandTypeLeavesTheLinkedBandTheFrequencyItsTypeHoldsWhereTheAddressedBandsMoved",
          [](R7ADeviceTest& t) {
              LinkOutputs45(t);
              S(t).OutputPeq(4, 0) = BandOf(FT_PARAMETRIC, 3000, 60);
@@ -301,15 +302,14 @@ const std::vector<ChangeCase>& Cases()
          OutputBandType(8, 0, FT_HIGH_SHELF),
          true,
          [](R7ADeviceTest& t) {
-             for (int o : {4, 5}) {
-                 EXPECT_EQ(S(t).OutputPeq(o, 0).type, FT_HIGH_SHELF) << "output " << o;
-                 EXPECT_EQ(S(t).OutputPeq(o, 0).frequency, 10000) << "output " << o;
-                 EXPECT_EQ(S(t).OutputPeq(o, 0).q, 70) << "output " << o;
-             }
+             EXPECT_EQ(S(t).OutputPeq(4, 0).frequency, 10000);
+             EXPECT_EQ(S(t).OutputPeq(5, 0).type, FT_HIGH_SHELF);
+             EXPECT_EQ(S(t).OutputPeq(5, 0).frequency, 17400);
+             EXPECT_EQ(S(t).OutputPeq(5, 0).q, 70);
          },
          {{8, 3, 0}},
          true},
-        {"BandTypeLeavesTheLinkedBandsQWhereTheAddressedBandKeptItsQ",
+        {"BandTypeStartsTheLinkedBandFromTheTypesQWhereTheAddressedBandKeptItsQ",
          [](R7ADeviceTest& t) {
              LinkOutputs45(t);
              S(t).OutputPeq(4, 0) = BandOf(FT_LOW_SHELF, 20000, 70);
@@ -320,7 +320,24 @@ const std::vector<ChangeCase>& Cases()
          [](R7ADeviceTest& t) {
              EXPECT_EQ(S(t).OutputPeq(5, 0).type, FT_HIGH_SHELF);
              EXPECT_EQ(S(t).OutputPeq(5, 0).frequency, 17400);
-             EXPECT_EQ(S(t).OutputPeq(5, 0).q, 76);
+             EXPECT_EQ(S(t).OutputPeq(5, 0).q, 70);
+         },
+         {{8, 3, 0}},
+         true},
+        {"BandTypeLeavesTheLinkedBandItsOwnGainWhereTheTypeMovedTheAddressedBandsGain",
+         [](R7ADeviceTest& t) {
+             LinkOutputs45(t);
+             S(t).OutputPeq(4, 0) = BandOf(FT_PARAMETRIC, 17400, 76);
+             S(t).OutputPeq(4, 0).gain = -2500;
+             S(t).OutputPeq(5, 0) = BandOf(FT_NOTCH, 3000, 60);
+             S(t).OutputPeq(5, 0).gain = 100;
+         },
+         OutputBandType(8, 0, FT_HIGH_PASS),
+         true,
+         [](R7ADeviceTest& t) {
+             EXPECT_EQ(S(t).OutputPeq(4, 0).gain, -1500);
+             EXPECT_EQ(S(t).OutputPeq(5, 0).type, FT_HIGH_PASS);
+             EXPECT_EQ(S(t).OutputPeq(5, 0).gain, 100);
          },
          {{8, 3, 0}},
          true},

@@ -6,10 +6,13 @@
 #include "devices/r7b/R7BParameterBlocks.h"
 #include "devices/wall/CW3LDevice.h"
 #include "tests/core/GoldenBytes.h"
+#include "tests/devices/shared/LinkedBandTypeCases.h"
 
 #include <boost/endian/conversion.hpp>
 
+#include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -113,6 +116,26 @@ TEST(R7BParamChangeTest, ChangesReachTheirBlockTheLinkedChannelsAndTheDevice)
         c.check(t);
         EXPECT_EQ(t.TakeQueue(*t.device).size(), c.framesQueued) << c.what;
     }
+}
+
+// Outputs 2 and 3 linked with unlike band 6 blocks, as a recall of a slot that links them leaves them: a type
+// given to output 3's band reaches output 2's through its own rule, as the device's link gives it.
+TEST(R7BParamChangeTest, ABandTypeReachesTheLinkedBandThroughItsOwnRule)
+{
+    std::optional<R7BSystem> system;
+    constexpr int kOutput2 = 9, kOutput3 = 10, kBand = 6;
+    linked_band_type::ExpectTheLinkedBandTakesTheTypeThroughItsOwnRule(
+        [&] {
+            system.reset();
+            system.emplace();
+            system->Link({kOutput2, kOutput3});
+            CR7BSettings& s = system->device->m_settings;
+            return linked_band_type::Bands{s.OutputPeq(kOutput3 - CR7BSettings::kInputs, kBand),
+                                           s.OutputPeq(kOutput2 - CR7BSettings::kInputs, kBand)};
+        },
+        [&](std::int32_t type) {
+            system->Set(CParamValue(CParamAddress(R7BSystem::kKey, kOutput3, 3, 4, kBand, 0), type, PVT_INDEX));
+        });
 }
 
 TEST_F(R7BDeviceTest, BypassAllEQLeavesBypassedAndLockedBandsAndRestoresExactlyTheOthers)

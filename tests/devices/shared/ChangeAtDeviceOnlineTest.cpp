@@ -14,7 +14,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstdint>
 #include <utility>
 #include <vector>
@@ -139,7 +138,8 @@ TEST_P(ChangeAtDeviceOnlineTest, ALinkedOutputThatLocksTheGainKeepsIt)
 
 // A limiter switched to automatic mode at the device's panel. The program's own switch resets the release and clip
 // fields and, on some families, takes the attack from the high-pass filter; the device tells the block it holds
-// instead, which the model takes whole on the output it names, and its link gives the partner the mode alone.
+// instead, which the model takes whole on the output it names. Its link gives the partner the mode through the
+// partner's own limiter, whose switch starts the clip threshold from automatic mode's.
 TEST_P(ChangeAtDeviceOnlineTest, ALimiterSwitchedToAutomaticModeKeepsTheFieldsTheDeviceReports)
 {
     CDevice* device = ReadDevice();
@@ -168,7 +168,7 @@ TEST_P(ChangeAtDeviceOnlineTest, ALimiterSwitchedToAutomaticModeKeepsTheFieldsTh
     ChangeAtPanel(*device, changed, {"automatic mode", Where::LinkedOutput, 4, 5, PVT_BOOL, 1});
     EXPECT_EQ(ParamRouting::GetParamValue(limiter(partner, 5)).GetInt(), 1) << "the device's link carries the mode";
     EXPECT_EQ(ParamRouting::GetParamValue(limiter(changed, 3)).GetHundredths(), clip);
-    EXPECT_EQ(ParamRouting::GetParamValue(limiter(partner, 3)).GetHundredths(), partnerClip);
+    EXPECT_EQ(ParamRouting::GetParamValue(limiter(partner, 3)).GetHundredths(), 400);
     EXPECT_EQ(ParamRouting::GetParamValue(limiter(changed, 1)).GetInt(), attack);
     EXPECT_EQ(ParamRouting::GetParamValue(limiter(partner, 1)).GetInt(), partnerAttack);
     ExpectModelHoldsDevice(family, *device, online.emulator, *emulated, Compared::Current);
@@ -176,8 +176,7 @@ TEST_P(ChangeAtDeviceOnlineTest, ALimiterSwitchedToAutomaticModeKeepsTheFieldsTh
 
 // An EQ band of a linked output made a high-pass filter at the device's panel. The program's own type change starts
 // the band from the new type's Q; the device keeps every field it can within the new type's ranges, and its link
-// carries to the partner what the change altered (the type, not a Q it left), the partner's band then kept within
-// the type's ranges as well.
+// gives the partner the type through the partner's own band, which starts from the type's Q.
 TEST_P(ChangeAtDeviceOnlineTest, ABandGivenAnotherTypeKeepsTheQsTheDeviceLeft)
 {
     CDevice* device = ReadDevice();
@@ -186,14 +185,14 @@ TEST_P(ChangeAtDeviceOnlineTest, ABandGivenAnotherTypeKeepsTheQsTheDeviceLeft)
     const int partner = LinkedOutput(*device, 1);
     const auto number = [](const CParamAddress& address) { return ParamRouting::GetParamValue(address).GetInt(); };
     // A band whose Qs the held settings give the two outputs apart, the changed one's within the high-pass range.
-    constexpr std::int32_t kHighPass = 3, kLowestQ = 25, kHighestQ = 300;
+    constexpr std::int32_t kHighPass = 3, kLowestQ = 25, kHighestQ = 300, kHighPassQ = 70;
     for (int b = 0; b < 8; ++b) {
         const auto band = [&](int channel, int param) {
             return CParamAddress(device->GetKey(), channel, 3, param, b, 0);
         };
         const std::int32_t q = number(band(changed, 3)), partnerQ = number(band(partner, 3));
         if (ParamRouting::GetParamValue(band(changed, 4)).GetType() == 0 || number(band(changed, 4)) == kHighPass ||
-            q == partnerQ || q < kLowestQ || q > kHighestQ)
+            number(band(partner, 4)) == kHighPass || q == partnerQ || q < kLowestQ || q > kHighestQ || q == kHighPassQ)
             continue;
         ASSERT_TRUE(played->ChangeAtPanel(changed, 3, 4, kHighPass, b));
         ASSERT_TRUE(FamilyOnline::RunUntil([&] { return number(band(changed, 4)) == kHighPass; }))
@@ -201,18 +200,17 @@ TEST_P(ChangeAtDeviceOnlineTest, ABandGivenAnotherTypeKeepsTheQsTheDeviceLeft)
         ASSERT_TRUE(online.Settle());
         EXPECT_EQ(number(band(partner, 4)), kHighPass) << "the device's link carries the type";
         EXPECT_EQ(number(band(changed, 3)), q);
-        EXPECT_EQ(number(band(partner, 3)), std::clamp(partnerQ, kLowestQ, kHighestQ));
+        EXPECT_EQ(number(band(partner, 3)), kHighPassQ);
         ExpectModelHoldsDevice(family, *device, online.emulator, *emulated, Compared::Current);
         return;
     }
     GTEST_SKIP() << family.name << "'s held settings give the linked outputs' bands one Q";
 }
 
-// An EQ band of a linked output made a high shelf at the device's panel, its frequency below the shelf's range. The
-// device moves the frequency up into the range, and its link carries the moved frequency to the partner along with
-// the type, as it carries every field the change altered. The report names the type first, which moves the model's
-// frequency as well, so that the report's frequency is one the model already holds; the partner takes it all the same.
-TEST_P(ChangeAtDeviceOnlineTest, ABandMadeAHighShelfCarriesTheFrequencyItsRangeMoved)
+// An EQ band of a linked output made a high shelf at the device's panel, its frequency below the shelf's range, the
+// partner's within it. The device moves the frequency up into the range; its link gives the partner the type
+// through the partner's own band, which keeps its own frequency, not the one the type moved on the changed band.
+TEST_P(ChangeAtDeviceOnlineTest, ABandMadeAHighShelfLeavesThePartnerItsOwnFrequency)
 {
     CDevice* device = ReadDevice();
     ASSERT_NE(device, nullptr) << "the device was never found and read";
@@ -225,19 +223,22 @@ TEST_P(ChangeAtDeviceOnlineTest, ABandMadeAHighShelfCarriesTheFrequencyItsRangeM
             return CParamAddress(device->GetKey(), channel, 3, param, b, 0);
         };
         if (ParamRouting::GetParamValue(band(changed, 4)).GetType() == 0 || number(band(changed, 4)) == kHighShelf ||
-            number(band(changed, 2)) >= kLowestShelfFrequency || number(band(partner, 2)) == kLowestShelfFrequency)
+            number(band(changed, 2)) >= kLowestShelfFrequency || number(band(partner, 2)) <= kLowestShelfFrequency ||
+            ParamRouting::IsParamLocked(band(partner, 4)))
             continue;
+        const std::int32_t partnerFrequency = number(band(partner, 2));
         ASSERT_TRUE(played->ChangeAtPanel(changed, 3, 4, kHighShelf, b));
         ASSERT_TRUE(FamilyOnline::RunUntil([&] { return number(band(changed, 4)) == kHighShelf; }))
             << "the model never took the change the device reported";
         ASSERT_TRUE(online.Settle());
         EXPECT_EQ(number(band(changed, 2)), kLowestShelfFrequency);
         EXPECT_EQ(number(band(partner, 4)), kHighShelf) << "the device's link carries the type";
-        EXPECT_EQ(number(band(partner, 2)), kLowestShelfFrequency) << "and the frequency the type moved";
+        EXPECT_EQ(number(band(partner, 2)), partnerFrequency) << "and the partner's band keeps its own frequency";
         ExpectModelHoldsDevice(family, *device, online.emulator, *emulated, Compared::Current);
         return;
     }
-    GTEST_SKIP() << family.name << "'s held settings give the linked outputs no band below a high shelf's range";
+    GTEST_SKIP() << family.name << "'s held settings give the linked outputs no band below a high shelf's range "
+                 << "whose partner is within it";
 }
 
 INSTANTIATE_TEST_SUITE_P(Families, ChangeAtDeviceOnlineTest, ::testing::ValuesIn(LinkingHeldFamilies()),

@@ -1,8 +1,8 @@
 #pragma once
 // A user's type set on a filter band whose channel is linked with another, as each family that links channels
-// takes it in its model: the device writes the band the set's frame carries, and its link carries each field that
-// altered there, as the device holds it. So a type that moved the addressed band's frequency and Q into its range
-// moves the linked band's alike, and a Q the addressed band kept stays the linked band's own.
+// takes it in its model: the device's link gives the linked channel the type through the linked band's own rule, as
+// a type set on that band itself. So the linked band starts from the type's own Q and keeps its own frequency and
+// gain where the type's ranges hold them, whatever the type moved on the addressed band.
 
 #include "comm/dsp/CFilterObj.h"
 #include "comm/dsp/FilterType.h"
@@ -15,7 +15,7 @@
 namespace linked_band_type {
 
 struct Band {
-    std::int32_t type, frequency, q;
+    std::int32_t type, frequency, q, gain;
 };
 
 // The addressed and the linked band of a fresh device whose two channels are linked.
@@ -24,33 +24,55 @@ struct Bands {
     CFilterObj& linked;
 };
 
-// For each case, `fresh` gives the bands of a fresh device, and `setHighShelf` sets the addressed band's type to a
-// high shelf as the user sets it.
-inline void ExpectTheLinkedBandTakesWhatTheTypeAltered(const std::function<Bands()>& fresh,
-                                                       const std::function<void()>& setHighShelf)
+// For each case, `fresh` gives the bands of a fresh device, and `setType` sets the addressed band's type as the user
+// sets it.
+inline void ExpectTheLinkedBandTakesTheTypeThroughItsOwnRule(const std::function<Bands()>& fresh,
+                                                             const std::function<void(std::int32_t type)>& setType)
 {
     struct Case {
         const char* name;
+        std::int32_t type;
         Band addressed, linked, linkedAfter;
     };
     const Case cases[] = {
-        {"from a parametric band", {FT_PARAMETRIC, 3000, 60}, {FT_PARAMETRIC, 17400, 76}, {FT_HIGH_SHELF, 10000, 70}},
-        {"from a low shelf", {FT_LOW_SHELF, 20000, 70}, {FT_PARAMETRIC, 17400, 76}, {FT_HIGH_SHELF, 17400, 76}},
+        {"a high shelf from a parametric band below its range",
+         FT_HIGH_SHELF,
+         {FT_PARAMETRIC, 3000, 60, 0},
+         {FT_PARAMETRIC, 17400, 76, 0},
+         {FT_HIGH_SHELF, 17400, 70, 0}},
+        {"a high shelf from a low shelf, whose Q the addressed band keeps",
+         FT_HIGH_SHELF,
+         {FT_LOW_SHELF, 20000, 70, 0},
+         {FT_PARAMETRIC, 17400, 76, 0},
+         {FT_HIGH_SHELF, 17400, 70, 0}},
+        {"a high shelf on a linked band below its range",
+         FT_HIGH_SHELF,
+         {FT_PARAMETRIC, 17400, 76, 0},
+         {FT_PARAMETRIC, 3000, 60, 0},
+         {FT_HIGH_SHELF, 10000, 70, 0}},
+        {"a high-pass filter from a parametric band cut below its gain range",
+         FT_HIGH_PASS,
+         {FT_PARAMETRIC, 17400, 76, -2500},
+         {FT_NOTCH, 3000, 60, 100},
+         {FT_HIGH_PASS, 3000, 70, 100}},
     };
     const auto put = [](CFilterObj& band, const Band& b) {
         band.type = b.type;
         band.frequency = b.frequency;
         band.q = b.q;
+        band.gain = b.gain;
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const Bands bands = fresh();
         put(bands.addressed, c.addressed);
         put(bands.linked, c.linked);
-        setHighShelf();
+        setType(c.type);
+        EXPECT_EQ(bands.addressed.type, c.type);
         EXPECT_EQ(bands.linked.type, c.linkedAfter.type);
         EXPECT_EQ(bands.linked.frequency, c.linkedAfter.frequency);
         EXPECT_EQ(bands.linked.q, c.linkedAfter.q);
+        EXPECT_EQ(bands.linked.gain, c.linkedAfter.gain);
     }
 }
 

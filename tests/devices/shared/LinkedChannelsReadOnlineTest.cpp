@@ -14,7 +14,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace linked_channels_read {
@@ -87,6 +89,58 @@ TEST_P(LinkedChannelsReadOnlineTest, AChangeOfALinkedChannelReachesTheDeviceAsTh
         ASSERT_TRUE(online.Settle());
         ExpectModelHoldsDevice(family, *device, online.emulator, *emulated, Compared::Current);
     }
+}
+
+// A user's shelf type set on an EQ band of a linked output whose frequency lies outside the shelf's range reaches the
+// band of the other linked output, within the range, as the device's link gives it the type: through the linked
+// band's own rule, which starts it from the shelf's Q and keeps its own frequency, not the frequency the type moved
+// on the addressed band.
+TEST_P(LinkedChannelsReadOnlineTest, ABandTypeReachesTheLinkedBandThroughItsOwnRule)
+{
+    CDevice* device = online.GoOnline(core, HeldDeviceMac(*emulated));
+    ASSERT_NE(device, nullptr) << "the device was never found and read";
+    ASSERT_TRUE(online.Settle());
+    const int firstOutput = preset_list_steps::CommandsOf(family.name).outputsFromZero ? 0 : device->GetInputCount();
+    struct Shelf {
+        std::int32_t type;
+        // The end of the shelf's frequency range, and whether the range lies above it.
+        std::int32_t end;
+        bool above;
+    };
+    constexpr Shelf kShelves[] = {{1, 1200000, false}, {2, 10000, true}};
+    constexpr std::int32_t kShelfQ = 70;
+    const auto number = [](const CParamAddress& address) { return ParamRouting::GetParamValue(address).GetInt(); };
+    for (const Shelf& shelf : kShelves) {
+        const auto within = [&](std::int32_t frequency) {
+            return shelf.above ? frequency > shelf.end : frequency < shelf.end;
+        };
+        for (const auto& [from, to] : {std::pair{0, 1}, std::pair{1, 0}}) {
+            const int channel = firstOutput + family.linkedOutputs[from];
+            const int partner = firstOutput + family.linkedOutputs[to];
+            for (int b = 0; b < 8; ++b) {
+                const auto band = [&](int on, int param) {
+                    return CParamAddress(device->GetKey(), on, 3, param, b, 0);
+                };
+                if (ParamRouting::GetParamValue(band(channel, 4)).GetType() == PVT_NONE ||
+                    number(band(channel, 4)) == shelf.type || number(band(partner, 4)) == shelf.type ||
+                    within(number(band(channel, 2))) || !within(number(band(partner, 2))) ||
+                    ParamRouting::IsParamLocked(band(channel, 4)) || ParamRouting::IsParamLocked(band(partner, 4)))
+                    continue;
+                const std::int32_t partnerFrequency = number(band(partner, 2));
+                ParamRouting::SetParamValue(CParamValue(band(channel, 4), shelf.type, PVT_INDEX),
+                                            CParamChange{.sendToDevice = true});
+                ASSERT_TRUE(online.Settle());
+                EXPECT_EQ(number(band(channel, 2)), shelf.end) << "the type's range moved the frequency";
+                EXPECT_EQ(number(band(partner, 4)), shelf.type) << "the device's link gives the linked band the type";
+                EXPECT_EQ(number(band(partner, 2)), partnerFrequency) << "which keeps its own frequency";
+                EXPECT_EQ(number(band(partner, 3)), kShelfQ) << "and starts from the shelf's Q";
+                ExpectModelHoldsDevice(family, *device, online.emulator, *emulated, Compared::Current);
+                return;
+            }
+        }
+    }
+    GTEST_SKIP() << family.name << "'s held settings give the linked outputs no band outside a shelf's range "
+                 << "whose partner is within it";
 }
 
 INSTANTIATE_TEST_SUITE_P(Families, LinkedChannelsReadOnlineTest, ::testing::ValuesIn(LinkingHeldFamilies()),

@@ -206,6 +206,83 @@ TEST_P(WaitingLinkedSetOnlineTest, TheWholeBandTheSetSendsReachesTheLinkedOutput
     }
 }
 
+// A shelf type the program sets on a band of the first output, outside the shelf's frequency range where the partner's
+// band is within it, waiting while the device reports a change made at its panel: of a channel without links, or of
+// the partner's band itself, whose report puts back the partner's type and Q the model gave it. The model takes the
+// waiting set again over the report as the device will take it: the device's link gives the partner the type through
+// the partner's own band, which starts from the shelf's Q and keeps its own frequency, not the one the type moved
+// on the first output.
+TEST_P(WaitingLinkedSetOnlineTest, AWaitingBandTypeReachesTheLinkedBandThroughItsOwnRule)
+{
+    CDevice* device = GoOnlineLinked();
+    ASSERT_NE(device, nullptr);
+    const std::int32_t key = device->GetKey();
+    struct Shelf {
+        std::int32_t type;
+        // The end of the shelf's frequency range, and whether the range lies above it.
+        std::int32_t end;
+        bool above;
+    };
+    constexpr Shelf kShelves[] = {{1, 1200000, false}, {2, 10000, true}};
+    constexpr std::int32_t kShelfQ = 70;
+    enum class Reported { Unlinked, PartnersBand };
+    const auto number = [](const CParamAddress& address) { return ParamRouting::GetParamValue(address).GetInt(); };
+    // The first band not yet given a shelf that the two outputs hold on either side of a shelf's range end.
+    const auto findBand = [&](Shelf& found) {
+        for (const Shelf& shelf : kShelves) {
+            const auto within = [&](std::int32_t frequency) {
+                return shelf.above ? frequency > shelf.end : frequency < shelf.end;
+            };
+            for (int b = 0; b < 8; ++b) {
+                const auto band = [&](int channel, int param) { return CParamAddress(key, channel, 3, param, b, 0); };
+                if (ParamRouting::GetParamValue(band(set, 4)).GetType() != PVT_NONE &&
+                    number(band(set, 4)) != shelf.type && number(band(partner, 4)) != shelf.type &&
+                    !within(number(band(set, 2))) && within(number(band(partner, 2))) &&
+                    !ParamRouting::IsParamLocked(band(set, 4)) && !ParamRouting::IsParamLocked(band(partner, 4)) &&
+                    !ParamRouting::IsParamLocked(band(partner, 1))) {
+                    found = shelf;
+                    return b;
+                }
+            }
+        }
+        return -1;
+    };
+    for (const Reported reported : {Reported::Unlinked, Reported::PartnersBand}) {
+        SCOPED_TRACE(reported == Reported::Unlinked ? "a channel without links" : "the partner's band");
+        Shelf shelf{};
+        const int b = findBand(shelf);
+        if (b < 0)
+            GTEST_SKIP() << family.name << "'s held settings give the linked outputs no band outside a shelf's range "
+                         << "whose partner is within it";
+        const auto band = [&](int channel, int param) { return CParamAddress(key, channel, 3, param, b, 0); };
+        const std::int32_t partnerFrequency = number(band(partner, 2));
+        const std::size_t flags = emulated->CountCommand(DEVCMD_SET_SYSTEM_FLAG);
+        emulated->AnswerNextOnlyWhenRepeated(DEVCMD_SET_SYSTEM_FLAG);
+        device->SendSystemFlag(0);
+        ASSERT_TRUE(FamilyOnline::RunUntil([&] { return emulated->CountCommand(DEVCMD_SET_SYSTEM_FLAG) > flags; }));
+        Send(CParamValue(band(set, 4), shelf.type, PVT_INDEX));
+        if (reported == Reported::Unlinked) {
+            const CParamAddress delay(key, 0, 2, 0, 0, 0);
+            const std::int32_t changed = number(delay) + 1;
+            ASSERT_TRUE(played->ChangeAtPanel(0, 2, 0, changed));
+            ASSERT_TRUE(FamilyOnline::RunUntil([&] { return number(delay) == changed; }))
+                << "the device's report was never taken";
+        } else {
+            const std::int32_t gain = ParamRouting::GetParamValue(band(partner, 1)).GetHundredths() == 250 ? 350 : 250;
+            ASSERT_TRUE(played->ChangeAtPanel(partner, 3, 1, gain, b));
+            ASSERT_TRUE(FamilyOnline::RunUntil([&] {
+                return ParamRouting::GetParamValue(band(partner, 1)).GetHundredths() == gain;
+            })) << "the device's report was never taken";
+        }
+        EXPECT_EQ(number(band(partner, 4)), shelf.type) << "the partner shows the type the waiting set gives it";
+        EXPECT_EQ(number(band(partner, 2)), partnerFrequency) << "and keeps its own frequency";
+        EXPECT_EQ(number(band(partner, 3)), kShelfQ) << "starting from the shelf's Q";
+        ASSERT_TRUE(online.Settle());
+        EXPECT_EQ(number(band(partner, 2)), partnerFrequency);
+        ExpectModelHoldsDevice(family, *device, online.emulator, *emulated, Compared::Current);
+    }
+}
+
 // A set of an output that the device links to another, written again for want of its answer: the device takes the
 // first write, its panel changes the same output's gain before it takes the second (its link carrying the gain to
 // the partner), and it answers both writes alike. The second write carries the gain as the model held it when the

@@ -364,18 +364,18 @@ TEST_F(X9Test, NewLinkGroupsTakeTheirLowestChannelsSettings)
     }
 }
 
-// The linked band takes what the type altered on the addressed band, as the device's link carries it.
-TEST_F(X9Test, ABandTypeGivesTheLinkedBandWhatItAlteredOnTheAddressedBand)
+// The linked band takes the type through its own rule, as the device's link gives it.
+TEST_F(X9Test, ABandTypeReachesTheLinkedBandThroughItsOwnRule)
 {
     CX9Device* d = nullptr;
-    linked_band_type::ExpectTheLinkedBandTakesWhatTheTypeAltered(
+    linked_band_type::ExpectTheLinkedBandTakesTheTypeThroughItsOwnRule(
         [&] {
             d = Add(223);
             d->GetCurrentHeader().linkMasks = {3, 3, 4, 8, 1, 2, 4, 8};
             return linked_band_type::Bands{d->GetCurrentSettings().InputBand(0, 0),
                                            d->GetCurrentSettings().InputBand(1, 0)};
         },
-        [&] { Set(CParamValue(CParamAddress(d->GetKey(), 0, 3, 4, 0, 0), FT_HIGH_SHELF, PVT_INDEX)); });
+        [&](std::int32_t type) { Set(CParamValue(CParamAddress(d->GetKey(), 0, 3, 4, 0, 0), type, PVT_INDEX)); });
 }
 
 TEST_F(X9Test, CopyChannelKeepsTheMatrixAndStaysOnOneSide)

@@ -93,18 +93,18 @@ TEST_F(ZKN52CommandTest, MuteAndPolarityStayWithTheAddressedOutput)
     EXPECT_EQ(Queue(*d).size(), 2u);
 }
 
-// The linked band takes what the type altered on the addressed band, as the device's link carries it.
-TEST_F(ZKN52CommandTest, ABandTypeGivesTheLinkedBandWhatItAlteredOnTheAddressedBand)
+// The linked band takes the type through its own rule, as the device's link gives it.
+TEST_F(ZKN52CommandTest, ABandTypeReachesTheLinkedBandThroughItsOwnRule)
 {
     CZKN52Device* d = nullptr;
-    linked_band_type::ExpectTheLinkedBandTakesWhatTheTypeAltered(
+    linked_band_type::ExpectTheLinkedBandTakesTheTypeThroughItsOwnRule(
         [&] {
             d = Add(505);
             Online();
             LinkOutputs(*d, 0x30);
             return linked_band_type::Bands{d->GetCurrentSettings().Band(4, 0), d->GetCurrentSettings().Band(5, 0)};
         },
-        [&] { Set(CParamValue(At(*d, 4, CZKN52Device::kFilter, 4), FT_HIGH_SHELF, PVT_INDEX)); });
+        [&](std::int32_t type) { Set(CParamValue(At(*d, 4, CZKN52Device::kFilter, 4), type, PVT_INDEX)); });
 }
 
 TEST_F(ZKN52CommandTest, ARestrictedDeviceRefusesTheUsersChangeButTakesTheDevicesOwn)

@@ -753,8 +753,9 @@ CEmuQ5MDynamic* DynamicOf(CEmuQ5MSettings& s, int inputs, int channel, int32_t b
 }
 
 // What linked channel `member` of `now` takes of a set that names no parameter, made on `channel`, which held
-// `before` until then: every field the set altered there, as the link carries a change made at the panel; the
-// member keeps the others and its lock byte.
+// `before` until then: a filter band the set's value through its own rule (EmuGiveBandValue); of another object
+// every field the set altered there, as the link carries a change made at the panel, a limiter switched to automatic
+// mode starting from that mode's factors; the member keeps the others and its lock byte.
 void CarryAlteredObject(CEmuQ5MSettings& before, CEmuQ5MSettings& now, int inputs, int channel, int member,
                         const CEmuFrame& request)
 {
@@ -764,17 +765,23 @@ void CarryAlteredObject(CEmuQ5MSettings& before, CEmuQ5MSettings& now, int input
         CEmuQ5MFilter* from = FilterOf(before, inputs, channel, band);
         CEmuQ5MFilter* to = FilterOf(now, inputs, member, band);
         if (from != nullptr && to != nullptr)
-            EmuCarryAltered<&CEmuQ5MFilter::frequency, &CEmuQ5MFilter::gain, &CEmuQ5MFilter::q, &CEmuQ5MFilter::type,
-                            &CEmuQ5MFilter::bypass>(*from, *FilterOf(now, inputs, channel, band), *to);
+            EmuGiveBandValue(*from, *FilterOf(now, inputs, channel, band), *to);
         break;
     }
     case kTypeLimiter:
-        if (channel >= inputs && member >= inputs)
+        if (channel >= inputs && member >= inputs) {
+            const CEmuQ5MOutput& was = before.outputs[size_t(channel - inputs)];
+            const CEmuQ5MOutput& set = now.outputs[size_t(channel - inputs)];
+            CEmuQ5MOutput& to = now.outputs[size_t(member - inputs)];
+            const bool startsAuto = was.limAutoMode != 1 && set.limAutoMode == 1 && to.limAutoMode != 1;
             EmuCarryAltered<&CEmuQ5MOutput::limThresholdRelative, &CEmuQ5MOutput::limAttack,
                             &CEmuQ5MOutput::limReleaseFactor, &CEmuQ5MOutput::limClipThreshold,
-                            &CEmuQ5MOutput::limClipReleaseFactor, &CEmuQ5MOutput::limAutoMode>(
-                before.outputs[size_t(channel - inputs)], now.outputs[size_t(channel - inputs)],
-                now.outputs[size_t(member - inputs)]);
+                            &CEmuQ5MOutput::limClipReleaseFactor, &CEmuQ5MOutput::limAutoMode>(was, set, to);
+            if (startsAuto) {
+                to.limReleaseFactor = to.limClipReleaseFactor = 16;
+                to.limClipThreshold = 400;
+            }
+        }
         break;
     case kTypeCompressor:
         if (channel < inputs && member < inputs)
