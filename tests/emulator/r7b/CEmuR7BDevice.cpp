@@ -16,6 +16,7 @@ constexpr int32_t kPoll = 111;
 constexpr int32_t kStatusReport = 128;
 constexpr int32_t kNotify = 129;
 constexpr int32_t kSettingsChanged = 132;
+constexpr int32_t kSetRecallFlags = 134;
 constexpr int32_t kRemoteAction = 135;
 constexpr int32_t kSetName = 113;
 constexpr int32_t kStore = 114;
@@ -316,6 +317,15 @@ std::optional<std::vector<CEmuFrame>> CEmuR7BDevice::Answer(State& s, const CEmu
         std::vector<uint8_t> reply = EmuWords({slot, flags, int32_t(kNameSize)});
         reply.insert(reply.end(), p.begin() + 8, p.begin() + 8 + kNameSize);
         return std::vector{Frame(kStore, reply)};
+    }
+    case kSetRecallFlags: {
+        // {slot, recall-flag word}, as the preset list's boxes set it: kept by a stored slot, a free one keeps none.
+        const int32_t slot = word(0);
+        if (slot < 0 || slot >= kPresetSlots || p.size() < 8)
+            return std::nullopt;
+        if (s.stored[size_t(slot)])
+            EmuPutInt32At(s.headers[size_t(slot + 1)], kRecallFlags, word(4));
+        return std::vector{Frame(kSetRecallFlags, EmuWords({0}))};
     }
     case kRecall: {
         const int32_t slot = word(0);
