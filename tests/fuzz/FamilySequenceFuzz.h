@@ -10,15 +10,27 @@
 // current settings and in one stored slot, and that the model reads whole; then it plays its steps. The user's
 // steps reach every block a family holds (gain, mute, polarity, delay, matrix and network matrix, offset and input
 // gains, filter bands and crossovers, graphic EQ, the limiter in both modes and the two-section limiter, compressor,
-// dynamic EQ, source selects), link and unlink channels, store, recall, delete and rename slots and save and open
-// preset and library files; the device's steps answer, drop writes, recall slots, link and unlink channels at its own
-// panel, and change any field of any band of any block of any channel there, a linked one included, as its links
-// carry such a change. After each step
+// dynamic EQ, source selects), link and unlink channels, store, recall, delete and rename slots, tick a slot's recall
+// options as the preset list does, and save and open preset and library files; the device's steps answer (as they
+// come, or late: a write only once the connection wrote it again, so that two answers come), drop writes, recall
+// slots, link and unlink channels at its own panel, and change any field of any band of any block of any channel
+// there, a linked one included, as its links carry such a change. After each step
 // the device's records must be exactly the messages in flight and waiting; and at each point where everything is
 // answered and the connection is quiet, the model must hold what the emulated device holds: the current settings,
 // the current-preset byte with its mark, and every slot, by name, settings and header (recall flags, channel names,
-// link masks), the current settings' header too. Either failing
-// aborts with the steps played, which is the finding.
+// link masks), the current settings' header too.
+//
+// Every sequence must end. Each input plays its steps twice, each time from a fresh device, and settles after them:
+// once with the device answering every write as it comes, once late, each write of a message that awaits its answer
+// taken only after the connection wrote it again (the reply wait ran out), so that the device answers it twice, the
+// second answer crossing the next message. Either way the connection must be quiet within a bound of frames written:
+// those of the messages waiting when the settle begins (the one in flight counted twice, its write may have been
+// lost) and of two whole reads of the device as it stands (the read that starts the input measures one, and each
+// slot stored since costs what that read spent on each part it read), all of it twice where the device answers late. A read-back of the current settings or of a slot runs one at a time, a cause that comes
+// while it runs folds into one more at most, taken when it ends, and neither its own answers nor a further answer to
+// one of its reads starts another: once the device has answered everything, each part of the device is read twice
+// at most. A read-back that starts itself again, or read-backs that pile up, pass the bound. The model is then
+// compared at the end of each. A failing check aborts with the steps played, which is the finding.
 //
 // Input: one byte per step (its value modulo the step count picks the step, see SequenceStep), each followed by
 // the step's three argument bytes (missing bytes read as 0). At most kMaxSteps steps are played; a libFuzzer run
@@ -312,6 +324,7 @@ private:
         Connect();
         m_wholeRead = 0;
         m_wholeRead = Settle(Answering::OnTime, "while the device is read whole");
+        m_storedAtStart = StoredSlots();
         if (check)
             CheckModelHoldsDevice("once read", SlotsCompared());
     }
@@ -737,7 +750,10 @@ private:
     {
         const bool late = answering == Answering::Late;
         const int waiting = int(m_connection->MessagesWaiting().size()) + (m_connection->HasInFlight() ? 1 : 0);
-        const int bound = m_wholeRead > 0 ? (late ? 2 : 1) * (2 * m_wholeRead + waiting) : kSettleRounds;
+        // The device read whole as it stands now: the read that started the input, each slot stored since costing
+        // what that read spent on each part it read (the current settings and every slot stored then).
+        const int wholeRead = m_wholeRead * (1 + std::max(StoredSlots(), m_storedAtStart)) / (1 + m_storedAtStart);
+        const int bound = m_wholeRead > 0 ? (late ? 2 : 1) * (2 * wholeRead + waiting) : kSettleRounds;
         const int before = m_framesWritten;
         const int rounds = late ? 2 * kSettleRounds : kSettleRounds;
         for (int round = 0; round < rounds && m_framesWritten - before <= bound; ++round) {
@@ -762,7 +778,7 @@ private:
                 return m_framesWritten - before;
         }
         Fail(when + ", the connection was not quiet after " + std::to_string(m_framesWritten - before) +
-             " frames written (a whole read of the device writes " + std::to_string(m_wholeRead) + ", " +
+             " frames written (a whole read of the device writes " + std::to_string(wholeRead) + ", " +
              std::to_string(waiting) + " waited; bound " + std::to_string(bound) + ")");
     }
 
@@ -778,6 +794,15 @@ private:
 
     // Nothing queued, in flight, unanswered or on its way.
     bool IsQuiet() { return m_wire.empty() && m_inbox.empty() && m_connection->IsActive() && !m_connection->IsBusy(); }
+
+    // The slots the device holds stored.
+    int StoredSlots() const
+    {
+        int stored = 0;
+        for (int slot = 0; slot < SlotsCompared(); ++slot)
+            stored += held_settings::SlotInDevice(m_family, *m_emulation.played, slot).empty() ? 0 : 1;
+        return stored;
+    }
 
     // The slots compared: every slot of the family's list that the model or the device may hold.
     int SlotsCompared() const
@@ -901,6 +926,8 @@ private:
     // The frames the connection wrote, writes again included, and those of the whole read that starts the input.
     int m_framesWritten = 0;
     int m_wholeRead = 0;
+    // The slots the device held stored when that read began.
+    int m_storedAtStart = 0;
     // The object-level writes of the input, which the device may make again by itself.
     std::vector<CEmuFrame> m_sets;
     std::string m_trace;

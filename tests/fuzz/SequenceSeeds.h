@@ -190,7 +190,8 @@ constexpr std::uint8_t kGain = 0, kMute = 1, kPolarity = 2, kDelay = 3, kMatrixG
                        kCompressorRatio = 19, kCompressorRelease = 21, kCompressorKnee = 22, kDeqGain = 23,
                        kDeqBypass = 31, kNetworkCrosspointGain = 32, kOffsetGain = 34, kNetworkInputGain = 35,
                        kGraphicEqGain = 36, kTwoSectionSplit = 39, kTwoSectionThreshold1 = 40,
-                       kTwoSectionThreshold2 = 43, kTwoSectionAuto = 50, kTwoSectionBandMode = 51, kSourceKind = 53;
+                       kTwoSectionThreshold2 = 43, kTwoSectionRelease2 = 45,
+                       kTwoSectionAuto = 50, kTwoSectionBandMode = 51, kSourceKind = 53;
 constexpr std::uint8_t kPanelGain = 0, kPanelDelay = 3, kPanelFilterGain = 4, kPanelFilterFrequency = 5,
                        kPanelFilterBypass = 7, kPanelLimiterThreshold = 8, kPanelLimiterAttack = 9,
                        kPanelLimiterClip = 11, kPanelLimiterAuto = 13, kPanelCompressorRatio = 15,
@@ -712,13 +713,16 @@ inline std::vector<FuzzInput> SequenceSeeds()
                {Recall, 0},
                {Edit, 1, kGain, kToGain},
                {Recall, 2}}),
-        // An output's limiter in two-band automatic mode, its split frequency set, then taken out of automatic mode
-        // and switched back to it at the device's panel: the device keeps the fields the program would reset.
+        // An output's limiter, out of automatic mode, given two bands, its split frequency and its second section's
+        // threshold and release factor, each set answered as it comes, then switched to automatic mode at the
+        // device's panel: the device keeps every field a switch made in the program resets.
         input({{Edit, 9, kTwoSectionBandMode, 1},
-               {Edit, 9, kTwoSectionAuto, 1},
+               {WriteHead},
+               {DeviceTakes},
+               {Receive},
                {Edit, 9, kTwoSectionSplit, 3},
                {Edit, 9, kTwoSectionThreshold2, 4},
-               {Edit, 9, kTwoSectionAuto, 0},
+               {Edit, 9, kTwoSectionRelease2, 5},
                {WriteHead},
                {DeviceTakes},
                {Receive},
