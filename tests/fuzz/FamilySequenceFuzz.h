@@ -741,7 +741,7 @@ private:
     // Writes, answers and receives until nothing is queued, in flight, unanswered or on its way, the device answering
     // as `answering` says; returns the frames the connection wrote meanwhile. Fails where quiet does not come within
     // the bound: the frames of the messages waiting when the settle begins (the one in flight twice, its write may
-    // have been lost) and of two whole reads of the device (m_wholeRead), all of them twice where the device answers
+    // have been lost) and of two whole reads of the device as it stands, all of them twice where the device answers
     // late. A read-back of the current settings, or of a slot, runs one at a time; the causes that come while it runs
     // fold into one more at most, taken when it ends, and nothing it reads starts another: each part of the device is
     // read twice at most once the device has answered everything. Until the whole read is measured, the rounds alone
@@ -750,13 +750,22 @@ private:
     {
         const bool late = answering == Answering::Late;
         const int waiting = int(m_connection->MessagesWaiting().size()) + (m_connection->HasInFlight() ? 1 : 0);
-        // The device read whole as it stands now: the read that started the input, each slot stored since costing
-        // what that read spent on each part it read (the current settings and every slot stored then).
-        const int wholeRead = m_wholeRead * (1 + std::max(StoredSlots(), m_storedAtStart)) / (1 + m_storedAtStart);
-        const int bound = m_wholeRead > 0 ? (late ? 2 : 1) * (2 * wholeRead + waiting) : kSettleRounds;
+        // The device read whole as it stands: the read that started the input, each slot stored since (a store that
+        // waited included, once the device took it) costing what that read spent on each part it read (the current
+        // settings and every slot stored then).
+        int stored = m_storedAtStart;
+        int wholeRead = m_wholeRead;
+        const auto boundNow = [&] {
+            stored = std::max(stored, StoredSlots());
+            wholeRead = m_wholeRead * (1 + stored) / (1 + m_storedAtStart);
+            return m_wholeRead > 0 ? (late ? 2 : 1) * (2 * wholeRead + waiting) : kSettleRounds;
+        };
+        int bound = boundNow();
         const int before = m_framesWritten;
         const int rounds = late ? 2 * kSettleRounds : kSettleRounds;
-        for (int round = 0; round < rounds && m_framesWritten - before <= bound; ++round) {
+        for (int round = 0; round < rounds; ++round) {
+            if (m_framesWritten - before > bound && m_framesWritten - before > (bound = boundNow()))
+                break;
             // What the connection handed the device meanwhile, a message given up included, is taken first, as the
             // steps take it after each step.
             Deliver();
