@@ -6,6 +6,7 @@
 #include "tests/emulator/EmuPresetRecall.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <optional>
 
@@ -166,7 +167,18 @@ void CEmuR7BDevice::State::Recall(int slot)
         for (size_t c = size_t(kInputs); c < size_t(CEmuR7BSettings::kChannels); ++c)
             to.gains[c].flags |= 1;
     Encode(0, to);
+    // The header comes whole but for the channel names and the link arrays' bytes of a side the recall leaves.
+    const std::vector<uint8_t> kept = headers[0];
     headers[0] = headers[number];
+    constexpr size_t kNameBytes = kChannelNamesSize / size_t(CEmuR7BSettings::kChannels);
+    for (size_t c = 0; c < size_t(CEmuR7BSettings::kChannels); ++c) {
+        if ((flags & (c < size_t(kInputs) ? 0x2 : 0x8)) == 0)
+            continue;
+        const size_t name = kHeaderChannelNames + kNameBytes * c;
+        std::copy_n(kept.begin() + std::ptrdiff_t(name), kNameBytes, headers[0].begin() + std::ptrdiff_t(name));
+        for (size_t array = 0; array < 3; ++array)
+            headers[0][kHeaderLinks + kLinkMasksSize * array + c] = kept[kHeaderLinks + kLinkMasksSize * array + c];
+    }
 }
 
 CEmuFrame CEmuR7BDevice::State::LevelReport() const
