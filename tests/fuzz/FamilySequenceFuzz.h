@@ -10,15 +10,27 @@
 // current settings and in one stored slot, and that the model reads whole; then it plays its steps. The user's
 // steps reach every block a family holds (gain, mute, polarity, delay, matrix and network matrix, offset and input
 // gains, filter bands and crossovers, graphic EQ, the limiter in both modes and the two-section limiter, compressor,
-// dynamic EQ, source selects), link and unlink channels, store, recall, delete and rename slots and save and open
-// preset and library files; the device's steps answer, drop writes, recall slots, link and unlink channels at its own
-// panel, and change any field of any band of any block of any channel there, a linked one included, as its links
-// carry such a change. After each step
+// dynamic EQ, source selects), link and unlink channels, store, recall, delete and rename slots, tick a slot's recall
+// options as the preset list does, and save and open preset and library files; the device's steps answer (as they
+// come, or late: a write only once the connection wrote it again, so that two answers come), drop writes, recall
+// slots, link and unlink channels at its own panel, and change any field of any band of any block of any channel
+// there, a linked one included, as its links carry such a change. After each step
 // the device's records must be exactly the messages in flight and waiting; and at each point where everything is
 // answered and the connection is quiet, the model must hold what the emulated device holds: the current settings,
 // the current-preset byte with its mark, and every slot, by name, settings and header (recall flags, channel names,
-// link masks), the current settings' header too. Either failing
-// aborts with the steps played, which is the finding.
+// link masks), the current settings' header too.
+//
+// Every sequence must end. Each input plays its steps twice, each time from a fresh device, and settles after them:
+// once with the device answering every write as it comes, once late, each write of a message that awaits its answer
+// taken only after the connection wrote it again (the reply wait ran out), so that the device answers it twice, the
+// second answer crossing the next message. Either way the connection must be quiet within a bound of frames written:
+// those of the messages waiting when the settle begins (the one in flight counted twice, its write may have been
+// lost) and of two whole reads of the device as it stands (the read that starts the input measures one, and each
+// slot stored since costs what that read spent on each part it read), all of it twice where the device answers late. A read-back of the current settings or of a slot runs one at a time, a cause that comes
+// while it runs folds into one more at most, taken when it ends, and neither its own answers nor a further answer to
+// one of its reads starts another: once the device has answered everything, each part of the device is read twice
+// at most. A read-back that starts itself again, or read-backs that pile up, pass the bound. The model is then
+// compared at the end of each. A failing check aborts with the steps played, which is the finding.
 //
 // Input: one byte per step (its value modulo the step count picks the step, see SequenceStep), each followed by
 // the step's three argument bytes (missing bytes read as 0). At most kMaxSteps steps are played; a libFuzzer run
@@ -31,6 +43,7 @@
 #include "comm/CReceivedFrameInbox.h"
 #include "comm/FrameCutter.h"
 #include "core/CCore.h"
+#include "core/CFamilyViews.h"
 #include "core/CLink.h"
 #include "core/CRoutingWizardData.h"
 #include "core/IRoutingWizardTarget.h"
@@ -119,6 +132,8 @@ struct SequenceEmulation {
     // What the device sends when it linked or unlinked channels at its own panel; unset: that its settings changed
     // (132).
     std::function<std::vector<CEmuFrame>()> linkReport = {};
+    // Gives the device, once it holds the family's held settings, what the target holds beyond them; unset: nothing.
+    std::function<void()> held = {};
 };
 
 // Link masks of one side of `count` channels (bit j of mask k: channel k is linked with channel j, its own bit
@@ -211,8 +226,8 @@ public:
     static constexpr int kStepBytes = 4;
     // The slots the user's and the device's steps act on; every slot is compared.
     static constexpr int kSlots = 6;
-    // Rounds of writing, answering and receiving after the steps, before the connection must be quiet: a whole read
-    // of the R7C takes some hundreds, a library file's load some thousands.
+    // Rounds of writing, answering and receiving that any settle stops at, whatever its bound of frames: a whole
+    // read of the R7C takes some hundreds, a library file's load some thousands.
     static constexpr int kSettleRounds = 40000;
 
     CSequenceFuzz(CCore& core, CDevice& device, const held_settings::HeldFamily& family,
@@ -231,16 +246,26 @@ public:
 
     void Run(const std::uint8_t* data, std::size_t size)
     {
-        m_trace.clear();
-        Play(data, size);
+        // The same steps end twice, the device answering on time and then late: neither end can follow the other,
+        // which would find nothing left to answer.
+        for (const Answering answering : {Answering::OnTime, Answering::Late}) {
+            m_trace.clear();
+            Play(data, size, answering);
+        }
         // The wake-ups the inbox posted for the frames delivered here.
         CPlatformApp::ProcessEvents();
     }
 
 private:
-    void Play(const std::uint8_t* data, std::size_t size)
+    // How the device answers while a sequence settles: each write as it comes, or late, each write of a message
+    // awaiting its answer only once the connection wrote it again, so that the device answers it twice.
+    enum class Answering { OnTime, Late };
+
+    void Play(const std::uint8_t* data, std::size_t size, Answering answering)
     {
-        Start();
+        // The steps play alike whichever way the sequence ends: the checks along them are made once.
+        const bool checkSteps = answering == Answering::OnTime;
+        Start(checkSteps);
         std::size_t at = 0;
         for (int step = 0; step < kMaxSteps && at < size; ++step) {
             const auto kind = SequenceStep(data[at] % std::uint8_t(SequenceStep::Count));
@@ -254,8 +279,10 @@ private:
             if (!m_connection->IsActive()) {
                 Note("connect again");
                 Connect();
-                Settle();
+                Settle(Answering::OnTime, "once connected again");
             }
+            if (!checkSteps)
+                continue;
             CheckRecords();
             // Everything answered and nothing on its way: what the device holds is what the model must hold now,
             // not only once the sequence is over. Every slot's settings are compared at the end alone, which a
@@ -263,17 +290,19 @@ private:
             if (IsQuiet())
                 CheckModelHoldsDevice("after step " + std::to_string(step + 1), kSlots);
         }
-        Settle();
+        const bool late = answering == Answering::Late;
+        Note(late ? "the device answers every write late, once it was written again" : "the device answers on time");
+        Settle(answering, late ? "after the steps, answered late" : "after the steps");
         CheckRecords();
-        CheckModelHoldsDevice("at the end", SlotsCompared());
+        CheckModelHoldsDevice(late ? "at the end, answered late" : "at the end", SlotsCompared());
         // A reproducer run with SONDERA_SEQUENCE_TRACE set shows what it played.
         if (std::getenv("SONDERA_SEQUENCE_TRACE") != nullptr)
             std::fprintf(stderr, "%s sequence held:\n%s", m_family.name, m_trace.c_str());
     }
 
     // A fresh emulated device, its outputs linked in its current settings and in its last stored slot, read whole
-    // over a new connection; the files of an earlier input gone.
-    void Start()
+    // over a new connection, which measures the frames of one whole read; the files of an earlier input gone.
+    void Start(bool check)
     {
         if (m_connection)
             m_connection->Drop();
@@ -286,14 +315,19 @@ private:
             held_settings::LinkPlayed(m_family, *m_emulation.played, 0);
             held_settings::LinkPlayed(m_family, *m_emulation.played, m_family.stored.back());
         }
+        if (m_emulation.held)
+            m_emulation.held();
         m_sets.clear();
         m_presetUnnamed = false;
         std::error_code ignored;
         for (const std::filesystem::path& file : {PresetFile(), LibraryFile()})
             std::filesystem::remove(file, ignored);
         Connect();
-        Settle();
-        CheckModelHoldsDevice("once read", SlotsCompared());
+        m_wholeRead = 0;
+        m_wholeRead = Settle(Answering::OnTime, "while the device is read whole");
+        m_storedAtStart = StoredSlots();
+        if (check)
+            CheckModelHoldsDevice("once read", SlotsCompared());
     }
 
     void Connect()
@@ -383,6 +417,13 @@ private:
             break;
         case SequenceStep::DeviceLinks:
             DeviceLinks(a, b, c);
+            break;
+        case SequenceStep::TakenWrittenAgain:
+            Note("the device answers late");
+            DeviceTakesLate();
+            break;
+        case SequenceStep::RecallOptions:
+            RecallOptions(slot, b);
             break;
         case SequenceStep::Count:
             break;
@@ -557,17 +598,29 @@ private:
         }
     }
 
+    // The message in flight; 0 where none is.
+    std::uint64_t InFlightSerial()
+    {
+        return m_connection->HasInFlight() ? m_connection->MessagesWaiting().front() : 0;
+    }
+
     void Write(std::optional<std::vector<std::uint8_t>> written)
     {
         if (!written)
             return;
+        // The message written, where it awaits its answer: the earlier writes of it the device holds were written
+        // again now.
+        const std::uint64_t serial = InFlightSerial();
+        for (InboxWrite& earlier : m_inbox)
+            earlier.writtenAgain = earlier.writtenAgain || (serial != 0 && earlier.serial == serial);
         CFrameCut cut = CutFrames(written->data(), written->size(), 1 << 16);
         for (const auto& frame : cut.frames) {
             CEmuFrame request{frame->GetIndex(), frame->GetSubIndex(), frame->GetCommand(),
                               std::vector<std::uint8_t>(frame->GetPayload(), frame->GetPayload() + frame->GetLength())};
             if (request.index >= 0)
                 m_sets.push_back(request);
-            m_inbox.push_back(std::move(request));
+            m_inbox.push_back({std::move(request), serial});
+            ++m_framesWritten;
         }
     }
 
@@ -597,9 +650,41 @@ private:
     {
         if (m_inbox.empty())
             return;
-        const CEmuFrame request = std::move(m_inbox.front());
+        const CEmuFrame request = std::move(m_inbox.front().request);
         m_inbox.pop_front();
         Tell(Answers(request));
+    }
+
+    // The same by a device that answers late: a write of the message in flight it takes only once the connection
+    // wrote that message again, its reply wait run out first, so that the device takes both writes and answers
+    // twice. Any other write it takes as it comes.
+    void DeviceTakesLate()
+    {
+        if (m_inbox.empty())
+            return;
+        const InboxWrite& oldest = m_inbox.front();
+        if (!oldest.writtenAgain && oldest.serial != 0 && oldest.serial == InFlightSerial())
+            Write(m_connection->ReplyWaitOver());
+        DeviceTakes();
+    }
+
+    // One of a slot's recall options ticked or cleared as the preset list's box `b` (of four) toggles it; nothing
+    // where the family's list shows no such boxes.
+    void RecallOptions(int slot, std::uint8_t b)
+    {
+        const CFamilyViews* views = CFamilyViewRegistry::Instance().Find(m_device.GetFamilyId());
+        if (views == nullptr || !views->presetList.flagBoxes) {
+            Note("no recall options in the preset list");
+            return;
+        }
+        const CPresetListParams& list = views->presetList;
+        const std::size_t box = b % list.flagExtras.size();
+        const CParamAddress option(m_device.GetKey(), -1, 0, list.flagParam, slot, list.flagExtras[box]);
+        const bool ticked = ParamRouting::GetParamValue(option).GetInt() == 1;
+        Note((ticked ? "clear recall option " : "tick recall option ") + std::to_string(box) + " of slot " +
+             std::to_string(slot));
+        ParamRouting::SetParamValue(CParamValue(option, ticked ? 0 : 1, PVT_BOOL),
+                                    CParamChange::FromPanel(nullptr, nullptr));
     }
 
     // As a recall made at the device's own panel: the device tells of it with what it answers the request with,
@@ -657,11 +742,34 @@ private:
     // What the connection handed to the user-interface thread, handled there.
     static void Deliver() { CReceivedFrameInbox::Instance().DeliverPending(); }
 
-    // Writes, answers and receives until nothing is queued, in flight, unanswered or on its way; aborts when that
-    // does not come.
-    void Settle()
+    // Writes, answers and receives until nothing is queued, in flight, unanswered or on its way, the device answering
+    // as `answering` says; returns the frames the connection wrote meanwhile. Fails where quiet does not come within
+    // the bound: the frames of the messages waiting when the settle begins (the one in flight twice, its write may
+    // have been lost) and of two whole reads of the device as it stands, all of them twice where the device answers
+    // late. A read-back of the current settings, or of a slot, runs one at a time; the causes that come while it runs
+    // fold into one more at most, taken when it ends, and nothing it reads starts another: each part of the device is
+    // read twice at most once the device has answered everything. Until the whole read is measured, the rounds alone
+    // bound it.
+    int Settle(Answering answering, const std::string& when)
     {
-        for (int round = 0; round < kSettleRounds; ++round) {
+        const bool late = answering == Answering::Late;
+        const int waiting = int(m_connection->MessagesWaiting().size()) + (m_connection->HasInFlight() ? 1 : 0);
+        // The device read whole as it stands: the read that started the input, each slot stored since (a store that
+        // waited included, once the device took it) costing what that read spent on each part it read (the current
+        // settings and every slot stored then).
+        int stored = m_storedAtStart;
+        int wholeRead = m_wholeRead;
+        const auto boundNow = [&] {
+            stored = std::max(stored, StoredSlots());
+            wholeRead = m_wholeRead * (1 + stored) / (1 + m_storedAtStart);
+            return m_wholeRead > 0 ? (late ? 2 : 1) * (2 * wholeRead + waiting) : kSettleRounds;
+        };
+        int bound = boundNow();
+        const int before = m_framesWritten;
+        const int rounds = late ? 2 * kSettleRounds : kSettleRounds;
+        for (int round = 0; round < rounds; ++round) {
+            if (m_framesWritten - before > bound && m_framesWritten - before > (bound = boundNow()))
+                break;
             // What the connection handed the device meanwhile, a message given up included, is taken first, as the
             // steps take it after each step.
             Deliver();
@@ -669,16 +777,22 @@ private:
                 Connect();
             } else if (!m_wire.empty())
                 Receive();
+            // A device that answers late takes a write only after the next message was written, as the program
+            // writes it once it took the first answer.
+            else if (late && !m_connection->HasInFlight() && m_connection->IsBusy())
+                Write(m_connection->WriteHead());
             else if (!m_inbox.empty())
-                DeviceTakes();
+                late ? DeviceTakesLate() : DeviceTakes();
             else if (m_connection->HasInFlight())
                 Write(m_connection->ReplyWaitOver());
             else if (m_connection->IsBusy())
                 Write(m_connection->WriteHead());
             else
-                return;
+                return m_framesWritten - before;
         }
-        Fail("the connection never became quiet");
+        Fail(when + ", the connection was not quiet after " + std::to_string(m_framesWritten - before) +
+             " frames written (a whole read of the device writes " + std::to_string(wholeRead) + ", " +
+             std::to_string(waiting) + " waited; bound " + std::to_string(bound) + ")");
     }
 
     void CheckRecords()
@@ -693,6 +807,15 @@ private:
 
     // Nothing queued, in flight, unanswered or on its way.
     bool IsQuiet() { return m_wire.empty() && m_inbox.empty() && m_connection->IsActive() && !m_connection->IsBusy(); }
+
+    // The slots the device holds stored.
+    int StoredSlots() const
+    {
+        int stored = 0;
+        for (int slot = 0; slot < SlotsCompared(); ++slot)
+            stored += held_settings::SlotInDevice(m_family, *m_emulation.played, slot).empty() ? 0 : 1;
+        return stored;
+    }
 
     // The slots compared: every slot of the family's list that the model or the device may hold.
     int SlotsCompared() const
@@ -806,9 +929,21 @@ private:
     boost::asio::io_context m_io;
     std::shared_ptr<CSequenceConnection> m_connection;
     SequenceEmulation m_emulation;
+    // A write the device read and has not taken yet: the message's serial where it awaits an answer (0 otherwise),
+    // and whether the connection wrote the message again since.
+    struct InboxWrite {
+        CEmuFrame request;
+        std::uint64_t serial = 0;
+        bool writtenAgain = false;
+    };
     // The writes the device read and has not taken yet, and the frames it sent that were not received yet.
-    std::deque<CEmuFrame> m_inbox;
+    std::deque<InboxWrite> m_inbox;
     std::deque<std::vector<std::uint8_t>> m_wire;
+    // The frames the connection wrote, writes again included, and those of the whole read that starts the input.
+    int m_framesWritten = 0;
+    int m_wholeRead = 0;
+    // The slots the device held stored when that read began.
+    int m_storedAtStart = 0;
     // The object-level writes of the input, which the device may make again by itself.
     std::vector<CEmuFrame> m_sets;
     // A preset file was opened: the program shows no current preset, whatever the device keeps, while the device

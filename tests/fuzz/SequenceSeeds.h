@@ -28,6 +28,8 @@ enum class SequenceStep : std::uint8_t {
     Link,        // the user links two channels of a side in the program, or unlinks one
     File,        // the user saves or opens a preset file or a library file
     DeviceLinks, // the device links two channels of a side at its own panel, or unlinks one, and tells of it
+    TakenWrittenAgain, // the device takes the oldest write it read only once the connection wrote it again: two answers
+    RecallOptions,     // the user ticks or clears one of a slot's recall-option boxes in the preset list
     Count
 };
 
@@ -156,6 +158,7 @@ inline const std::vector<SequenceField>& PanelFields()
         {"two-section limiter release factor 1", 16, 3, 2, 2, 16},
         {"two-section limiter clip threshold 1", 16, 7, 200, 60, 16},
         {"two-section limiter clip release factor 1", 16, 8, 2, 2, 16},
+        {"two-section limiter automatic mode", 16, 11, 0, 1, 2},
     };
     return fields;
 }
@@ -186,13 +189,16 @@ constexpr std::uint8_t kGain = 0, kMute = 1, kPolarity = 2, kDelay = 3, kMatrixG
                        kLimiterThreshold = 10, kLimiterAttack = 11, kLimiterClip = 13, kLimiterAuto = 15,
                        kCompressorRatio = 19, kCompressorRelease = 21, kCompressorKnee = 22, kDeqGain = 23,
                        kDeqBypass = 31, kNetworkCrosspointGain = 32, kOffsetGain = 34, kNetworkInputGain = 35,
-                       kGraphicEqGain = 36, kTwoSectionThreshold1 = 40, kTwoSectionBandMode = 51, kSourceKind = 53;
+                       kGraphicEqGain = 36, kTwoSectionSplit = 39, kTwoSectionThreshold1 = 40,
+                       kTwoSectionThreshold2 = 43, kTwoSectionRelease2 = 45,
+                       kTwoSectionAuto = 50, kTwoSectionBandMode = 51, kSourceKind = 53;
 constexpr std::uint8_t kPanelGain = 0, kPanelDelay = 3, kPanelFilterGain = 4, kPanelFilterFrequency = 5,
                        kPanelFilterBypass = 7, kPanelLimiterThreshold = 8, kPanelLimiterAttack = 9,
                        kPanelLimiterClip = 11, kPanelLimiterAuto = 13, kPanelCompressorRatio = 15,
                        kPanelCompressorAttack = 16, kPanelCompressorRelease = 17, kPanelCompressorKnee = 18,
                        kPanelDeqGain = 19, kPanelFilterType = 26, kPanelDeqBypass = 28, kPanelMatrixGain = 29,
-                       kPanelGraphicEqGain = 33, kPanelTwoSectionThreshold1 = 35;
+                       kPanelGraphicEqGain = 33, kPanelTwoSectionThreshold1 = 35,
+                       kPanelTwoSectionAuto = 40;
 } // namespace sequence_rows
 
 // A mute set written again for want of its answer, the device recalling a slot between taking the two writes: the
@@ -683,6 +689,44 @@ inline std::vector<FuzzInput> SequenceSeeds()
                {Receive},
                {PanelChange, 6, kPanelFilterFrequency, 0xE4},
                {Receive}}),
+        // A gain set and a mute set, the device answering each late: it takes the gain set only once it was written
+        // again, so two answers come, the second while the mute set is in flight.
+        input({{Edit, 0, kGain, kToGain},
+               {Edit, 1, kMute, kToMute},
+               {WriteHead},
+               {TakenWrittenAgain},
+               {Receive},
+               {WriteHead},
+               {TakenWrittenAgain},
+               {Receive},
+               {TakenWrittenAgain},
+               {Receive},
+               {Receive}}),
+        // Recall options of both stored slots toggled in the preset list, then each slot recalled: a recall keeps
+        // apart what its slot's options leave.
+        input({{RecallOptions, 0, 3},
+               {WriteHead},
+               {DeviceTakes},
+               {Receive},
+               {RecallOptions, 2, 0},
+               {RecallOptions, 2, 1},
+               {Recall, 0},
+               {Edit, 1, kGain, kToGain},
+               {Recall, 2}}),
+        // An output's limiter, out of automatic mode, given two bands, its split frequency and its second section's
+        // threshold and release factor, each set answered as it comes, then switched to automatic mode at the
+        // device's panel: the device keeps every field a switch made in the program resets.
+        input({{Edit, 9, kTwoSectionBandMode, 1},
+               {WriteHead},
+               {DeviceTakes},
+               {Receive},
+               {Edit, 9, kTwoSectionSplit, 3},
+               {Edit, 9, kTwoSectionThreshold2, 4},
+               {Edit, 9, kTwoSectionRelease2, 5},
+               {WriteHead},
+               {DeviceTakes},
+               {Receive},
+               {PanelChange, 9, kPanelTwoSectionAuto, 1}}),
         // The device links two inputs at its panel and the user sets the first one's gain; then the device unlinks
         // one of the outputs it starts with linked while the user's gain set of it waits: the program follows the
         // device's links, which carry the device's sets.

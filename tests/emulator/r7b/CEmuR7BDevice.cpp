@@ -6,6 +6,7 @@
 #include "tests/emulator/EmuPresetRecall.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <optional>
 
@@ -16,6 +17,7 @@ constexpr int32_t kPoll = 111;
 constexpr int32_t kStatusReport = 128;
 constexpr int32_t kNotify = 129;
 constexpr int32_t kSettingsChanged = 132;
+constexpr int32_t kSetRecallFlags = 134;
 constexpr int32_t kRemoteAction = 135;
 constexpr int32_t kSetName = 113;
 constexpr int32_t kStore = 114;
@@ -165,7 +167,18 @@ void CEmuR7BDevice::State::Recall(int slot)
         for (size_t c = size_t(kInputs); c < size_t(CEmuR7BSettings::kChannels); ++c)
             to.gains[c].flags |= 1;
     Encode(0, to);
+    // The header comes whole but for the channel names and the link arrays' bytes of a side the recall leaves.
+    const std::vector<uint8_t> kept = headers[0];
     headers[0] = headers[number];
+    constexpr size_t kNameBytes = kChannelNamesSize / size_t(CEmuR7BSettings::kChannels);
+    for (size_t c = 0; c < size_t(CEmuR7BSettings::kChannels); ++c) {
+        if ((flags & (c < size_t(kInputs) ? 0x2 : 0x8)) == 0)
+            continue;
+        const size_t name = kHeaderChannelNames + kNameBytes * c;
+        std::copy_n(kept.begin() + std::ptrdiff_t(name), kNameBytes, headers[0].begin() + std::ptrdiff_t(name));
+        for (size_t array = 0; array < 3; ++array)
+            headers[0][kHeaderLinks + kLinkMasksSize * array + c] = kept[kHeaderLinks + kLinkMasksSize * array + c];
+    }
 }
 
 CEmuFrame CEmuR7BDevice::State::LevelReport() const
@@ -313,6 +326,15 @@ std::optional<std::vector<CEmuFrame>> CEmuR7BDevice::Answer(State& s, const CEmu
         std::vector<uint8_t> reply = EmuWords({slot, flags, int32_t(kNameSize)});
         reply.insert(reply.end(), p.begin() + 8, p.begin() + 8 + kNameSize);
         return std::vector{Frame(kStore, reply)};
+    }
+    case kSetRecallFlags: {
+        // {slot, recall-flag word}, as the preset list's boxes set it: kept by a stored slot, a free one keeps none.
+        const int32_t slot = word(0);
+        if (slot < 0 || slot >= kPresetSlots || p.size() < 8)
+            return std::nullopt;
+        if (s.stored[size_t(slot)])
+            EmuPutInt32At(s.headers[size_t(slot + 1)], kRecallFlags, word(4));
+        return std::vector{Frame(kSetRecallFlags, EmuWords({0}))};
     }
     case kRecall: {
         const int32_t slot = word(0);

@@ -564,6 +564,10 @@ std::optional<CEmuFrame> CEmuR7CChannel::PanelSet(int objectType, int param, int
         if (IsInput() || (!manual && (param == 2 || param == 3 || param == 8)))
             return std::nullopt;
         switch (param) {
+        case 11:
+            // The switch alone: the device keeps every other field, whatever the sections held.
+            l.autoMode = uint8_t(value != 0 ? 1 : 0);
+            break;
         case 1:
             l.threshold1 = value;
             break;

@@ -108,7 +108,8 @@ struct CEmuR7CChannel {
     // the EQ band shown as band `band` (3: parameter 1 gain, 2 frequency, 3 Q, 4 type, 5 bypass), an input's
     // compressor (5: parameters 0-4 as the generic compressor) and dynamic-EQ band `band` (6: as the generic band,
     // 11 bypass), and the first section of an output's limiter (16: parameter 1 threshold, 7 clip threshold, and
-    // outside automatic mode 2 attack, 3 release factor, 8 clip release factor): the fields the channel dump carries,
+    // outside automatic mode 2 attack, 3 release factor, 8 clip release factor) with the limiter's automatic mode
+    // (11, which switches the mode alone, either section's fields kept): the fields the channel dump carries,
     // so that a reader of the device learns of the change. Nothing for another field, nor where it holds `value`
     // already.
     std::optional<CEmuFrame> PanelSet(int objectType, int param, int32_t value, int band) const;

@@ -28,6 +28,7 @@ constexpr int32_t kNotify = 129;
 constexpr int32_t kStatusByte = 130;
 constexpr int32_t kSetLock = 131;
 constexpr int32_t kSettingsChanged = 132;
+constexpr int32_t kSetRecallFlags = 134;
 constexpr int32_t kRemoteAction = 135;
 constexpr int32_t kFirConfig = 146;
 constexpr int32_t kFirChunk = 147;
@@ -59,7 +60,6 @@ constexpr size_t kPresetNameSize = 64;
 constexpr size_t kChannelNamesAt = 64;
 constexpr size_t kChannelNameSize = 12;     // 16 of them
 constexpr size_t kStoredChannelNames = 121; // what a store carries of the channel-name area
-constexpr size_t kRecallFlagsAt = 264;
 constexpr size_t kRoutingMapAt = 292;
 constexpr size_t kRoutingModeAt = 273;
 // What the routing block carries of the channel-name area: names 0-7 and the first 8 bytes of name 8.
@@ -540,6 +540,13 @@ std::optional<std::vector<CEmuFrame>> CEmuR7CDevice::State::Answer(const CEmuFra
         reply.insert(reply.end(), header.begin(), header.begin() + kPresetNameSize);
         return one(kRename, reply);
     }
+    case kSetRecallFlags:
+        // {slot, recall-flag word}, as the preset list's boxes set it: kept by a stored slot, a free one keeps none.
+        if (!R7CIsIndex(word(0)) || p.size() < 8)
+            return std::nullopt;
+        if (used[size_t(word(0))])
+            EmuPutInt32At(presets[size_t(word(0)) + 1].header, kRecallFlagsAt, word(4));
+        return one(kSetRecallFlags, EmuWords({0}));
     default:
         return std::nullopt;
     }

@@ -35,6 +35,7 @@ public:
     static constexpr size_t kRecordAt = 8;     // the information record in the 104 answer
     static constexpr size_t kRecordSize = 92;  // bytes 8-99 of the 104 answer
     static constexpr size_t kHeaderSize = 300; // preset information
+    static constexpr size_t kRecallFlagsAt = 264; // the recall-flag word in the preset information
     static constexpr size_t kInputStateSize = CEmuR7CChannel::kInputStateSize;
     static constexpr size_t kOutputStateSize = CEmuR7CChannel::kOutputStateSize;
     static constexpr size_t kLockRecordsSize = 56; // gain 8, delay, high-pass, low-pass, limiter 12 each
