@@ -599,10 +599,7 @@ private:
     }
 
     // The message in flight; 0 where none is.
-    std::uint64_t InFlightSerial()
-    {
-        return m_connection->HasInFlight() ? m_connection->MessagesWaiting().front() : 0;
-    }
+    std::uint64_t InFlightSerial() { return m_connection->HasInFlight() ? m_connection->MessagesWaiting().front() : 0; }
 
     void Write(std::optional<std::vector<std::uint8_t>> written)
     {

@@ -190,15 +190,14 @@ constexpr std::uint8_t kGain = 0, kMute = 1, kPolarity = 2, kDelay = 3, kMatrixG
                        kCompressorRatio = 19, kCompressorRelease = 21, kCompressorKnee = 22, kDeqGain = 23,
                        kDeqBypass = 31, kNetworkCrosspointGain = 32, kOffsetGain = 34, kNetworkInputGain = 35,
                        kGraphicEqGain = 36, kTwoSectionSplit = 39, kTwoSectionThreshold1 = 40,
-                       kTwoSectionThreshold2 = 43, kTwoSectionRelease2 = 45,
-                       kTwoSectionAuto = 50, kTwoSectionBandMode = 51, kSourceKind = 53;
+                       kTwoSectionThreshold2 = 43, kTwoSectionRelease2 = 45, kTwoSectionAuto = 50,
+                       kTwoSectionBandMode = 51, kSourceKind = 53;
 constexpr std::uint8_t kPanelGain = 0, kPanelDelay = 3, kPanelFilterGain = 4, kPanelFilterFrequency = 5,
                        kPanelFilterBypass = 7, kPanelLimiterThreshold = 8, kPanelLimiterAttack = 9,
                        kPanelLimiterClip = 11, kPanelLimiterAuto = 13, kPanelCompressorRatio = 15,
                        kPanelCompressorAttack = 16, kPanelCompressorRelease = 17, kPanelCompressorKnee = 18,
                        kPanelDeqGain = 19, kPanelFilterType = 26, kPanelDeqBypass = 28, kPanelMatrixGain = 29,
-                       kPanelGraphicEqGain = 33, kPanelTwoSectionThreshold1 = 35,
-                       kPanelTwoSectionAuto = 40;
+                       kPanelGraphicEqGain = 33, kPanelTwoSectionThreshold1 = 35, kPanelTwoSectionAuto = 40;
 } // namespace sequence_rows
 
 // A mute set written again for want of its answer, the device recalling a slot between taking the two writes: the

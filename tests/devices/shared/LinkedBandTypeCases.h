@@ -14,6 +14,17 @@
 
 namespace linked_band_type {
 
+// The two shelves and where their frequency ranges end: a band made one on a linked channel keeps its own frequency
+// where the range holds it, and the type's own Q.
+struct Shelf {
+    std::int32_t type;
+    // The end of the shelf's frequency range, and whether the range lies above it.
+    std::int32_t end;
+    bool above;
+};
+constexpr Shelf kShelves[] = {{1, 1200000, false}, {2, 10000, true}};
+constexpr std::int32_t kShelfQ = 70;
+
 struct Band {
     std::int32_t type, frequency, q, gain;
 };

@@ -9,6 +9,7 @@
 #include "core/ParamRouting.h"
 #include "tests/devices/shared/FamilyOnline.h"
 #include "tests/devices/shared/HeldSettings.h"
+#include "tests/devices/shared/LinkedBandTypeCases.h"
 #include "tests/devices/shared/PresetListSteps.h"
 #include "tests/devices/shared/RecordingWindow.h"
 
@@ -101,14 +102,9 @@ TEST_P(LinkedChannelsReadOnlineTest, ABandTypeReachesTheLinkedBandThroughItsOwnR
     ASSERT_NE(device, nullptr) << "the device was never found and read";
     ASSERT_TRUE(online.Settle());
     const int firstOutput = preset_list_steps::CommandsOf(family.name).outputsFromZero ? 0 : device->GetInputCount();
-    struct Shelf {
-        std::int32_t type;
-        // The end of the shelf's frequency range, and whether the range lies above it.
-        std::int32_t end;
-        bool above;
-    };
-    constexpr Shelf kShelves[] = {{1, 1200000, false}, {2, 10000, true}};
-    constexpr std::int32_t kShelfQ = 70;
+    using linked_band_type::kShelfQ;
+    using linked_band_type::kShelves;
+    using linked_band_type::Shelf;
     const auto number = [](const CParamAddress& address) { return ParamRouting::GetParamValue(address).GetInt(); };
     for (const Shelf& shelf : kShelves) {
         const auto within = [&](std::int32_t frequency) {

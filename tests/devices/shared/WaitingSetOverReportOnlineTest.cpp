@@ -12,6 +12,7 @@
 #include "foundation/CParamValue.h"
 #include "tests/devices/shared/FamilyOnline.h"
 #include "tests/devices/shared/HeldSettings.h"
+#include "tests/devices/shared/LinkedBandTypeCases.h"
 #include "tests/devices/shared/PresetListSteps.h"
 #include "tests/devices/shared/RecordingWindow.h"
 #include "tests/emulator/CEmuFrame.h"
@@ -217,14 +218,9 @@ TEST_P(WaitingLinkedSetOnlineTest, AWaitingBandTypeReachesTheLinkedBandThroughIt
     CDevice* device = GoOnlineLinked();
     ASSERT_NE(device, nullptr);
     const std::int32_t key = device->GetKey();
-    struct Shelf {
-        std::int32_t type;
-        // The end of the shelf's frequency range, and whether the range lies above it.
-        std::int32_t end;
-        bool above;
-    };
-    constexpr Shelf kShelves[] = {{1, 1200000, false}, {2, 10000, true}};
-    constexpr std::int32_t kShelfQ = 70;
+    using linked_band_type::kShelfQ;
+    using linked_band_type::kShelves;
+    using linked_band_type::Shelf;
     enum class Reported { Unlinked, PartnersBand };
     const auto number = [](const CParamAddress& address) { return ParamRouting::GetParamValue(address).GetInt(); };
     // The first band not yet given a shelf that the two outputs hold on either side of a shelf's range end.

@@ -32,9 +32,9 @@ public:
     static constexpr int kOutputs = 8;
     static constexpr int kChannels = kInputs + kOutputs;
     static constexpr int kModuleSlots = 8;
-    static constexpr size_t kRecordAt = 8;     // the information record in the 104 answer
-    static constexpr size_t kRecordSize = 92;  // bytes 8-99 of the 104 answer
-    static constexpr size_t kHeaderSize = 300; // preset information
+    static constexpr size_t kRecordAt = 8;        // the information record in the 104 answer
+    static constexpr size_t kRecordSize = 92;     // bytes 8-99 of the 104 answer
+    static constexpr size_t kHeaderSize = 300;    // preset information
     static constexpr size_t kRecallFlagsAt = 264; // the recall-flag word in the preset information
     static constexpr size_t kInputStateSize = CEmuR7CChannel::kInputStateSize;
     static constexpr size_t kOutputStateSize = CEmuR7CChannel::kOutputStateSize;
