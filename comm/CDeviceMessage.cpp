@@ -39,7 +39,9 @@ std::int32_t CDeviceMessage::Set(std::int32_t index, std::int32_t subIndex, std:
     m_awaitReply = awaitReply;
     m_keepUnmerged = false;
     m_read = false;
-    m_mergeKey = 0;
+    // A slot's recall options name the slot first: newer options of the same slot replace them, another slot's
+    // would leave this slot's options unsent.
+    m_mergeKey = index == DEVICE_OBJECT_INDEX && command == DEVCMD_SET_PRESET_FLAGS ? GetPayloadInt() : 0;
     return m_size;
 }
 

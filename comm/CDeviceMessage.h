@@ -78,7 +78,8 @@ public:
         return std::make_unique<CDeviceMessage>(DEVICE_OBJECT_INDEX, 0, command, value, true);
     }
 
-    // Replaces the whole frame; clears keepUnmerged and the read mark, keeps the reply wait.
+    // Replaces the whole frame; clears keepUnmerged and the read mark, keeps the reply wait. The merge key becomes
+    // the slot of a slot's recall options (DEVCMD_SET_PRESET_FLAGS), 0 for any other frame.
     // Returns the new frame size (16 + length).
     std::int32_t Set(std::int32_t index, std::int32_t subIndex, std::int32_t command, std::int32_t length,
                      const void* payload, bool awaitReply);

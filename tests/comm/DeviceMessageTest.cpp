@@ -170,6 +170,14 @@ TEST(DeviceMessageTest, AReadIsReplacedOnlyByARequestForTheSameThingWhileASetIsR
          {DEVICE_OBJECT_INDEX, 0, DEVCMD_SET_SAMPLE_RATE, {2}},
          true},
         {"a block set, then the block with other values", {2, 3, 7, {10, 20}}, {2, 3, 7, {11, 20}}, true},
+        {"one slot's recall options, then another slot's",
+         {DEVICE_OBJECT_INDEX, 0, DEVCMD_SET_PRESET_FLAGS, {0, 0x1}},
+         {DEVICE_OBJECT_INDEX, 0, DEVCMD_SET_PRESET_FLAGS, {2, 0x1}},
+         false},
+        {"a slot's recall options, then newer options of it",
+         {DEVICE_OBJECT_INDEX, 0, DEVCMD_SET_PRESET_FLAGS, {2, 0x1}},
+         {DEVICE_OBJECT_INDEX, 0, DEVCMD_SET_PRESET_FLAGS, {2, 0x3}},
+         true},
     };
     for (const auto& c : cases)
         EXPECT_EQ(c.waiting.Make().IsReplacedBy(c.newer.Make()), c.replaced) << c.what;
