@@ -8,9 +8,9 @@
 #include "comm/CDeviceMessage.h"
 #include "core/CCore.h"
 #include "tests/devices/shared/FamilyOnline.h"
+#include "tests/devices/shared/HeldOnline.h"
 #include "tests/devices/shared/HeldSettings.h"
 #include "tests/devices/shared/PresetListSteps.h"
-#include "tests/devices/shared/RecordingWindow.h"
 #include "tests/emulator/CEmuFrame.h"
 #include "tests/emulator/CEmulatedDevice.h"
 
@@ -27,32 +27,10 @@ namespace every_family_late_answers {
 
 using namespace held_settings;
 
-class EveryFamilyLateAnswersOnlineTest : public ::testing::TestWithParam<HeldFamily> {
+class EveryFamilyLateAnswersOnlineTest : public ::testing::TestWithParam<HeldFamily>, protected HeldOnline {
 protected:
-    EveryFamilyLateAnswersOnlineTest()
-    {
-        emulated = &online.emulator.AddFamilyDevice(HeldDeviceConfig(GetParam()));
-        GetParam().hold(online.emulator, *emulated);
-        online.FindThroughDiscovery();
-        core.SetMainWindow(&window);
-        core.NewSystem(false);
-    }
-    ~EveryFamilyLateAnswersOnlineTest() override
-    {
-        online.GoOffline(core);
-        window.Take();
-        core.SetMainWindow(nullptr);
-        CConnectionTimings::Set(m_before);
-    }
-
-    CDevice* GoOnlineAndRead()
-    {
-        CDevice* device = online.GoOnline(core, HeldDeviceMac(*emulated));
-        if (device == nullptr || !FamilyOnline::RunUntil([&] { return GetParam().presetsRead(*device); }) ||
-            !online.Settle())
-            return nullptr;
-        return device;
-    }
+    EveryFamilyLateAnswersOnlineTest() : HeldOnline(GetParam().name) {}
+    ~EveryFamilyLateAnswersOnlineTest() override { CConnectionTimings::Set(m_before); }
 
     // From now on the device answers every request once the program's reply wait for it (ten checks of 30 ms) is
     // over and the program wrote it again: most requests get two answers, the second while the next request waits
@@ -92,10 +70,6 @@ protected:
     // A recall of many seconds' wait is given up soon; a request of the usual wait keeps it.
     const CConnectionTimings m_before =
         CConnectionTimings::Set(FamilyOnline::WritingAgainSoon(CConnectionTimings::Get()));
-    FamilyOnline online;
-    CEmulatedDevice* emulated = nullptr;
-    CCore core;
-    RecordingWindow window;
 };
 
 // Reads the device back as the program does after a recall it sent was never answered, the device answering every
