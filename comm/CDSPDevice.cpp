@@ -279,6 +279,11 @@ CDevice::PendingAction CDSPDevice::CurrentHeaderStep(std::int32_t)
     return {};
 }
 
+std::int32_t* CDSPDevice::SlotRecallFlags(int)
+{
+    return nullptr;
+}
+
 std::optional<std::string> CDSPDevice::DeviceNameWrittenBy(const CDeviceMessage& message) const
 {
     if (message.GetIndex() != DEVICE_OBJECT_INDEX || message.GetCommand() != DEVCMD_SET_NAME || message.IsRead())
@@ -325,6 +330,17 @@ CDevice::SlotChange CDSPDevice::SlotChangeOf(const CDeviceMessage& message)
         // The name alone stands over whatever brings the slot's header before the device takes the rename: the
         // image of a store, delete or library write waiting before it, or the answer to a read of the slot back.
         return {SlotNameImage(slot), {}};
+    case DEVCMD_SET_PRESET_FLAGS: {
+        // {slot, flags}: the flags alone stand over the answer to a store or a read of the slot waiting before it.
+        if (message.GetLength() < 8 || SlotRecallFlags(slot) == nullptr)
+            return {};
+        const std::int32_t flags = boost::endian::load_little_s32(message.GetPayload() + 4);
+        return {[this, slot, flags] {
+                    if (std::int32_t* const word = SlotRecallFlags(slot))
+                        *word = flags;
+                },
+                {}};
+    }
     default:
         return {};
     }

@@ -203,6 +203,9 @@ protected:
     // The current settings' recall-flag word, which a store gives the flags of the slot it writes (none when the slot
     // was empty); null for a family whose store leaves the current settings' flags alone.
     virtual std::int32_t* CurrentRecallFlags();
+    // Stored `slot`'s recall-flag word, which the recall options message sets; null for a family that keeps none or
+    // a slot outside its slots.
+    virtual std::int32_t* SlotRecallFlags(int slot);
     bool IsPresetMarkedModified() override;
     // A channel's block set, a mute alone excepted, as for a user's set. A write of whole blocks of the current
     // settings (a file, a reset, a paste, a link's copy, the settings sent at the session's start) marks nothing:

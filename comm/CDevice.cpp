@@ -85,18 +85,30 @@ void CDevice::ClearQueue()
     m_readBackWaiting = 0;
     m_readAgainDue = false;
     m_noticeReadDue = false;
+    m_slotReadsDue.clear();
+    m_directoryReadDue = false;
     m_slotsReadBack.clear();
 }
 
 std::vector<CDevice::PendingRecord> CDevice::RemoveReplacedMessages(const CDeviceMessage& message)
 {
-    // A user's set replaces no waiting set whose frame alters a field it puts back.
+    // A user's set replaces no waiting set whose frame alters a field it puts back, nor one whose frame alters a
+    // field that governs the block (a band's type) when the user's value is another field: the device's link gives a
+    // linked channel that field alone from a frame that alters it, so the other field, merged into that frame, would
+    // not reach the linked channels as the user's own set of it does.
     const QueueingScope* const scope = ScopeOfThisThread();
     const SentValue* const sent = scope != nullptr ? std::get_if<SentValue>(&scope->m_purpose) : nullptr;
     const std::vector<SentField> newer = sent != nullptr ? SentAlongWith(*sent->value) : std::vector<SentField>{};
+    const auto altersGoverningOther = [&](const std::vector<SentField>& older) {
+        return std::any_of(older.begin(), older.end(), [&](const SentField& field) {
+            return field.governs && field.from.GetType() != PVT_NONE && !(field.value == field.from) &&
+                   field.value.GetAddress() != sent->value->GetAddress();
+        });
+    };
     const auto mayReplace = [&](const CDeviceMessage& waiting) {
         const auto record = newer.empty() ? m_pending.end() : FindPending(waiting.GetSerial());
-        return record == m_pending.end() || !record->change || !PutsBack(record->change->block, newer);
+        return record == m_pending.end() || !record->change ||
+               (!PutsBack(record->change->block, newer) && !altersGoverningOther(record->change->block));
     };
     // The replaced message's record goes to the one that replaces it: the newer frame carries what the older one
     // set too (a whole block), so the older values stay applied under the newer ones.
@@ -196,7 +208,11 @@ void CDevice::AddPendingRecord(std::size_t queuePosition, const CDeviceMessage& 
     record.readSlotBack = record.IsPresetStore() && IsReadBackOwed();
     if (record.IsRecall() && !record.read)
         DecideReadBack({.cause = ReadBackCause::Recall, .slot = record.firstWord});
-    const SentValue* const sent = scope != nullptr ? std::get_if<SentValue>(&scope->m_purpose) : nullptr;
+    // A device-level message the value's change queues beside the value's own frame (the routing a crosspoint's edit
+    // switches) does what it does itself: the value's block is its own frame's.
+    const SentValue* const sent = scope != nullptr && message.GetIndex() != DEVICE_OBJECT_INDEX
+                                      ? std::get_if<SentValue>(&scope->m_purpose)
+                                      : nullptr;
     if (sent != nullptr && !record.read) {
         RecordSentValue(record, *sent->value, scope->m_before);
     } else if (!record.read) {
@@ -464,7 +480,7 @@ bool CDevice::IsReadBackOwed() const
     // Until the read comes back the model may part from the device. A message the program cannot apply again
     // that merely waits asks for no read: the model holds what it sets until a report covers it, which makes the
     // read due.
-    if (m_readAgainDue || m_noticeReadDue || m_readBackWaiting > 0)
+    if (m_readAgainDue || m_noticeReadDue || (m_readBackWaiting > 0 && m_readBackOfSettings))
         return true;
     // A recall of a slot that a store waiting before it reads back was applied from what the program stored, not
     // what the device stores: the current settings are read once that store is answered (RetirePendingUpTo).
@@ -586,6 +602,8 @@ bool CDevice::IsSlotReadBackOwed(int slot)
             return r->IsPresetStore() && r->readSlotBack && r->firstWord == slot;
         }))
         return true;
+    if (m_directoryReadDue || std::find(m_slotReadsDue.begin(), m_slotReadsDue.end(), slot) != m_slotReadsDue.end())
+        return true;
     const auto asked =
         std::find_if(m_slotsReadBack.begin(), m_slotsReadBack.end(),
                      [slot](const std::pair<int, std::uint64_t>& readBack) { return readBack.first == slot; });
@@ -604,15 +622,21 @@ void CDevice::ReadSlotBack(int slot, bool wholeDirectory)
 {
     {
         std::lock_guard lock(m_mutex);
-        std::erase_if(m_slotsReadBack,
-                      [slot](const std::pair<int, std::uint64_t>& readBack) { return readBack.first == slot; });
-        m_slotsReadBack.emplace_back(slot, m_nextSerial);
-        DecideReadBack({.cause = ReadBackCause::SlotReadBack, .slot = slot});
+        OweSlotRead(slot, wholeDirectory);
     }
-    if (wholeDirectory)
-        ReadSlotDirectoryAgain();
-    else
-        ReadStoredSlotAgain(slot);
+    // A handler called without a frame's context ends no round: the read is queued now, as the round would.
+    if (m_handledFrame == nullptr)
+        FinishPendingRound(true);
+}
+
+void CDevice::OweSlotRead(int slot, bool wholeDirectory)
+{
+    // Owed once, however many causes ask for it before it is queued: stores of one slot answered one after another
+    // read it back once.
+    m_directoryReadDue = m_directoryReadDue || wholeDirectory;
+    if (std::find(m_slotReadsDue.begin(), m_slotReadsDue.end(), slot) == m_slotReadsDue.end())
+        m_slotReadsDue.push_back(slot);
+    DecideReadBack({.cause = ReadBackCause::SlotReadBack, .slot = slot});
 }
 
 bool CDevice::MarkWaitingStoresToReadBack()
@@ -1362,10 +1386,13 @@ bool CDevice::TakeFrame(CDeviceMessage& frame)
 {
     if (frame.IsGivenUpNote()) {
         const SlotReadBack readBack = RetirePendingUpTo(frame.GetAnsweredSerial(), true);
-        for (int slot : readBack.slots)
-            ReadSlotBack(slot);
-        if (readBack.directoryFor)
-            ReadSlotBack(*readBack.directoryFor, true);
+        {
+            std::lock_guard lock(m_mutex);
+            for (int slot : readBack.slots)
+                OweSlotRead(slot, false);
+            if (readBack.directoryFor)
+                OweSlotRead(*readBack.directoryFor, true);
+        }
         FinishPendingRound();
         return false;
     }
@@ -1461,8 +1488,11 @@ bool CDevice::TakeFrame(CDeviceMessage& frame)
     if (!*alive)
         return counts;
     // After the store's own answer was taken, so that what is read lands over it.
-    for (int slot : slotsToRead)
-        ReadSlotBack(slot);
+    {
+        std::lock_guard lock(m_mutex);
+        for (int slot : slotsToRead)
+            OweSlotRead(slot, false);
+    }
     FinishPendingRound();
     return counts;
 }
@@ -1535,19 +1565,46 @@ void CDevice::FinishPendingRound(bool evenOffline)
 {
     bool whole = false;
     bool notice = false;
+    std::vector<int> slots;
+    bool directory = false;
     {
         std::lock_guard lock(m_mutex);
         // A read under way is not queued again: its answers may well tell what the cause asks, and a second read
         // behind it, whose answers could call for a third, would keep a slow device busy for ever.
-        if ((!m_online && !evenOffline) || m_opaqueWaiting > 0 || m_readBackWaiting > 0)
+        if ((!m_online && !evenOffline) || m_readBackWaiting > 0)
             return;
-        whole = std::exchange(m_readAgainDue, false);
-        notice = std::exchange(m_noticeReadDue, false) && !whole;
+        directory = std::exchange(m_directoryReadDue, false);
+        slots = std::exchange(m_slotReadsDue, {});
+        // The current settings only once nothing the program cannot apply again waits: what it changes is read
+        // with them.
+        if (m_opaqueWaiting == 0) {
+            whole = std::exchange(m_readAgainDue, false);
+            notice = std::exchange(m_noticeReadDue, false) && !whole;
+        }
+        // What is read from now on tells each slot asked for: a recall of it waiting is known again once that is
+        // answered (IsSlotReadBackOwed).
+        for (int slot : slots) {
+            std::erase_if(m_slotsReadBack,
+                          [slot](const std::pair<int, std::uint64_t>& readBack) { return readBack.first == slot; });
+            m_slotsReadBack.emplace_back(slot, m_nextSerial);
+        }
     }
-    if (whole)
-        QueueReadBack([this] { ReadCurrentSettingsAgain(); });
-    else if (notice)
-        QueueReadBack([this] { ReadAfterSettingsNotice(); });
+    if (!whole && !notice && slots.empty() && !directory)
+        return;
+    // One read-back: what is owed now, the slots first, so that a cause coming while its reads wait folds into the
+    // next one.
+    QueueReadBack(whole || notice, [&] {
+        // The directory reads every stored slot again.
+        if (directory)
+            ReadSlotDirectoryAgain();
+        else
+            for (int slot : slots)
+                ReadStoredSlotAgain(slot);
+        if (whole)
+            ReadCurrentSettingsAgain();
+        else if (notice)
+            ReadAfterSettingsNotice();
+    });
 }
 
 void CDevice::NoteSettingsChanged(bool whole)
@@ -1562,7 +1619,7 @@ void CDevice::NoteSettingsChanged(bool whole)
         FinishPendingRound(true);
 }
 
-void CDevice::QueueReadBack(const std::function<void()>& read)
+void CDevice::QueueReadBack(bool settings, const std::function<void()>& read)
 {
     std::uint64_t before = 0;
     {
@@ -1573,6 +1630,7 @@ void CDevice::QueueReadBack(const std::function<void()>& read)
     std::lock_guard lock(m_mutex);
     m_readBackAfter = before;
     m_readBackUpTo = m_nextSerial;
+    m_readBackOfSettings = settings;
     // The reads just queued: those the window counts from now on.
     m_readBackWaiting = 0;
     for (std::uint64_t serial = before + 1; serial <= m_readBackUpTo; ++serial) {

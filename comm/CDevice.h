@@ -505,10 +505,10 @@ protected:
     {
         return objectType == ObjectType::kGain && paramId == 1;
     }
-    // Queues, through `read`, a read of the device's current settings that is owed until it is answered: a store
-    // queued meanwhile saves what the model may not hold, so its slot is read back too (IsReadBackOwed). UI thread,
-    // without the device mutex.
-    void QueueReadBack(const std::function<void()>& read);
+    // Queues, through `read`, the one read-back under way until its reads are answered. With `settings` it reads
+    // the device's current settings, owed until then: a store queued meanwhile saves what the model may not hold, so
+    // its slot is read back too (IsReadBackOwed). UI thread, without the device mutex.
+    void QueueReadBack(bool settings, const std::function<void()>& read);
     // The transport reads and writes the queue state below under the mutex.
     friend class CDeviceConnection;
 
@@ -581,10 +581,11 @@ protected:
     // (a recall of its own): the current preset is left as its store or delete leaves it. The base keeps no current
     // preset. UI thread, without the device mutex.
     virtual void TakeSlotCommandAgain(int slot, bool stored);
-    // Reads stored `slot` back (ReadStoredSlotAgain), or with `wholeDirectory` the stored flags and every stored slot
-    // (ReadSlotDirectoryAgain), and notes that the model's copy of the slot is not known until every read queued from
-    // now on is answered (IsSlotReadBackOwed); a recall of the slot waiting, applied from that copy, makes the current
-    // settings read too. UI thread, without the device mutex.
+    // Owes a read of stored `slot` back (ReadStoredSlotAgain), or with `wholeDirectory` of the stored flags and every
+    // stored slot (ReadSlotDirectoryAgain), queued at the round's end (FinishPendingRound), at once outside a frame's
+    // handler; the model's copy of the slot is not known until every read queued from then on is answered
+    // (IsSlotReadBackOwed), and a recall of the slot waiting, applied from that copy, makes the current settings read
+    // too. UI thread, without the device mutex.
     void ReadSlotBack(int slot, bool wholeDirectory = false);
     // Whether a frame from the device may tell of settings the program's messages change (a channel's report, the
     // current header, a recall): what makes a change the program cannot apply again read back once answered. The
@@ -791,6 +792,9 @@ private:
     // the slot back was asked (ReadSlotBack) and a read queued since waits: what its answers ask for in turn (a
     // slot's blocks) is queued behind them, so until then some of the slot may not have been read. Mutex held.
     bool IsSlotReadBackOwed(int slot);
+    // Owes a read of stored `slot` back, or with `wholeDirectory` of the directory, queued by the round's end
+    // (FinishPendingRound) with what else is owed then. Mutex held.
+    void OweSlotRead(int slot, bool wholeDirectory);
     // A read of the current settings is due, or queued and not all answered: what the model holds of them may not
     // be what the device holds, so a store queued now saves settings the program must read back. Mutex held.
     bool IsReadBackOwed() const;
@@ -826,11 +830,12 @@ private:
     // With no record left, the pool's memory goes back to the heap: a device that waits for nothing holds none,
     // however long its last session was. Mutex held.
     void ReleaseRecordsIfNone();
-    // After a frame: queues the read DecideReadBack made due, once no message the program cannot apply again waits
-    // and the read-back queued before is answered whole. One read-back is under way at a time: the causes that come
-    // meanwhile make one more read owed, whatever their number, so that once the device stops changing and has
-    // answered, the program gets quiet. The one place a read-back of the current settings is queued; `evenOffline`
-    // for a notice handled outside a frame's round (NoteSettingsChanged). UI thread.
+    // After a frame: queues, as one read-back, the stored slots or the directory owed (OweSlotRead) and the read of
+    // the current settings DecideReadBack made due, the latter once no message the program cannot apply again
+    // waits, when the read-back queued before is answered whole. One read-back is under way at a time: the causes
+    // that come meanwhile make one more read owed, each slot once whatever their number, so that once the device
+    // stops changing and has answered, the program gets quiet. The one place a read-back is queued; `evenOffline`
+    // for a cause handled outside a frame's round (NoteSettingsChanged, ReadSlotBack). UI thread.
     void FinishPendingRound(bool evenOffline = false);
     // The innermost QueueingScope of any thread, each linked to the one it opened within. Mutex held.
     QueueingScope* m_queueing = nullptr;
@@ -934,10 +939,16 @@ private:
     // its settings changed asks for (ReadAfterSettingsNotice), which the whole read covers. Mutex held.
     bool m_readAgainDue = false;
     bool m_noticeReadDue = false;
-    // The serials of the last read of the current settings: after m_readBackAfter, up to m_readBackUpTo. Mutex held.
+    // The serials of the last read-back's reads: after m_readBackAfter, up to m_readBackUpTo. Mutex held.
     std::uint64_t m_readBackAfter = 0;
     std::uint64_t m_readBackUpTo = 0;
-    // The stored slots read back (ReadSlotBack), each with the newest serial when it was asked. Mutex held.
+    // Whether that read-back reads the current settings, not only stored slots. Mutex held.
+    bool m_readBackOfSettings = false;
+    // The stored slots owed a read back (ReadSlotBack) and not yet queued, and whether the directory is owed one;
+    // queued together by FinishPendingRound. Mutex held.
+    std::vector<int> m_slotReadsDue;
+    bool m_directoryReadDue = false;
+    // The stored slots read back, each with the newest serial when its read was queued. Mutex held.
     std::vector<std::pair<int, std::uint64_t>> m_slotsReadBack;
     // The context of the frame whose handler runs now (HandledFrameScope); null outside a handler.
     HandledFrame* m_handledFrame = nullptr;

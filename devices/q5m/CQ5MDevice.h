@@ -258,6 +258,7 @@ protected:
     PendingAction SlotImage(int from, int into, bool withSettings) override;
     PendingAction SlotNameImage(int slot) override;
     PendingAction CurrentHeaderStep(std::int32_t command) override;
+    std::int32_t* SlotRecallFlags(int slot) override;
     std::uint8_t* CurrentPresetByte() override;
     // CDevice: a set's frame carries its whole block, and the device's link carries every field of a filter's,
     // limiter's, compressor's or dynamic-EQ band's frame, and the parameter a gain's or delay's frame names.

@@ -388,6 +388,13 @@ CDevice::PendingAction CQ5MDevice::CurrentHeaderStep(std::int32_t command)
     return {};
 }
 
+std::int32_t* CQ5MDevice::SlotRecallFlags(int slot)
+{
+    if (slot < 0 || std::size_t(slot) >= m_presetHeaders.size())
+        return nullptr;
+    return &m_presetHeaders[std::size_t(slot)].recallFlags;
+}
+
 std::uint8_t* CQ5MDevice::CurrentPresetByte()
 {
     return &m_info.currentPreset;

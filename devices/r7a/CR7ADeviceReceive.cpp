@@ -878,3 +878,10 @@ std::int32_t* CR7ADevice::CurrentRecallFlags()
 {
     return &m_header.recallFlags;
 }
+
+std::int32_t* CR7ADevice::SlotRecallFlags(int slot)
+{
+    if (slot < 0 || std::size_t(slot) >= m_presetHeaders.size())
+        return nullptr;
+    return &m_presetHeaders[std::size_t(slot)].recallFlags;
+}

@@ -540,3 +540,10 @@ std::int32_t* CR7BDevice::CurrentRecallFlags()
 {
     return &m_header.RecallFlags();
 }
+
+std::int32_t* CR7BDevice::SlotRecallFlags(int slot)
+{
+    if (slot < 0 || std::size_t(slot) >= m_presetHeaders.size())
+        return nullptr;
+    return &m_presetHeaders[std::size_t(slot)].RecallFlags();
+}

@@ -414,6 +414,7 @@ protected:
     PendingAction SlotNameImage(int slot) override;
     std::uint8_t* CurrentPresetByte() override;
     std::int32_t* CurrentRecallFlags() override;
+    std::int32_t* SlotRecallFlags(int slot) override;
     std::vector<SentField> SentAlongWith(const CParamValue& value) override;
     // A recall of slot 0-99, the program's own or one the device or a wall controller made, applied to the model
     // as the device applies it: whole input and output channels as the slot's recall flags allow, each copied

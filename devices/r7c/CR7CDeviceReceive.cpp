@@ -409,6 +409,13 @@ std::int32_t* CR7CDevice::CurrentRecallFlags()
     return &m_header.recallFlags;
 }
 
+std::int32_t* CR7CDevice::SlotRecallFlags(int slot)
+{
+    if (slot < 0 || std::size_t(slot) >= m_presetHeaders.size())
+        return nullptr;
+    return &m_presetHeaders[std::size_t(slot)].recallFlags;
+}
+
 void CR7CDevice::TakeRenamedSlot(int slot, const std::uint8_t* name, std::int32_t nameLength)
 {
     std::copy_n(name, nameLength, m_presetHeaders[std::size_t(slot)].name.begin());
@@ -432,9 +439,11 @@ void CR7CDevice::TakeLockWord(std::uint32_t lockWord)
 
 void CR7CDevice::QueueInReadOrder(std::unique_ptr<CDeviceMessage> message)
 {
-    // A running read lets other messages overtake its requests; its own requests go behind each other.
+    // A running read lets other messages overtake its requests; its own requests go behind each other. Each only
+    // asks: a further answer to one is no news of the device.
     if (!message)
         return;
+    message->MarkRead();
     QueueAppended(std::move(message));
 }
 

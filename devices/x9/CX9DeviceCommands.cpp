@@ -13,8 +13,9 @@
 
 #include <boost/endian/conversion.hpp>
 
-#include <vector>
+#include <mutex>
 #include <utility>
+#include <vector>
 
 void CX9Device::RunCommand(const CParamValue& value)
 {
@@ -303,7 +304,10 @@ void CX9Device::SetRecallOption(int slot, int option, std::int32_t state)
         else if (option >= 1 && option <= 3)
             flags = state == 1 ? flags & ~(1 << option) : flags | 1 << option;
     }
-    QueueLocked(BuildPresetMessage(slot + 1, kHeaderKind));
+    // The slot's header as the options leave it stands over a store of the slot answered before the device takes it.
+    std::lock_guard lock(GetMutex());
+    const QueueingScope write(*this, SlotWrite{slot, SlotImage(slot, slot, false)});
+    QueueMessage(BuildPresetMessage(slot + 1, kHeaderKind));
 }
 
 void CX9Device::ToggleRate()

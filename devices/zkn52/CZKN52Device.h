@@ -287,6 +287,7 @@ protected:
     PendingAction CurrentHeaderStep(std::int32_t command) override;
     std::uint8_t* CurrentPresetByte() override;
     std::int32_t* CurrentRecallFlags() override;
+    std::int32_t* SlotRecallFlags(int slot) override;
     // CDevice: a set's frame carries its whole block, and the device's link carries every field of a filter's,
     // limiter's, compressor's or dynamic-EQ band's frame, and the parameter a gain's or delay's frame names.
     std::vector<SentField> SentAlongWith(const CParamValue& value) override;

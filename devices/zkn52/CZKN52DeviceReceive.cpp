@@ -537,3 +537,10 @@ std::int32_t* CZKN52Device::CurrentRecallFlags()
 {
     return &m_currentHeader.recallFlags;
 }
+
+std::int32_t* CZKN52Device::SlotRecallFlags(int slot)
+{
+    if (slot < 0 || std::size_t(slot) >= m_presetHeaders.size())
+        return nullptr;
+    return &m_presetHeaders[std::size_t(slot)].recallFlags;
+}

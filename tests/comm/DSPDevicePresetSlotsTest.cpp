@@ -57,7 +57,8 @@ public:
         std::vector<std::int32_t> words;
         bool operator==(const Request&) const = default;
     };
-    std::vector<Request> TakeQueue()
+    // What is queued, left there.
+    std::vector<Request> Queued()
     {
         std::lock_guard lock(GetMutex());
         std::vector<Request> requests;
@@ -67,6 +68,12 @@ public:
                 r.words.push_back(boost::endian::load_little_s32(m->GetPayload() + at));
             requests.push_back(r);
         }
+        return requests;
+    }
+    std::vector<Request> TakeQueue()
+    {
+        std::lock_guard lock(GetMutex());
+        std::vector<Request> requests = Queued();
         ClearQueue();
         return requests;
     }
@@ -443,7 +450,8 @@ TEST(DSPDevicePresetSlotsTest, AChangeAtTheDeviceAsksForTheCurrentHeaderAndEvery
 TEST(DSPDevicePresetSlotsTest, ARecallGivenUpWithAStoreBehindReadsTheCurrentHeaderAndTheStoredSlot)
 {
     // Whether the device took the recall is not known: the current settings are read, header and channels, and the
-    // slot the store behind it filled is read once the store is answered. Neither read stands for the other.
+    // slot the store behind it filled is read once the store is answered, when that read is done: one read-back at
+    // a time. Neither read stands for the other.
     CCore core;
     CSlotFamilyDevice device(&core);
     device.MarkOnline();
@@ -451,12 +459,18 @@ TEST(DSPDevicePresetSlotsTest, ARecallGivenUpWithAStoreBehindReadsTheCurrentHead
     device.SendStore(2);
     device.GiveUpHead();
     device.Deliver(DEVICE_OBJECT_INDEX, DEVCMD_STORE_PRESET, {2, 6, 4, 0x6C6C6148}, true);
-    const std::vector<Request> asked{{DEVCMD_GET_INFO, DEVICE_OBJECT_INDEX, {0}},
-                                     {DEVCMD_GET_PRESET_HEADER, DEVICE_OBJECT_INDEX, {0}},
-                                     {DEVCMD_GET_INFO, 0, {0}},
-                                     {DEVCMD_GET_INFO, 1, {0}},
-                                     {DEVCMD_GET_PRESET_HEADER, DEVICE_OBJECT_INDEX, {3}}};
-    EXPECT_EQ(device.TakeQueue(), asked);
+    const std::vector<Request> current{{DEVCMD_GET_INFO, DEVICE_OBJECT_INDEX, {0}},
+                                       {DEVCMD_GET_PRESET_HEADER, DEVICE_OBJECT_INDEX, {0}},
+                                       {DEVCMD_GET_INFO, 0, {0}},
+                                       {DEVCMD_GET_INFO, 1, {0}}};
+    EXPECT_EQ(device.Queued(), current);
+    // Answers too short to tell anything, which the device's handlers leave aside: the reads are done all the same.
+    device.Deliver(DEVICE_OBJECT_INDEX, DEVCMD_GET_INFO, {}, true);
+    device.Deliver(DEVICE_OBJECT_INDEX, DEVCMD_GET_PRESET_HEADER, {}, true);
+    device.Deliver(0, DEVCMD_GET_INFO, {}, true);
+    device.Deliver(1, DEVCMD_GET_INFO, {}, true);
+    const std::vector<Request> slot{{DEVCMD_GET_PRESET_HEADER, DEVICE_OBJECT_INDEX, {3}}};
+    EXPECT_EQ(device.TakeQueue(), slot);
 }
 
 TEST(DSPDevicePresetSlotsTest, AStoreBehindARecallOfASlotWhoseStoreIsReadBackIsReadBackToo)
@@ -752,11 +766,13 @@ TEST(DSPDevicePresetSlotsTest, ARecallOfASlotWhoseReadBackIsNotAllAnsweredReadsT
         device.MarkOnline();
         device.SendStore(3);
         device.Deliver(DEVICE_OBJECT_INDEX, DEVCMD_STORE_PRESET, {2, 0, 3, 0x00646C4F}, false);
-        if (row.readBackAnswered) {
+        const auto answerReadBack = [&] {
             device.Deliver(DEVICE_OBJECT_INDEX, DEVCMD_GET_PRESET_HEADER, {3, 0, 0, 0, 0, 0}, true);
             for (int block = 0; block < CSlotFamilyDevice::kTable.blocks; ++block)
                 device.Deliver(DEVICE_OBJECT_INDEX, DEVCMD_GET_PRESET_DATA, {2, block, 0}, true);
-        }
+        };
+        if (row.readBackAnswered)
+            answerReadBack();
         device.calls.clear();
         if (row.by == By::Device) {
             device.Deliver(DEVICE_OBJECT_INDEX, DEVCMD_RECALL_PRESET, {row.slot}, false);
@@ -764,6 +780,9 @@ TEST(DSPDevicePresetSlotsTest, ARecallOfASlotWhoseReadBackIsNotAllAnsweredReadsT
             device.SendRecall(row.slot);
             device.Deliver(1, DEVCMD_GET_INFO, {7}, false);
         }
+        // One read-back at a time: the current settings are read once the slot's is done.
+        if (!row.readBackAnswered)
+            answerReadBack();
         const bool read = std::find(device.calls.begin(), device.calls.end(), "read again") != device.calls.end();
         EXPECT_EQ(read, row.readsCurrent);
     }
