@@ -198,6 +198,7 @@ bool CDeviceConnection::BeginIdentityCheck()
     inFlight->SetSerial(kIdentitySerial);
     m_inFlightSerial = ++m_nextSerial;
     m_inFlightResends = 0;
+    m_inFlightMaybeAnswered = 0;
     CNetworkService::NoteRequestInFlight();
     m_waitTicks = 0;
     m_checkingIdentity = true;
@@ -244,12 +245,13 @@ void CDeviceConnection::AwaitRepeatsOf(const CDeviceMessage& answer, const CDevi
     const int stillAwaited = sameAgain ? m_repeats.count : 0;
     m_earlierRepeats = sameAgain ? RepeatedAnswers{} : std::move(m_repeats);
     m_repeats = {};
-    if (m_inFlightResends + stillAwaited == 0)
+    const int further = std::max(0, m_inFlightResends - m_inFlightMaybeAnswered);
+    if (further + stillAwaited == 0)
         return;
     m_repeats.bytes.assign(answer.GetData(), answer.GetData() + answer.GetSize());
     m_repeats.request.assign(request.GetData(), request.GetData() + request.GetSize());
     m_repeats.serial = request.GetSerial();
-    m_repeats.count = m_inFlightResends + stillAwaited;
+    m_repeats.count = further + stillAwaited;
     m_repeats.slotRead = IsSlotRead(request);
 }
 
@@ -272,6 +274,7 @@ bool CDeviceConnection::GiveUpUnansweredWhileTalking()
     inFlight.reset();
     m_waitTicks = 0;
     m_inFlightResends = 0;
+    m_inFlightMaybeAnswered = 0;
     Device().WriteFrameLine(1, m_deviceLabel, [&] {
         return "A message to " + m_deviceLabel + " was written again " + std::to_string(m_timings.maxMissed + 1) +
                " times without its answer and was given up";
@@ -311,7 +314,9 @@ void CDeviceConnection::HandleFrame(std::unique_ptr<CDeviceMessage> frame)
         // The device did the message again: a frame of its own, which answers nothing the program sent since.
         frame->SetRepeats(repeats->serial);
         frame->SetCrossed(inFlight ? inFlight->GetSerial() : 0);
-        frame->SetMayAnswerCrossed(inFlight && inFlight->IsAcknowledgedBy(*frame));
+        const bool mayAnswer = inFlight && inFlight->IsAcknowledgedBy(*frame);
+        frame->SetMayAnswerCrossed(mayAnswer);
+        m_inFlightMaybeAnswered += mayAnswer ? 1 : 0;
         PostToUserInterface(std::move(frame), now);
         return;
     }
@@ -395,6 +400,7 @@ bool CDeviceConnection::TakeQueueHead()
     m_device->m_inFlight = queue.TakeHead();
     m_inFlightSerial = ++m_nextSerial;
     m_inFlightResends = 0;
+    m_inFlightMaybeAnswered = 0;
     CNetworkService::NoteRequestInFlight();
     return true;
 }

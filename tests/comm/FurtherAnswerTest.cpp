@@ -101,6 +101,11 @@ TEST(FurtherAnswerTest, AFrameAlikeIsAFurtherAnswerUntilTheDeviceAnswersWhatWasW
          {{1}, {1, 6}, {2}},
          "WR1W2W11",
          {"1 answer", "2 answer", "1 again or answer", "1 answer"}},
+        {"the next request answered alike, written again for it, has had its answers: the one after is answered by "
+         "its own (not every message of a queue answered alike written twice)",
+         {{1}, {1, 6}, {1, 7}},
+         "WR1W1R1W1",
+         {"1 answer", "1 again or answer", "1 answer", "1 answer"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
