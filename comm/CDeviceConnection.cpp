@@ -198,7 +198,7 @@ bool CDeviceConnection::BeginIdentityCheck()
     inFlight->SetSerial(kIdentitySerial);
     m_inFlightSerial = ++m_nextSerial;
     m_inFlightResends = 0;
-    m_inFlightMaybeAnswered = 0;
+    m_inFlightMaybeAnswers.clear();
     CNetworkService::NoteRequestInFlight();
     m_waitTicks = 0;
     m_checkingIdentity = true;
@@ -245,7 +245,9 @@ void CDeviceConnection::AwaitRepeatsOf(const CDeviceMessage& answer, const CDevi
     const int stillAwaited = sameAgain ? m_repeats.count : 0;
     m_earlierRepeats = sameAgain ? RepeatedAnswers{} : std::move(m_repeats);
     m_repeats = {};
-    const int further = std::max(0, m_inFlightResends - m_inFlightMaybeAnswered);
+    const auto alike = std::count_if(m_inFlightMaybeAnswers.begin(), m_inFlightMaybeAnswers.end(),
+                                     [&answer](const std::vector<uint8_t>& bytes) { return IsFrame(bytes, answer); });
+    const int further = std::max(0, m_inFlightResends - int(alike));
     if (further + stillAwaited == 0)
         return;
     m_repeats.bytes.assign(answer.GetData(), answer.GetData() + answer.GetSize());
@@ -274,7 +276,7 @@ bool CDeviceConnection::GiveUpUnansweredWhileTalking()
     inFlight.reset();
     m_waitTicks = 0;
     m_inFlightResends = 0;
-    m_inFlightMaybeAnswered = 0;
+    m_inFlightMaybeAnswers.clear();
     Device().WriteFrameLine(1, m_deviceLabel, [&] {
         return "A message to " + m_deviceLabel + " was written again " + std::to_string(m_timings.maxMissed + 1) +
                " times without its answer and was given up";
@@ -316,7 +318,8 @@ void CDeviceConnection::HandleFrame(std::unique_ptr<CDeviceMessage> frame)
         frame->SetCrossed(inFlight ? inFlight->GetSerial() : 0);
         const bool mayAnswer = inFlight && inFlight->IsAcknowledgedBy(*frame);
         frame->SetMayAnswerCrossed(mayAnswer);
-        m_inFlightMaybeAnswered += mayAnswer ? 1 : 0;
+        if (mayAnswer)
+            m_inFlightMaybeAnswers.emplace_back(frame->GetData(), frame->GetData() + frame->GetSize());
         PostToUserInterface(std::move(frame), now);
         return;
     }
@@ -400,7 +403,7 @@ bool CDeviceConnection::TakeQueueHead()
     m_device->m_inFlight = queue.TakeHead();
     m_inFlightSerial = ++m_nextSerial;
     m_inFlightResends = 0;
-    m_inFlightMaybeAnswered = 0;
+    m_inFlightMaybeAnswers.clear();
     CNetworkService::NoteRequestInFlight();
     return true;
 }

@@ -167,9 +167,9 @@ protected:
     uint64_t m_nextSerial = 0;
     // How often the message in flight was written again for want of its answer; the transports count each resend.
     int m_inFlightResends = 0;
-    // How many frames handed over as further answers of the message before may have answered the one in flight
-    // (CDeviceMessage::MayAnswerCrossed).
-    int m_inFlightMaybeAnswered = 0;
+    // The frames handed over as further answers of the message before that may have answered the one in flight
+    // (CDeviceMessage::MayAnswerCrossed), as they came.
+    std::vector<std::vector<uint8_t>> m_inFlightMaybeAnswers;
     // The bridge hands frames of the unrouted index (-2) to OnObjectMessage; TCP only counts them.
     bool m_dispatchUnrouted = false;
 
@@ -189,9 +189,10 @@ private:
     // write of the earlier message unread: no frame tells the two apart, so it is taken as the further answer and
     // handed over marked as maybe the answer of the message in flight (CDeviceMessage::MayAnswerCrossed), for the
     // model to read back what the two readings leave apart. Once the message in flight is answered, such a frame
-    // counts as one of its answers: its writes again await that many fewer further answers, or the next message
-    // answered alike would be taken as one, written again in turn, and so on down a queue of messages answered
-    // alike, each written twice and waiting its reply wait out. The further answers to a read of the
+    // byte for byte its answer counts as one of its answers: its writes again await that many fewer further
+    // answers, or the next message answered alike would be taken as one, written again in turn, and so on down a
+    // queue of messages answered alike, each written twice and waiting its reply wait out. (A frame that differs
+    // from the answer, naming another slot, was the earlier message's.) The further answers to a read of the
     // device's preset slots reach no handler: a read does nothing at the device, yet each answer would read the
     // slot again and count its replies twice.
     // What acknowledges the next message may be a frame the device sent by itself with that message's header (a
