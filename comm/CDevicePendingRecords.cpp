@@ -24,23 +24,24 @@
 
 std::vector<CDevice::PendingRecord> CDevice::RemoveReplacedMessages(const CDeviceMessage& message)
 {
-    // A user's set replaces no waiting set whose frame alters a field it puts back, nor one whose frame alters a
-    // field that governs the block (a band's type) when the user's value is another field: the device's link gives a
-    // linked channel that field alone from a frame that alters it, so the other field, merged into that frame, would
-    // not reach the linked channels as the user's own set of it does.
+    // A user's set replaces no waiting set whose frame alters a field it puts back, nor one whose frame alters
+    // another field than the user's value: the device takes a frame as a whole, and where it alters a field that
+    // moves others (a band's type, a limiter's automatic mode) the device moves them from the frame, and its link
+    // gives a linked band the type alone, so a field merged into that frame would not reach the device, or the
+    // linked channels, as the user's own set of it does. Sets of one field, a drag, still make one frame.
     const QueueingScope* const scope = ScopeOfThisThread();
     const SentValue* const sent = scope != nullptr ? std::get_if<SentValue>(&scope->m_purpose) : nullptr;
     const std::vector<SentField> newer = sent != nullptr ? SentAlongWith(*sent->value) : std::vector<SentField>{};
-    const auto altersGoverningOther = [&](const std::vector<SentField>& older) {
+    const auto altersAnother = [&](const std::vector<SentField>& older) {
         return std::any_of(older.begin(), older.end(), [&](const SentField& field) {
-            return field.governs && field.from.GetType() != PVT_NONE && !(field.value == field.from) &&
+            return field.from.GetType() != PVT_NONE && !(field.value == field.from) &&
                    field.value.GetAddress() != sent->value->GetAddress();
         });
     };
     const auto mayReplace = [&](const CDeviceMessage& waiting) {
         const auto record = newer.empty() ? m_pending.end() : FindPending(waiting.GetSerial());
         return record == m_pending.end() || !record->change ||
-               (!PutsBack(record->change->block, newer) && !altersGoverningOther(record->change->block));
+               (!PutsBack(record->change->block, newer) && !altersAnother(record->change->block));
     };
     // The replaced message's record goes to the one that replaces it: the newer frame carries what the older one
     // set too (a whole block), so the older values stay applied under the newer ones.
