@@ -313,15 +313,29 @@ TEST(PendingChangesTest, AWaitingSetAltersWhatTheDeviceWasLastSeenToHoldOtherwis
 
 TEST(PendingChangesTest, AMessageReplacedInTheQueueHandsWhatItSetToTheOneThatReplacesIt)
 {
+    // A drag: sets of one field make one frame, which stands over a report as the newest set left the block.
     CValueDevice device;
     device.Send(1, 0, -100);
-    device.Send(1, 1, 7); // the same frame: it replaces the first
+    device.Send(1, 0, -150); // the same frame: it replaces the first
     ASSERT_EQ(device.QueuedSerials().size(), 1u);
+    device.Report(1, -900, 9);
+    EXPECT_EQ(device.At(1, 0), -150);
+    // Nothing was queued while the values were applied again.
+    EXPECT_EQ(device.QueuedSerials().size(), 1u);
+}
+
+TEST(PendingChangesTest, ASetOfAnotherFieldBehindAWaitingSetThatAltersItsOwnIsAFrameOfItsOwn)
+{
+    // The device takes each frame whole, and a field that moves others moves them from the frame it alters: merged,
+    // the second field would reach the device as the first frame's consequence, not as the user's set.
+    CValueDevice device;
+    device.Send(1, 0, -100);
+    device.Send(1, 1, 7);
+    ASSERT_EQ(device.QueuedSerials().size(), 2u);
     device.Report(1, -900, 9);
     EXPECT_EQ(device.At(1, 0), -100);
     EXPECT_EQ(device.At(1, 1), 7);
-    // Nothing was queued while the values were applied again.
-    EXPECT_EQ(device.QueuedSerials().size(), 1u);
+    EXPECT_EQ(device.QueuedSerials().size(), 2u);
 }
 
 TEST(PendingChangesTest, AnAnswerRetiresTheMessagesBeforeItAndAppliesTheRestInQueueOrder)
