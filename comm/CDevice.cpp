@@ -79,12 +79,7 @@ void CDevice::ClearQueue()
     m_opaqueWaiting = 0;
     m_recallsWaiting = 0;
     m_storesWaiting = 0;
-    m_readBackWaiting = 0;
-    m_readAgainDue = false;
-    m_noticeReadDue = false;
-    m_slotReadsDue.clear();
-    m_directoryReadDue = false;
-    m_slotsReadBack.clear();
+    m_readBack.Clear();
 }
 
 bool CDevice::IsSettingsReport(const CDeviceMessage& frame) const
@@ -652,8 +647,15 @@ bool CDevice::TakeFrame(CDeviceMessage& frame)
     }
     if (!(frame.GetIndex() == DEVICE_OBJECT_INDEX && frame.GetCommand() == DEVCMD_POLL)) {
         std::vector<PendingChange> again;
-        if (doneAgain)
+        if (doneAgain) {
+            // What the set left on a field its further answer tells is what the frame tells, not the set's value:
+            // a frame of the channel the device sent for another reason (the answer to a later set of the field,
+            // taken for this one's) tells the device's newer value, which the set taken again must not put back.
+            for (SentField& field : doneAgain->block)
+                if (std::find(handled.told.begin(), handled.told.end(), field.value.GetAddress()) != handled.told.end())
+                    field.value = GetValue(field.value.GetAddress()).WithAddress(field.value.GetAddress());
             again.push_back(std::move(*doneAgain));
+        }
         ApplyRecordsAgain(report, std::move(again), handled.recalled, handled.told);
     }
     if (!*alive)

@@ -3,6 +3,7 @@
 #include "comm/CDeviceMessage.h"
 #include "comm/CDeviceMutex.h"
 #include "comm/CFrameLogBudget.h"
+#include "comm/CReadBackState.h"
 #include "comm/CSendQueue.h"
 #include "comm/IDeviceHost.h"
 #include "foundation/FamilyId.h"
@@ -771,7 +772,7 @@ private:
         bool whole = false;
     };
     // The one function that decides, for each cause, whether the device's current settings are read back
-    // (m_readAgainDue, m_noticeReadDue) and whether the stores still waiting read their slot back
+    // (owed in m_readBack) and whether the stores still waiting read their slot back
     // (MarkWaitingStoresToReadBack); FinishPendingRound queues the read. Mutex held.
     void DecideReadBack(const ReadBackEvent& event);
     // What an answer or a given-up message asks to be read back once it is taken: stored slots, and the directory
@@ -877,8 +878,8 @@ private:
     void NoteAltered(std::uint64_t serial, const std::vector<CParamAddress>& altered,
                      const std::vector<CParamAddress>& unaltered, bool only);
     // Takes `value` as the device holds it, through the model's one door (IDeviceHost::TakeDeviceValue); nothing
-    // without an owner. UI thread, without the device mutex.
-    void TakeAsHeld(const CParamValue& value);
+    // without an owner. False where the block refuses it, or without an owner. UI thread, without the device mutex.
+    bool TakeAsHeld(const CParamValue& value);
     // Takes `value`, which the device's link gives a channel linked with the one a waiting set names, through that
     // channel's own block as an edit of it (HandledFrame::linkCopy), through the same door; it reaches no further
     // channel. UI thread, without the device mutex.
@@ -932,24 +933,12 @@ private:
     std::size_t m_opaqueWaiting = 0;
     std::size_t m_recallsWaiting = 0;
     std::size_t m_storesWaiting = 0;
-    std::size_t m_readBackWaiting = 0;
     // The record of the message numbered `serial`, looked for from both ends; end when there is none. Mutex held.
     PendingRecords::iterator FindPending(std::uint64_t serial);
-    // A read of the whole current settings is owed (ReadCurrentSettingsAgain), or the read the device's notice that
-    // its settings changed asks for (ReadAfterSettingsNotice), which the whole read covers. Mutex held.
-    bool m_readAgainDue = false;
-    bool m_noticeReadDue = false;
-    // The serials of the last read-back's reads: after m_readBackAfter, up to m_readBackUpTo. Mutex held.
-    std::uint64_t m_readBackAfter = 0;
-    std::uint64_t m_readBackUpTo = 0;
-    // Whether that read-back reads the current settings, not only stored slots. Mutex held.
-    bool m_readBackOfSettings = false;
-    // The stored slots owed a read back (ReadSlotBack) and not yet queued, and whether the directory is owed one;
-    // queued together by FinishPendingRound. Mutex held.
-    std::vector<int> m_slotReadsDue;
-    bool m_directoryReadDue = false;
-    // The stored slots read back, each with the newest serial when its read was queued. Mutex held.
-    std::vector<std::pair<int, std::uint64_t>> m_slotsReadBack;
+    // The reads owed (the whole current settings, ReadCurrentSettingsAgain; the read the device's notice that its
+    // settings changed asks for, ReadAfterSettingsNotice; stored slots, ReadSlotBack; the directory) and the one
+    // read-back under way, which FinishPendingRound queues. Mutex held.
+    CReadBackState m_readBack;
     // The context of the frame whose handler runs now (HandledFrameScope); null outside a handler.
     HandledFrame* m_handledFrame = nullptr;
     // Cleared when the device is deleted, so that code that outlives a handler can tell.

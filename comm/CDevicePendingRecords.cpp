@@ -257,8 +257,8 @@ void CDevice::IndexPending(PendingRecords::iterator record)
     m_opaqueWaiting += record->opaque ? 1 : 0;
     m_recallsWaiting += record->IsRecall() ? 1 : 0;
     m_storesWaiting += record->IsPresetStore() ? 1 : 0;
-    if (record->read && record->serial > m_readBackAfter && record->serial <= m_readBackUpTo)
-        ++m_readBackWaiting;
+    if (record->read)
+        m_readBack.CountRead(record->serial, +1);
     if (!record->IsApplied())
         return;
     // Before the first applied record behind it, which is behind the last one ahead of it: looked for on both sides
@@ -298,8 +298,8 @@ void CDevice::UnindexPending(PendingRecord& record)
     m_opaqueWaiting -= record.opaque ? 1 : 0;
     m_recallsWaiting -= record.IsRecall() ? 1 : 0;
     m_storesWaiting -= record.IsPresetStore() ? 1 : 0;
-    if (record.read && record.serial > m_readBackAfter && record.serial <= m_readBackUpTo)
-        --m_readBackWaiting;
+    if (record.read)
+        m_readBack.CountRead(record.serial, -1);
     if (record.inApplied)
         m_applied.erase(record.appliedAt);
     record.inApplied = false;
@@ -553,10 +553,14 @@ void CDevice::ApplyRecordsAgain(bool afterReport, std::vector<PendingChange> don
         // The device's link gives the linked channels the set's value through their own blocks: a frame that alters
         // the field whose change moves the others (a band's type) gives that field alone.
         bool governed = false;
+        // A frame the device's block refuses whole (it names a filter a recall has since moved) changes nothing
+        // there, and marks nothing.
+        bool refused = !record.block.empty();
         for (const SentField& field : record.block) {
             const CParamAddress& a = field.value.GetAddress();
             const CParamValue before = GetValue(a);
-            TakeAsHeld(field.value);
+            const bool taken = TakeAsHeld(field.value);
+            refused = refused && !taken;
             if (!*alive)
                 return;
             const bool seenAsSet = field.altered && !recalled && record.serial != 0 && before == field.value &&
@@ -595,7 +599,7 @@ void CDevice::ApplyRecordsAgain(bool afterReport, std::vector<PendingChange> don
         }
         if (!altered.empty() || !unaltered.empty() || recalled)
             NoteAltered(record.serial, altered, unaltered, recalled);
-        if (record.marksPreset)
+        if (record.marksPreset && !refused)
             SetPresetModified(true);
         else if (!markedBefore && IsPresetMarkedModified())
             SetPresetModified(false);
@@ -636,10 +640,9 @@ void CDevice::NoteAltered(std::uint64_t serial, const std::vector<CParamAddress>
     }
 }
 
-void CDevice::TakeAsHeld(const CParamValue& value)
+bool CDevice::TakeAsHeld(const CParamValue& value)
 {
-    if (m_owner != nullptr)
-        m_owner->TakeDeviceValue(value);
+    return m_owner != nullptr && m_owner->TakeDeviceValue(value);
 }
 
 void CDevice::TakeAsLinkedCopy(const CParamValue& value)

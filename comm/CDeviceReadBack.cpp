@@ -88,7 +88,7 @@ void CDevice::DecideReadBack(const ReadBackEvent& event)
         // What changed the device alone can tell. (A store waiting takes it into its slot: the notice, a report of the
         // device's own, marked the stores when it was taken.)
         if (!event.whole) {
-            m_noticeReadDue = true;
+            m_readBack.OweNoticeRead();
             return;
         }
         due = true;
@@ -107,7 +107,7 @@ void CDevice::DecideReadBack(const ReadBackEvent& event)
     if (settingsChangedOtherwise && MarkWaitingStoresToReadBack())
         due = true;
     if (due)
-        m_readAgainDue = true;
+        m_readBack.OweSettings();
 }
 
 bool CDevice::IsReadBackOwed() const
@@ -115,7 +115,7 @@ bool CDevice::IsReadBackOwed() const
     // Until the read comes back the model may part from the device. A message the program cannot apply again
     // that merely waits asks for no read: the model holds what it sets until a report covers it, which makes the
     // read due.
-    if (m_readAgainDue || m_noticeReadDue || (m_readBackWaiting > 0 && m_readBackOfSettings))
+    if (m_readBack.AreSettingsOwed())
         return true;
     // A recall of a slot that a store waiting before it reads back was applied from what the program stored, not
     // what the device stores: the current settings are read once that store is answered (RetirePendingUpTo).
@@ -139,19 +139,16 @@ bool CDevice::IsSlotReadBackOwed(int slot)
             return r->IsPresetStore() && r->readSlotBack && r->firstWord == slot;
         }))
         return true;
-    if (m_directoryReadDue || std::find(m_slotReadsDue.begin(), m_slotReadsDue.end(), slot) != m_slotReadsDue.end())
+    if (m_readBack.IsSlotOwed(slot))
         return true;
-    const auto asked =
-        std::find_if(m_slotsReadBack.begin(), m_slotsReadBack.end(),
-                     [slot](const std::pair<int, std::uint64_t>& readBack) { return readBack.first == slot; });
-    if (asked == m_slotsReadBack.end())
+    const std::optional<std::uint64_t> asked = m_readBack.SlotReadSince(slot);
+    if (!asked)
         return false;
     // Looked at only for a recall of a slot read back, so the walk over every record is rare.
-    const bool reading =
-        std::any_of(m_pending.begin(), m_pending.end(),
-                    [after = asked->second](const PendingRecord& r) { return r.read && r.serial > after; });
+    const bool reading = std::any_of(m_pending.begin(), m_pending.end(),
+                                     [after = *asked](const PendingRecord& r) { return r.read && r.serial > after; });
     if (!reading)
-        m_slotsReadBack.erase(asked);
+        m_readBack.ForgetSlotRead(slot);
     return reading;
 }
 
@@ -202,54 +199,36 @@ void CDevice::OweSlotRead(int slot, bool wholeDirectory)
 {
     // Owed once, however many causes ask for it before it is queued: stores of one slot answered one after another
     // read it back once.
-    m_directoryReadDue = m_directoryReadDue || wholeDirectory;
-    if (std::find(m_slotReadsDue.begin(), m_slotReadsDue.end(), slot) == m_slotReadsDue.end())
-        m_slotReadsDue.push_back(slot);
+    m_readBack.OweSlot(slot, wholeDirectory);
     DecideReadBack({.cause = ReadBackCause::SlotReadBack, .slot = slot});
 }
 
 void CDevice::FinishPendingRound(bool evenOffline)
 {
-    bool whole = false;
-    bool notice = false;
-    std::vector<int> slots;
-    bool directory = false;
+    CReadBackState::Reads reads;
     {
         std::lock_guard lock(m_mutex);
-        // A read under way is not queued again: its answers may well tell what the cause asks, and a second read
-        // behind it, whose answers could call for a third, would keep a slow device busy for ever.
-        if ((!m_online && !evenOffline) || m_readBackWaiting > 0)
+        if (!m_online && !evenOffline)
             return;
-        directory = std::exchange(m_directoryReadDue, false);
-        slots = std::exchange(m_slotReadsDue, {});
         // The current settings only once nothing the program cannot apply again waits: what it changes is read
-        // with them.
-        if (m_opaqueWaiting == 0) {
-            whole = std::exchange(m_readAgainDue, false);
-            notice = std::exchange(m_noticeReadDue, false) && !whole;
-        }
-        // What is read from now on tells each slot asked for: a recall of it waiting is known again once that is
-        // answered (IsSlotReadBackOwed).
-        for (int slot : slots) {
-            std::erase_if(m_slotsReadBack,
-                          [slot](const std::pair<int, std::uint64_t>& readBack) { return readBack.first == slot; });
-            m_slotsReadBack.emplace_back(slot, m_nextSerial);
-        }
+        // with them. What is read from now on tells each slot taken: a recall of it waiting is known again once
+        // that is answered (IsSlotReadBackOwed).
+        reads = m_readBack.Take(m_opaqueWaiting == 0, m_nextSerial);
     }
-    if (!whole && !notice && slots.empty() && !directory)
+    if (reads.Empty())
         return;
     // One read-back: what is owed now, the slots first, so that a cause coming while its reads wait folds into the
     // next one.
-    QueueReadBack(whole || notice, [&] {
+    QueueReadBack(reads.ReadsSettings(), [&] {
         // The directory reads every stored slot again.
-        if (directory)
+        if (reads.directory)
             ReadSlotDirectoryAgain();
         else
-            for (int slot : slots)
+            for (int slot : reads.slots)
                 ReadStoredSlotAgain(slot);
-        if (whole)
+        if (reads.whole)
             ReadCurrentSettingsAgain();
-        else if (notice)
+        else if (reads.notice)
             ReadAfterSettingsNotice();
     });
 }
@@ -263,13 +242,11 @@ void CDevice::QueueReadBack(bool settings, const std::function<void()>& read)
     }
     read();
     std::lock_guard lock(m_mutex);
-    m_readBackAfter = before;
-    m_readBackUpTo = m_nextSerial;
-    m_readBackOfSettings = settings;
-    // The reads just queued: those the window counts from now on.
-    m_readBackWaiting = 0;
-    for (std::uint64_t serial = before + 1; serial <= m_readBackUpTo; ++serial) {
+    // The reads just queued: those the read-back counts from now on.
+    std::size_t waiting = 0;
+    for (std::uint64_t serial = before + 1; serial <= m_nextSerial; ++serial) {
         const auto record = FindPending(serial);
-        m_readBackWaiting += record != m_pending.end() && record->read ? 1 : 0;
+        waiting += record != m_pending.end() && record->read ? 1 : 0;
     }
+    m_readBack.Start(before, m_nextSerial, settings, waiting);
 }

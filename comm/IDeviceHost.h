@@ -27,8 +27,8 @@ public:
     // The one door into the model for what a device holds: its reports, its answers, and a waiting message's block
     // taken again as the device will take it. `value` is taken as the device holds it and is not sent back; a value
     // the model already holds changes nothing. No link of the model's repeats it; the device's own links are the
-    // caller's, channel by channel. UI thread only.
-    virtual void TakeDeviceValue(const CParamValue& value) = 0;
+    // caller's, channel by channel. False where the device's block refuses the value. UI thread only.
+    virtual bool TakeDeviceValue(const CParamValue& value) = 0;
     // The one warning box (exclamation icon, OK only) for what a device
     // operation could not do. UI thread only.
     virtual void ShowDeviceWarning(const std::string& utf8Text) = 0;

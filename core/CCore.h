@@ -91,7 +91,7 @@ public:
     bool PostMessageToMainWnd(UINT message, WPARAM wParam, std::unique_ptr<CMessagePayload> payload) override;
     // Sends the report to the main window (WM_DEVICE_REPORT); without one nothing is applied, as with a post.
     void ApplyDeviceReport(std::int32_t deviceKey, std::vector<CParamValue> values, bool tileMeters) override;
-    void TakeDeviceValue(const CParamValue& value) override;
+    bool TakeDeviceValue(const CParamValue& value) override;
     // ShowWarning with OK only.
     void ShowDeviceWarning(const std::string& utf8Text) override;
     // Sends with lparam 0 and returns the window's answer; 0 without a
@@ -118,6 +118,9 @@ public:
     // system modified and asks the open panels to repaint. The change's
     // dirty list and source panel are handed on to the links.
     void SetParamValue(const CParamValue& value, const CParamChange& change) override;
+    // SetParamValue, telling whether the device's block took the value (a value it already holds included) or
+    // refused it (a lock, a permission, a value the block refuses, an address that names nothing).
+    bool RouteParamValue(const CParamValue& value, const CParamChange& change);
     // The current value; the default value when the address names nothing.
     CParamValue GetParamValue(const CParamAddress& address);
     // Whether a control bound to the address is enabled now.

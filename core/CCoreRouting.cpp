@@ -34,20 +34,26 @@ bool CCore::IsValueChanged(const CParamValue& value, const CParamValue& current,
 
 void CCore::SetParamValue(const CParamValue& value, const CParamChange& change)
 {
+    RouteParamValue(value, change);
+}
+
+bool CCore::RouteParamValue(const CParamValue& value, const CParamChange& change)
+{
     assert(CPlatformApp::IsUiThread() && "SetParamValue runs on the UI thread; post device values to the main window");
     const CParamAddress& address = value.GetAddress();
     if (address.IsSystem()) {
         SetSystemProperty(value);
-        return;
+        return true;
     }
     CDevice* device = FindDevice(address.GetDeviceKey());
     if (!device)
-        return;
+        return false;
     const CParamValue before = device->GetValue(address);
     if (!change.sendToDevice)
         device->NoteReportedValue(address);
+    // A value the model already holds is taken as it stands, where the address names a value at all.
     if (!IsValueChanged(value, before, *device))
-        return;
+        return before.GetType() != PVT_NONE;
 
     bool taken = false;
     if (change.sendToDevice && address.GetChannel() != CParamAddress::kDeviceLevel && address.GetObjectType() >= 0) {
@@ -65,7 +71,7 @@ void CCore::SetParamValue(const CParamValue& value, const CParamChange& change)
         SettleRecordedStep(address, taken && !(device->GetValue(address) == before));
     // What the device refused changed nothing: no mark, no link, nothing to repaint.
     if (!taken)
-        return;
+        return false;
     if (!change.sendToDevice)
         device->NoteReportedValueMoved();
 
@@ -79,11 +85,12 @@ void CCore::SetParamValue(const CParamValue& value, const CParamChange& change)
     if (!change.viewOnly)
         m_modified = true;
     NotifyParamChanged(value, change.dirtyRects, change.sourcePanel);
+    return true;
 }
 
-void CCore::TakeDeviceValue(const CParamValue& value)
+bool CCore::TakeDeviceValue(const CParamValue& value)
 {
-    SetParamValue(value, CParamChange::NotSent(nullptr));
+    return RouteParamValue(value, CParamChange::NotSent(nullptr));
 }
 
 CParamValue CCore::HeldValue(const CParamValue& value, CDevice& device)

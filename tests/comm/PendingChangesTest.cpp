@@ -36,10 +36,10 @@ public:
     bool PostMessageToMainWnd(UINT, WPARAM, LPARAM) override { return false; }
     bool PostMessageToMainWnd(UINT, WPARAM, std::unique_ptr<CMessagePayload>) override { return false; }
     void ApplyDeviceReport(std::int32_t, std::vector<CParamValue>, bool) override {}
-    void TakeDeviceValue(const CParamValue& value) override
+    bool TakeDeviceValue(const CParamValue& value) override
     {
-        if (!(device->GetValue(value.GetAddress()) == value))
-            device->SetValue(value, false, false);
+        return device->GetValue(value.GetAddress()) == value ||
+               device->SetValue(value, false, false) == SetResult::Taken;
     }
     void ShowDeviceWarning(const std::string&) override {}
     void WriteLogLine(const std::string&) override {}
@@ -113,6 +113,10 @@ public:
         return serials;
     }
     std::int32_t At(int channel, int id) { return values[{channel, id}]; }
+    // The current preset's mark, and a channel whose block refuses what the device's door brings it (as a filter a
+    // recall has moved refuses a frame that named it by its old place).
+    bool marked = false;
+    int refusing = -1;
     // Two channels the device links, none by default: its link carries a set's value alone to the other, and every
     // value a change made at its panel altered, which it reports in a frame of its own.
     std::pair<int, int> linked{-1, -1};
@@ -129,6 +133,8 @@ public:
     SetResult SetValue(const CParamValue& value, bool sendToDevice, bool keepUnmerged) override
     {
         const CParamAddress& a = value.GetAddress();
+        if (!sendToDevice && a.GetChannel() == refusing)
+            return SetResult::Refused;
         values[{a.GetChannel(), a.GetParamId()}] = value.GetInt();
         if (sendToDevice && LinkedTo(a.GetChannel()) >= 0)
             values[{LinkedTo(a.GetChannel()), a.GetParamId()}] = value.GetInt();
@@ -157,6 +163,8 @@ public:
         return true;
     }
     void QueueMessage(std::unique_ptr<CDeviceMessage> message) override { QueueAppended(std::move(message)); }
+    void SetPresetModified(bool modified) override { marked = modified; }
+    bool IsPresetMarkedModified() override { return marked; }
 
 protected:
     std::vector<PendingAction> PendingActionsOf(const CDeviceMessage& message, bool& opaque) override
@@ -234,6 +242,24 @@ TEST(PendingChangesTest, AFurtherAnswerToASetIsTheDeviceTakingTheSetAgainNotACha
         EXPECT_EQ(device.At(1, 1), c.secondOnOne);
         EXPECT_EQ(device.QueuedSerials(), std::vector<std::uint64_t>{set}) << "what the device did again was queued";
     }
+}
+
+TEST(PendingChangesTest, AFurtherAnswerTellingAnotherValueThanItsSetLeavesWhatItTells)
+{
+    // The set of -2000 is written twice. The device's report of -3000 made at its panel comes first and is taken
+    // for the set's answer; the user sets -3000 again, and the set's own two answers of -2000 come, the first taken
+    // for the newer set's. The newer set's answer of -3000 comes last, taken for the older set's further answer: the
+    // device holds what it tells.
+    CValueDevice device;
+    device.Send(0, 0, -2000);
+    const std::uint64_t first = device.QueuedSerials().at(0);
+    device.Report(0, -3000, 0, first);
+    device.Send(0, 0, -3000);
+    const std::uint64_t second = device.QueuedSerials().at(0);
+    device.Report(0, -2000, 0, second);
+    device.Report(0, -2000, 0);
+    device.Report(0, -3000, 0, 0, 0, first);
+    EXPECT_EQ(device.At(0, 0), -3000);
 }
 
 namespace {
@@ -444,6 +470,30 @@ TEST(PendingChangesTest, AChangeThatCannotBeAppliedAgainIsReadBackOnceAnsweredWh
         EXPECT_EQ(device.readsAgain, 0) << "read only once nothing of the kind waits";
         device.Acknowledge(serials[1], kOpaqueCommand, DEVICE_OBJECT_INDEX);
         EXPECT_EQ(device.readsAgain, c.readsAgain);
+    }
+}
+
+TEST(PendingChangesTest, AWaitingSetMarksThePresetAgainOverAReportOnlyWhereItsBlockTakesIt)
+{
+    const struct {
+        const char* what;
+        bool refused;
+        bool marked;
+    } cases[] = {
+        {"the block takes the set", false, true},
+        {"the block refuses the set whole", true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CValueDevice device;
+        device.Send(0, 0, -500);
+        // The device reports the channel unmarked (it recalled a slot by itself) before it takes the set.
+        device.marked = false;
+        if (c.refused)
+            device.refusing = 0;
+        device.Report(0, -800, 42);
+        EXPECT_EQ(device.marked, c.marked);
+        EXPECT_EQ(device.At(0, 0), c.refused ? -800 : -500);
     }
 }
 
