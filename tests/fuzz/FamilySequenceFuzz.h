@@ -11,14 +11,14 @@
 // steps reach every block a family holds (gain, mute, polarity, delay, matrix and network matrix, offset and input
 // gains, filter bands and crossovers, graphic EQ, the limiter in both modes and the two-section limiter, compressor,
 // dynamic EQ, source selects), link and unlink channels, store, recall, delete and rename slots, tick a slot's recall
-// options as the preset list does, and save and open preset and library files; the device's steps answer (as they
+// options as the preset list does, name the device and its channels, and save and open preset and library files; the device's steps answer (as they
 // come, or late: a write only once the connection wrote it again, so that two answers come), drop writes, recall
 // slots, link and unlink channels at its own panel, and change any field of any band of any block of any channel
 // there, a linked one included, as its links carry such a change. After each step
 // the device's records must be exactly the messages in flight and waiting; and at each point where everything is
 // answered and the connection is quiet, the model must hold what the emulated device holds: the current settings,
 // the current-preset byte with its mark, and every slot, by name, settings and header (recall flags, channel names,
-// link masks), the current settings' header too.
+// link masks), the current settings' header too, and the device's name.
 //
 // Every sequence must end. Each input plays its steps twice, each time from a fresh device, and settles after them:
 // once with the device answering every write as it comes, once late, each write of a message that awaits its answer
@@ -134,6 +134,10 @@ struct SequenceEmulation {
     std::function<std::vector<CEmuFrame>()> linkReport = {};
     // Gives the device, once it holds the family's held settings, what the target holds beyond them; unset: nothing.
     std::function<void()> held = {};
+    // The device-level parameter the panel's name field sets (the device's name), and the device-level event that
+    // names the channel its word names; 0 where the family has none.
+    std::int32_t deviceNameId = 0;
+    std::int32_t channelNameEvent = 0;
 };
 
 // Link masks of one side of `count` channels (bit j of mask k: channel k is linked with channel j, its own bit
@@ -425,6 +429,9 @@ private:
         case SequenceStep::RecallOptions:
             RecallOptions(slot, b);
             break;
+        case SequenceStep::Name:
+            Name(a, b, c);
+            break;
         case SequenceStep::Count:
             break;
         }
@@ -684,6 +691,40 @@ private:
                                     CParamChange::FromPanel(nullptr, nullptr));
     }
 
+    // The user names the device as the panel's name field does (`b` even), or channel `a` where the family's device
+    // keeps channel names; one of four names, as `c` says.
+    void Name(std::uint8_t a, std::uint8_t b, std::uint8_t c)
+    {
+        const std::string text = "Fuzz Name " + std::to_string(c % 4);
+        const bool channel = (b & 1) != 0 && m_emulation.channelNameEvent != 0;
+        if (!channel && m_emulation.deviceNameId == 0) {
+            Note("no name to give");
+            return;
+        }
+        const int named = channel ? ChannelOf(a) : 0;
+        Note((channel ? "name channel " + std::to_string(named) : std::string("name the device")) + " \"" + text +
+             "\"");
+        ParamRouting::SetParamValue(
+            CParamValue(CParamAddress(m_device.GetKey(), CParamAddress::kDeviceLevel, named,
+                                      channel ? m_emulation.channelNameEvent : m_emulation.deviceNameId, 0, 0),
+                        text),
+            CParamChange::FromPanel(nullptr, nullptr));
+    }
+
+    // The device's name as it answers the information request: the record's first bytes, after its model code and a
+    // word.
+    std::string NameInDevice()
+    {
+        constexpr std::size_t kNameAt = 8;
+        constexpr std::size_t kNameBytes = 50;
+        const std::vector<CEmuFrame> answers = Answers(CEmuFrame{DEVICE_OBJECT_INDEX, 0, DEVCMD_GET_INFO, {}});
+        if (answers.empty() || answers.front().payload.size() <= kNameAt)
+            return {};
+        const std::vector<std::uint8_t>& record = answers.front().payload;
+        const char* name = reinterpret_cast<const char*>(record.data() + kNameAt);
+        return std::string(name, strnlen(name, std::min(kNameBytes, record.size() - kNameAt)));
+    }
+
     // As a recall made at the device's own panel: the device tells of it with what it answers the request with,
     // and with nothing where it leaves the request to its default answer.
     void DeviceRecalls(int slot)
@@ -837,6 +878,9 @@ private:
             m_emulation.linksInModel(m_device) != m_emulation.linksInDevice())
             Fail(when + ", the model's link masks are not the device's: " + Bytes(m_emulation.linksInModel(m_device)) +
                  " in the model, " + Bytes(m_emulation.linksInDevice()) + " in the device");
+        if (m_emulation.deviceNameId != 0 && m_device.GetName() != NameInDevice())
+            Fail(when + ", the device is named \"" + m_device.GetName() + "\" in the model, \"" + NameInDevice() +
+                 "\" in the device");
         if (m_family.currentPresetInModel != nullptr && m_family.currentPresetInDevice != nullptr) {
             const int inModel = m_family.currentPresetInModel(m_device);
             const int inDevice = m_family.currentPresetInDevice(played);

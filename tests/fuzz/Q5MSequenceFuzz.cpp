@@ -31,6 +31,7 @@ SequenceEmulation Emulate(const std::vector<std::uint8_t>& info)
     };
     // A link made at its panel it tells as any change of its settings.
     emulation.deviceLinks = {.inputsAt = 0, .inputs = 4, .outputsAt = 4, .outputs = 8, .maskBytes = 1};
+    emulation.deviceNameId = 7;
     return emulation;
 }
 

@@ -36,6 +36,8 @@ SequenceEmulation Emulate(const std::vector<std::uint8_t>& info)
     };
     // A link made at its panel it tells as any change of its settings.
     emulation.deviceLinks = {.inputsAt = 0, .inputs = 8, .outputsAt = 8, .outputs = 8, .maskBytes = 1};
+    emulation.deviceNameId = 10;
+    emulation.channelNameEvent = 21;
     return emulation;
 }
 

@@ -31,6 +31,8 @@ SequenceEmulation Emulate(const std::vector<std::uint8_t>& info)
             r7c->SetHeader(preset, header);
         }
     };
+    emulation.deviceNameId = 11;
+    emulation.channelNameEvent = 22;
     return emulation;
 }
 

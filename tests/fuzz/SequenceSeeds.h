@@ -30,6 +30,7 @@ enum class SequenceStep : std::uint8_t {
     DeviceLinks, // the device links two channels of a side at its own panel, or unlinks one, and tells of it
     TakenWrittenAgain, // the device takes the oldest write it read only once the connection wrote it again: two answers
     RecallOptions,     // the user ticks or clears one of a slot's recall-option boxes in the preset list
+    Name,              // the user names the device, or a channel where the family's device keeps channel names
     Count
 };
 
@@ -358,6 +359,20 @@ inline std::vector<FuzzInput> SequenceSeeds()
                {WriteHead},
                {DeviceTakes},
                {DeviceTakes},
+               {Receive},
+               {Receive}}),
+        // The device and a channel named around a recall written again, the device answering both writes late.
+        input({{Name, 0, 0, 1},
+               {Recall, 2},
+               {Name, 3, 1, 2},
+               {WriteHead},
+               {WaitOver},
+               {TakenWrittenAgain},
+               {DeviceRecalls, 1},
+               {Receive},
+               {Name, 0, 0, 3},
+               {WriteHead},
+               {TakenWrittenAgain},
                {Receive},
                {Receive}}),
         // Store, rename and delete of one slot waiting together, a report of the device between their answers.

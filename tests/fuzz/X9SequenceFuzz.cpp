@@ -63,6 +63,7 @@ SequenceEmulation Emulate(const std::vector<std::uint8_t>& info)
         return answer(CEmuFrame::WithValue(DEVICE_OBJECT_INDEX, 0, DEVCMD_GET_PRESET_HEADER, 0))
             .value_or(std::vector<CEmuFrame>{});
     };
+    emulation.deviceNameId = 4;
     return emulation;
 }
 

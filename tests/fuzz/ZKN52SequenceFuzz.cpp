@@ -49,6 +49,7 @@ SequenceEmulation Emulate(const std::vector<std::uint8_t>& info)
     // Its program reads the crosspoints, offset gains and input gains neither from a report nor when it reads the
     // device again.
     emulation.unlearnedPanelKinds = {12, 13, 14};
+    emulation.deviceNameId = 8;
     return emulation;
 }
 
