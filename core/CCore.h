@@ -118,9 +118,6 @@ public:
     // system modified and asks the open panels to repaint. The change's
     // dirty list and source panel are handed on to the links.
     void SetParamValue(const CParamValue& value, const CParamChange& change) override;
-    // SetParamValue, telling whether the device's block took the value (a value it already holds included) or
-    // refused it (a lock, a permission, a value the block refuses, an address that names nothing).
-    bool RouteParamValue(const CParamValue& value, const CParamChange& change);
     // The current value; the default value when the address names nothing.
     CParamValue GetParamValue(const CParamAddress& address);
     // Whether a control bound to the address is enabled now.
@@ -487,6 +484,9 @@ private:
     // Whether a new value differs from the device's current one, or is one of its family's always-changed
     // parameters.
     static bool IsValueChanged(const CParamValue& value, const CParamValue& current, const CDevice& device);
+    // SetParamValue, telling whether the device's block took the value (a value it already holds included) or
+    // refused it (a lock, a permission, a value the block refuses, an address that names nothing).
+    bool RouteParamValue(const CParamValue& value, const CParamChange& change);
     // What the device holds after it took `value`: its own reading of an object parameter (a limited value reads
     // as the limit), else the value as given.
     static CParamValue HeldValue(const CParamValue& value, CDevice& device);
