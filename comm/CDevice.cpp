@@ -118,6 +118,11 @@ std::vector<int> CDevice::LinkedChannelsOf(const CParamValue&)
     return {};
 }
 
+std::optional<std::vector<int>> CDevice::LinkedChannelsBeforeRecallOf(const CParamValue&)
+{
+    return std::nullopt;
+}
+
 void CDevice::ReadCurrentSettingsAgain() {}
 
 void CDevice::ReadAfterSettingsNotice()

@@ -557,6 +557,11 @@ protected:
     // (a SentField marked `linked`), as the model holds the links now: its linked channels that do not lock the
     // parameter. The base: none. UI thread; the device mutex may be held (a set's record is written under it).
     virtual std::vector<int> LinkedChannelsOf(const CParamValue& value);
+    // The same under the links the device holds until it takes the first of the program's recalls waiting, which the
+    // model already applied with its slot's links; the device tells of links it makes at its panel meanwhile. None
+    // where the family keeps no such links apart from the model's: the model's, when the set was queued, stand. The
+    // base: none. UI thread.
+    virtual std::optional<std::vector<int>> LinkedChannelsBeforeRecallOf(const CParamValue& value);
     // Reads the device's current settings again, whole: what the device holds is not known (a message the program
     // could not apply again was answered after the device had reported something, a change was given up). Queued
     // only by the one place that decides read-backs (FinishPendingRound). The base reads nothing. UI thread, without

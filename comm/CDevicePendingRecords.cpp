@@ -517,10 +517,15 @@ void CDevice::ApplyRecordsAgain(bool afterReport, std::vector<PendingChange> don
         return;
     // The records before the last recall applied again: the links the model shows once that recall is applied are
     // not those the device takes them under, which were the model's when each was queued.
+    // Those before the first such message the device takes under the links it holds now, which it may have changed at
+    // its panel since they were queued.
     std::size_t beforeLinksChange = 0;
+    std::size_t firstLinksChange = records.size();
     for (std::size_t i = 0; i < records.size(); ++i)
-        if (!records[i].actions.empty())
+        if (!records[i].actions.empty()) {
             beforeLinksChange = i;
+            firstLinksChange = std::min(firstLinksChange, i);
+        }
     // Nothing here queues: a value goes through the door of what the device holds, which sends nothing, and a
     // recall or a slot's image changes the model only.
     const std::shared_ptr<bool> alive = m_alive;
@@ -572,8 +577,11 @@ void CDevice::ApplyRecordsAgain(bool afterReport, std::vector<PendingChange> don
                 unaltered.push_back(a);
             if (!field.linked)
                 continue;
-            const std::vector<int> channels =
-                i < beforeLinksChange ? field.linkedChannels : LinkedChannelsOf(field.value);
+            std::vector<int> channels = field.linkedChannels;
+            if (i >= beforeLinksChange)
+                channels = LinkedChannelsOf(field.value);
+            else if (i < firstLinksChange)
+                channels = LinkedChannelsBeforeRecallOf(field.value).value_or(std::move(channels));
             // The model gave the user's value the channels the device's link gave it when the set was made, or when
             // it was applied again since; where the device has since taken one out of the link (at its panel), the
             // set will not reach it, and what the device holds there the model no longer knows.

@@ -11,8 +11,10 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <initializer_list>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -246,6 +248,9 @@ protected:
     // delay's frame too.
     std::vector<SentField> SentAlongWith(const CParamValue& value) override;
     std::vector<int> LinkedChannelsOf(const CParamValue& value) override;
+    std::optional<std::vector<int>> LinkedChannelsBeforeRecallOf(const CParamValue& value) override;
+    // The channels the device's link gives `value` under the links `linked` says.
+    std::vector<int> LinkedChannelsUnder(const CParamValue& value, const std::function<bool(int, int)>& linked);
     std::uint8_t* StoredSlotFlags() override;
     // A recall of a valid slot applied as the device applies it: inputs, matrix and outputs (not their
     // dynamic-EQ bands) as the slot's recall flags say, its channel names and link masks, the outputs muted when

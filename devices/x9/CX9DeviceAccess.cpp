@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -317,13 +318,23 @@ std::vector<SentField> CX9Device::SentAlongWith(const CParamValue& value)
 
 std::vector<int> CX9Device::LinkedChannelsOf(const CParamValue& value)
 {
+    return LinkedChannelsUnder(value, [this](int a, int b) { return IsChannelLinked(a, b); });
+}
+
+std::optional<std::vector<int>> CX9Device::LinkedChannelsBeforeRecallOf(const CParamValue& value)
+{
+    return LinkedChannelsUnder(value, [this](int a, int b) { return IsChannelLinkedOnDevice(a, b); });
+}
+
+std::vector<int> CX9Device::LinkedChannelsUnder(const CParamValue& value, const std::function<bool(int, int)>& linked)
+{
     const int channel = value.GetAddress().GetChannel();
     if (!link_group::FourInputLinkJoins(value.GetAddress()))
         return {};
     return link_group::LinkedBySet({.channel = channel,
                                     .first = 0,
                                     .last = GetChannelCount(),
-                                    .linked = [&](int m) { return IsChannelLinked(channel, m); },
+                                    .linked = [&](int m) { return linked(channel, m); },
                                     .find = [this](const CParamAddress& on) { return FindBlock(on); }},
                                    value);
 }

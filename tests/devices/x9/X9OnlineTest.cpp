@@ -766,3 +766,36 @@ TEST_F(X9QueueHeldTest, ALinkedSetWaitingBeforeARecallThatUnlinksItsChannelsReac
     ASSERT_EQ(m_emu->Settings(2).inputs[1].gain.gain, 1500);
     ExpectModelHoldsDevice(1);
 }
+
+// Outputs 0 and 1 are linked. The user sets output 0's gain, which the model gives output 1 as the device's link
+// would, then recalls slot 24, which keeps the outputs. Before the device takes either, its panel unlinks the
+// outputs and it tells its header: the set then reaches output 0 alone, and output 1 keeps its gain.
+TEST_F(X9QueueHeldTest, ASetWaitingBeforeARecallReachesNoChannelTheDeviceUnlinkedAtItsPanelMeanwhile)
+{
+    LinkedNowUnlinkedBySlot24(kLinkMasksAt + 4, 0x8, {24}, 2,
+                              [](CEmuX9Settings& now) { now.outputs[0].gain.gain = now.outputs[1].gain.gain = -1250; });
+    if (HasFatalFailure())
+        return;
+    ASSERT_TRUE(m_device->IsChannelLinked(2, 3));
+
+    ASSERT_NO_FATAL_FAILURE(HoldQueue());
+    const std::int32_t key = m_device->GetKey();
+    Edit(CParamValue(CParamAddress(key, 2, 0, 0, 0, 0), -3000));
+    ASSERT_EQ(m_device->GetCurrentSettings().gains[3].gain, -3000) << "the model's link gives output 1 the gain";
+    Command(CX9Device::kCmdPresetList, 24, CX9Device::kSelectedRow);
+    Command(CX9Device::kCmdRecall, 1);
+    const std::array<std::uint8_t, 168> header = m_emu->Settings(0).header;
+    std::vector<std::uint8_t> masks(header.begin() + kLinkMasksAt, header.begin() + kLinkMasksAt + 8);
+    masks[4] = 0x1;
+    masks[5] = 0x2;
+    const std::size_t acts = m_emulated->ActsTold();
+    m_emulated->ActByItself(CEmuFrame{DEVICE_OBJECT_INDEX, 0, DEVCMD_SET_LINKS, masks});
+    m_emulated->ActByItself(CEmuFrame::WithValue(DEVICE_OBJECT_INDEX, 0, DEVCMD_GET_PRESET_HEADER, 0));
+    ASSERT_TRUE(RunUntil([&] { return m_emulated->ActsTold() == acts + 2; }));
+    ASSERT_EQ(m_emulated->CountCommand(DEVCMD_RECALL_PRESET), 0u) << "the device unlinked before taking the set";
+    ASSERT_TRUE(RunUntil([&] { return m_emulated->CountCommand(DEVCMD_RECALL_PRESET) == 1 && m_online.Settle(); }));
+
+    ASSERT_EQ(m_emu->Settings(0).outputs[0].gain.gain, -3000);
+    ASSERT_EQ(m_emu->Settings(0).outputs[1].gain.gain, -1250) << "the device's link no longer carried the set";
+    ExpectModelHoldsDevice(-1);
+}
