@@ -610,6 +610,13 @@ bool CDevice::TakeFrame(CDeviceMessage& frame)
     const std::shared_ptr<bool> alive = m_alive;
     const bool markedBefore = IsPresetMarkedModified();
     bool counts = false;
+    // The frame is taken over what the device last told, the sets still waiting taken back: what it moves is what
+    // the device did; they are applied again over it.
+    const bool meters = frame.GetIndex() == DEVICE_OBJECT_INDEX && frame.GetCommand() == DEVCMD_POLL;
+    if (!meters)
+        TakeBackAppliedBlocks();
+    if (!*alive)
+        return false;
     HandledFrame handled{
         .answersOwnRequest = answered != 0, .answered = answered, .repeated = frame.GetRepeatedSerial()};
     {
@@ -650,7 +657,7 @@ bool CDevice::TakeFrame(CDeviceMessage& frame)
                             .settingsAgain = !repeated->block.empty() || (repeated->index == DEVICE_OBJECT_INDEX &&
                                                                           repeated->command == DEVCMD_RECALL_PRESET)});
     }
-    if (!(frame.GetIndex() == DEVICE_OBJECT_INDEX && frame.GetCommand() == DEVCMD_POLL)) {
+    if (!meters) {
         std::vector<PendingChange> again;
         if (doneAgain) {
             // What the set left on a field its further answer tells is what the frame tells, not the set's value:

@@ -250,6 +250,10 @@ public:
         std::uint64_t m_carrier = 0;
         // SentValue: the block its frame carries, as the model held it before the value was set.
         std::vector<SentField> m_before;
+        // SentValue: those fields and the same on each channel the device's link gives them, as the model held
+        // them before the value was set, and the serial of the set's record once it is queued.
+        std::vector<CParamValue> m_reachedBefore;
+        std::uint64_t m_sentSerial = 0;
     };
     // What a store or delete of a stored slot does to the slots: `apply` puts the slot as the message left it, and is
     // applied again in queue order over every report, whatever waits behind it (no change of the current settings
@@ -852,6 +856,21 @@ private:
     // device mutex.
     void ApplyRecordsAgain(bool afterReport, std::vector<PendingChange> doneAgain, bool recalled = false,
                            const std::vector<CParamAddress>& told = {});
+    // What the model's last application of a waiting set changed: the fields of its block on its channel and on each
+    // channel the device's link gave it, as they stood before and after, in the order applied.
+    struct AppliedBlock {
+        std::uint64_t serial = 0;
+        std::vector<std::pair<CParamValue, CParamValue>> fields; // before, after
+    };
+    // The sets' blocks as the model applied them last, when the user made them or over the last frame, in that
+    // order. Mutex held.
+    std::vector<AppliedBlock> m_appliedBlocks;
+    // Takes back what the sets still waiting changed when they were last applied, newest first, where the model still
+    // shows what each left: the model is then what the device last told (its own channel and the channels its link
+    // gives the sets alike), over which a frame is taken as the device sent it and the sets are applied again. A
+    // field something else moved since stays. Nothing while a message the program cannot apply again waits: the sets
+    // before it are not applied again. UI thread, without the device mutex.
+    void TakeBackAppliedBlocks();
     // Whether `frame`, just taken, may be the device's report where the program took it for the answer to a set, or
     // the set's answer where it takes it for a report (AnswerLikeReport): an answer to a set that leaves a field of
     // the set's block otherwise than its frame carried it, with whether the device's link gives such a field other

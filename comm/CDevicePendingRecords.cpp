@@ -22,6 +22,16 @@
 #include <variant>
 #include <vector>
 
+namespace {
+
+// The address moved onto `channel`: what the device's link gives another channel names that channel.
+CParamAddress OnChannel(const CParamAddress& a, int channel)
+{
+    return CParamAddress(a.GetDeviceKey(), channel, a.GetObjectType(), a.GetParamId(), a.GetSubIndex(), a.GetExtra());
+}
+
+} // namespace
+
 std::vector<CDevice::PendingRecord> CDevice::RemoveReplacedMessages(const CDeviceMessage& message)
 {
     // A user's set replaces no waiting set whose frame alters a field it puts back, nor one whose frame alters
@@ -79,8 +89,25 @@ void CDevice::InsertMessage(std::size_t position, std::unique_ptr<CDeviceMessage
 CDevice::QueueingScope::QueueingScope(CDevice& device, Purpose purpose)
     : m_device(device), m_purpose(std::move(purpose)), m_thread(std::this_thread::get_id())
 {
-    if (const auto* sent = std::get_if<SentValue>(&m_purpose); sent != nullptr && sent->value != nullptr)
+    if (const auto* sent = std::get_if<SentValue>(&m_purpose); sent != nullptr && sent->value != nullptr) {
         m_before = device.SentAlongWith(device.GetValue(sent->value->GetAddress()));
+        // The whole block on each channel the device's link gives a field of it: the block's own rule may move
+        // other fields there.
+        std::vector<int> channels;
+        {
+            std::lock_guard lock(device.m_mutex);
+            for (const SentField& field : m_before)
+                if (field.linked)
+                    for (int channel : device.LinkedChannelsOf(field.value))
+                        if (std::find(channels.begin(), channels.end(), channel) == channels.end())
+                            channels.push_back(channel);
+        }
+        for (const SentField& field : m_before)
+            m_reachedBefore.push_back(field.value);
+        for (int channel : channels)
+            for (const SentField& field : m_before)
+                m_reachedBefore.push_back(device.GetValue(OnChannel(field.value.GetAddress(), channel)));
+    }
     // A slot's messages are queued in one run: nothing another thread queues comes between them.
     assert((std::holds_alternative<SentValue>(m_purpose) || device.m_mutex.IsHeldByThisThread()) &&
            "a slot's messages are queued under the device mutex");
@@ -94,7 +121,14 @@ CDevice::QueueingScope::QueueingScope(CDevice& device, Purpose purpose)
 CDevice::QueueingScope::~QueueingScope()
 {
     assert(m_thread == std::this_thread::get_id() && "a queueing scope ends on the thread that opened it");
+    AppliedBlock applied{.serial = m_sentSerial, .fields = {}};
+    if (m_sentSerial != 0)
+        for (const CParamValue& before : m_reachedBefore)
+            if (CParamValue after = m_device.GetValue(before.GetAddress()); !(after == before))
+                applied.fields.emplace_back(before, std::move(after));
     std::lock_guard lock(m_device.m_mutex);
+    if (!applied.fields.empty())
+        m_device.m_appliedBlocks.push_back(std::move(applied));
     // Scopes of different threads may end in any order: each unlinks itself wherever it stands.
     QueueingScope** link = &m_device.m_queueing;
     while (*link != nullptr && *link != this)
@@ -126,6 +160,10 @@ void CDevice::AddPendingRecord(std::size_t queuePosition, const CDeviceMessage& 
     if (scope != nullptr && std::holds_alternative<SlotWrite>(scope->m_purpose))
         PassSlotWrite(*scope, handedOver);
     for (PendingRecord& older : handedOver) {
+        // What the model applied for the replaced frame is taken back with the frame that carries it now.
+        for (AppliedBlock& applied : m_appliedBlocks)
+            if (applied.serial == older.serial)
+                applied.serial = record.serial;
         record.opaque = record.opaque || older.opaque;
         if (!older.change)
             continue;
@@ -148,6 +186,7 @@ void CDevice::AddPendingRecord(std::size_t queuePosition, const CDeviceMessage& 
                                       : nullptr;
     if (sent != nullptr && !record.read) {
         RecordSentValue(record, *sent->value, scope->m_before);
+        scope->m_sentSerial = record.serial;
     } else if (!record.read) {
         bool opaque = false;
         for (PendingAction& action : PendingActionsOf(message, opaque))
@@ -488,7 +527,41 @@ std::vector<CDevice::RecordAgain> CDevice::RecordsToApplyAgain(bool afterReport)
 
 void CDevice::ReapplyPendingChanges(bool afterReport)
 {
+    TakeBackAppliedBlocks();
     ApplyRecordsAgain(afterReport, {});
+}
+
+void CDevice::TakeBackAppliedBlocks()
+{
+    std::vector<AppliedBlock> applied;
+    {
+        std::lock_guard lock(m_mutex);
+        applied = std::exchange(m_appliedBlocks, {});
+        if (m_opaqueWaiting > 0)
+            return;
+        // An answered set's change is the device's now.
+        std::erase_if(applied,
+                      [this](const AppliedBlock& block) { return FindPending(block.serial) == m_pending.end(); });
+    }
+    if (applied.empty())
+        return;
+    const bool marked = IsPresetMarkedModified();
+    const std::shared_ptr<bool> alive = m_alive;
+    {
+        // Each field is taken on its own channel alone, as the device holds it, and tells nothing of a frame.
+        HandledFrame own;
+        const HandledFrameScope scope(*this, own);
+        for (auto block = applied.rbegin(); block != applied.rend(); ++block)
+            for (const auto& [before, after] : block->fields) {
+                if (!(GetValue(after.GetAddress()) == after))
+                    continue;
+                TakeAsHeld(before);
+                if (!*alive)
+                    return;
+            }
+    }
+    if (IsPresetMarkedModified() != marked)
+        SetPresetModified(marked);
 }
 
 void CDevice::ApplyRecordsAgain(bool afterReport, std::vector<PendingChange> doneAgain, bool recalled,
@@ -561,6 +634,17 @@ void CDevice::ApplyRecordsAgain(bool afterReport, std::vector<PendingChange> don
         // A frame the device's block refuses whole (it names a filter a recall has since moved) changes nothing
         // there, and marks nothing.
         bool refused = !record.block.empty();
+        // What the record changes, on its channel and on each channel the device's link gives it, to be taken back
+        // before the next frame.
+        AppliedBlock applied{.serial = record.serial, .fields = {}};
+        std::vector<int> reached;
+        const auto holdBefore = [&](const std::optional<int> channel) {
+            for (const SentField& field : record.block) {
+                const CParamAddress& a = field.value.GetAddress();
+                applied.fields.emplace_back(GetValue(channel ? OnChannel(a, *channel) : a), CParamValue());
+            }
+        };
+        holdBefore(std::nullopt);
         for (const SentField& field : record.block) {
             const CParamAddress& a = field.value.GetAddress();
             const CParamValue before = GetValue(a);
@@ -599,11 +683,22 @@ void CDevice::ApplyRecordsAgain(bool afterReport, std::vector<PendingChange> don
                 continue;
             governed = field.governs;
             for (int channel : channels) {
-                TakeAsLinkedCopy(field.value.WithAddress(CParamAddress(a.GetDeviceKey(), channel, a.GetObjectType(),
-                                                                       a.GetParamId(), a.GetSubIndex(), a.GetExtra())));
+                if (std::find(reached.begin(), reached.end(), channel) == reached.end()) {
+                    reached.push_back(channel);
+                    holdBefore(channel);
+                }
+                TakeAsLinkedCopy(field.value.WithAddress(OnChannel(a, channel)));
                 if (!*alive)
                     return;
             }
+        }
+        std::erase_if(applied.fields, [this](std::pair<CParamValue, CParamValue>& field) {
+            field.second = GetValue(field.first.GetAddress());
+            return field.second == field.first;
+        });
+        if (!applied.fields.empty()) {
+            std::lock_guard lock(m_mutex);
+            m_appliedBlocks.push_back(std::move(applied));
         }
         if (!altered.empty() || !unaltered.empty() || recalled)
             NoteAltered(record.serial, altered, unaltered, recalled);

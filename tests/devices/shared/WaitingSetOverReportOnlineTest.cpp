@@ -151,6 +151,34 @@ protected:
         return device;
     }
 
+    // The first band of the outputs not yet given a shelf that they hold on either side of the end of a shelf's
+    // frequency range, the first output outside it; -1 where there is none.
+    static int ShelfBandApart(std::int32_t key, int set, int partner, linked_band_type::Shelf& found)
+    {
+        const auto number = [](const CParamAddress& address) { return ParamRouting::GetParamValue(address).GetInt(); };
+        for (const linked_band_type::Shelf& shelf : linked_band_type::kShelves) {
+            const auto within = [&](std::int32_t frequency) {
+                return shelf.above ? frequency > shelf.end : frequency < shelf.end;
+            };
+            for (int b = 0; b < 8; ++b) {
+                const auto band = [&](int channel, int param) { return CParamAddress(key, channel, 3, param, b, 0); };
+                if (ParamRouting::GetParamValue(band(set, 4)).GetType() != PVT_NONE &&
+                    number(band(set, 4)) != shelf.type && number(band(partner, 4)) != shelf.type &&
+                    !within(number(band(set, 2))) && within(number(band(partner, 2))) &&
+                    !ParamRouting::IsParamLocked(band(set, 4)) && !ParamRouting::IsParamLocked(band(partner, 4)) &&
+                    !ParamRouting::IsParamLocked(band(partner, 1))) {
+                    found = shelf;
+                    return b;
+                }
+            }
+        }
+        return -1;
+    }
+    int ShelfBandApart(std::int32_t key, linked_band_type::Shelf& found) const
+    {
+        return ShelfBandApart(key, set, partner, found);
+    }
+
     int set = 0;
     int partner = 0;
 };
@@ -219,34 +247,13 @@ TEST_P(WaitingLinkedSetOnlineTest, AWaitingBandTypeReachesTheLinkedBandThroughIt
     ASSERT_NE(device, nullptr);
     const std::int32_t key = device->GetKey();
     using linked_band_type::kShelfQ;
-    using linked_band_type::kShelves;
     using linked_band_type::Shelf;
     enum class Reported { Unlinked, PartnersBand };
     const auto number = [](const CParamAddress& address) { return ParamRouting::GetParamValue(address).GetInt(); };
-    // The first band not yet given a shelf that the two outputs hold on either side of a shelf's range end.
-    const auto findBand = [&](Shelf& found) {
-        for (const Shelf& shelf : kShelves) {
-            const auto within = [&](std::int32_t frequency) {
-                return shelf.above ? frequency > shelf.end : frequency < shelf.end;
-            };
-            for (int b = 0; b < 8; ++b) {
-                const auto band = [&](int channel, int param) { return CParamAddress(key, channel, 3, param, b, 0); };
-                if (ParamRouting::GetParamValue(band(set, 4)).GetType() != PVT_NONE &&
-                    number(band(set, 4)) != shelf.type && number(band(partner, 4)) != shelf.type &&
-                    !within(number(band(set, 2))) && within(number(band(partner, 2))) &&
-                    !ParamRouting::IsParamLocked(band(set, 4)) && !ParamRouting::IsParamLocked(band(partner, 4)) &&
-                    !ParamRouting::IsParamLocked(band(partner, 1))) {
-                    found = shelf;
-                    return b;
-                }
-            }
-        }
-        return -1;
-    };
     for (const Reported reported : {Reported::Unlinked, Reported::PartnersBand}) {
         SCOPED_TRACE(reported == Reported::Unlinked ? "a channel without links" : "the partner's band");
         Shelf shelf{};
-        const int b = findBand(shelf);
+        const int b = ShelfBandApart(key, shelf);
         if (b < 0)
             GTEST_SKIP() << family.name << "'s held settings give the linked outputs no band outside a shelf's range "
                          << "whose partner is within it";
@@ -277,6 +284,72 @@ TEST_P(WaitingLinkedSetOnlineTest, AWaitingBandTypeReachesTheLinkedBandThroughIt
         EXPECT_EQ(number(band(partner, 2)), partnerFrequency);
         ExpectModelHoldsDevice(family, *device, online.emulator, *emulated, Compared::Current);
     }
+}
+
+// Fields of one band of the first output set one after the other at a user's pace, each waiting while the answers
+// to those before it come: its gain (and its Q), then a shelf type outside whose frequency range the band lies and
+// within which the partner's band lies. The device takes each frame in turn: its link gives the partner the field
+// each alters, and the type through the partner's own band, which starts from the shelf's Q and keeps its frequency.
+// An answer tells the band as the device held it before the frames behind it: the model takes it under them, and
+// the partner gets from it only what the answered frame altered.
+class SetsOfALinkedBandOnlineTest : public LinkedOutputsOnlineTest {};
+
+TEST_P(SetsOfALinkedBandOnlineTest, ThePartnerEndsAsTheDeviceTookEachFrame)
+{
+    CDevice* device = GoOnlineLinked();
+    ASSERT_NE(device, nullptr);
+    const std::int32_t key = device->GetKey();
+    const struct {
+        const char* what;
+        bool q; // the band's Q is set between its gain and its type
+    } rows[] = {{"gain, then type", false}, {"gain, Q, then type", true}};
+    // A band apart as above, where the partner keeps its frequency, else any band neither output holds as a shelf.
+    bool apart = false;
+    const auto findBand = [&](linked_band_type::Shelf& shelf) {
+        const int b = ShelfBandApart(key, shelf);
+        apart = b >= 0;
+        if (apart)
+            return b;
+        shelf = linked_band_type::kShelves[0];
+        for (int b = 0; b < 8; ++b) {
+            const auto band = [&](int channel, int param) { return CParamAddress(key, channel, 3, param, b, 0); };
+            if (ParamRouting::GetParamValue(band(set, 4)).GetType() != PVT_NONE &&
+                ParamRouting::GetParamValue(band(set, 4)).GetInt() != shelf.type &&
+                ParamRouting::GetParamValue(band(partner, 4)).GetInt() != shelf.type &&
+                !ParamRouting::IsParamLocked(band(set, 4)) && !ParamRouting::IsParamLocked(band(partner, 4)) &&
+                !ParamRouting::IsParamLocked(band(partner, 1)))
+                return b;
+        }
+        return -1;
+    };
+    int played = 0;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        linked_band_type::Shelf shelf{};
+        const int b = findBand(shelf);
+        if (b < 0)
+            continue;
+        ++played;
+        const auto band = [&](int channel, int param) { return CParamAddress(key, channel, 3, param, b, 0); };
+        const std::int32_t partnerFrequency = ParamRouting::GetParamValue(band(partner, 2)).GetInt();
+        const std::int32_t gain = ParamRouting::GetParamValue(band(set, 1)).GetHundredths() == -650 ? -550 : -650;
+        Send(CParamValue(band(set, 1), gain));
+        if (row.q)
+            Send(CParamValue(band(set, 3), ParamRouting::GetParamValue(band(set, 3)).GetInt() == 200 ? 300 : 200,
+                             PVT_Q));
+        Send(CParamValue(band(set, 4), shelf.type, PVT_INDEX));
+        ASSERT_TRUE(online.Settle());
+        EXPECT_EQ(ParamRouting::GetParamValue(band(partner, 1)).GetHundredths(), gain);
+        if (apart) {
+            EXPECT_EQ(ParamRouting::GetParamValue(band(partner, 2)).GetInt(), partnerFrequency);
+        }
+        if (!ParamRouting::IsParamLocked(band(partner, 3))) {
+            EXPECT_EQ(ParamRouting::GetParamValue(band(partner, 3)).GetInt(), linked_band_type::kShelfQ);
+        }
+        ExpectModelHoldsDevice(family, *device, online.emulator, *emulated, Compared::Current);
+    }
+    if (played == 0)
+        GTEST_SKIP() << family.name << "'s held settings give the linked outputs no band to make a shelf";
 }
 
 // A set of an output that the device links to another, written again for want of its answer: the device takes the
@@ -383,6 +456,9 @@ TEST_P(SetPutBackOnlineTest, TheLinkedOutputEndsWithTheValueTheModelGaveItLast)
         ExpectModelHoldsDevice(family, *device, online.emulator, *emulated, Compared::Current);
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Families, SetsOfALinkedBandOnlineTest, ::testing::ValuesIn(LinkingHeldFamilies()),
+                         [](const ::testing::TestParamInfo<HeldFamily>& info) { return info.param.name; });
 
 INSTANTIATE_TEST_SUITE_P(Families, SetPutBackOnlineTest, ::testing::ValuesIn(LinkingHeldFamilies()),
                          [](const ::testing::TestParamInfo<HeldFamily>& info) { return info.param.name; });
