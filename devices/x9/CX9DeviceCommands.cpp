@@ -297,13 +297,15 @@ void CX9Device::RenameSlot(int slot, const std::string& text)
 
 void CX9Device::SetRecallOption(int slot, int option, std::int32_t state)
 {
-    if (slot >= 0 && slot < kListedSlots && IsPresetValid(slot)) {
-        std::int32_t& flags = m_presetHeaders[std::size_t(slot)].recallFlags;
-        if (option == 0)
-            flags = state == 1 ? flags | CX9PresetHeader::kMuteOnRecall : flags & ~CX9PresetHeader::kMuteOnRecall;
-        else if (option >= 1 && option <= 3)
-            flags = state == 1 ? flags & ~(1 << option) : flags | 1 << option;
-    }
+    // A slot the model holds empty has no options to change, and its header written would put the model's empty
+    // slot over one the device may still hold (a delete it never took).
+    if (slot < 0 || slot >= kListedSlots || !IsPresetValid(slot))
+        return;
+    std::int32_t& flags = m_presetHeaders[std::size_t(slot)].recallFlags;
+    if (option == 0)
+        flags = state == 1 ? flags | CX9PresetHeader::kMuteOnRecall : flags & ~CX9PresetHeader::kMuteOnRecall;
+    else if (option >= 1 && option <= 3)
+        flags = state == 1 ? flags & ~(1 << option) : flags | 1 << option;
     // The slot's header as the options leave it stands over a store of the slot answered before the device takes it.
     std::lock_guard lock(GetMutex());
     const QueueingScope write(*this, SlotWrite{slot, SlotImage(slot, slot, false)});

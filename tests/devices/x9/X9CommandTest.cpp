@@ -300,7 +300,7 @@ TEST_F(X9CommandTest, RenameSendsTheSlotRenamed)
     EXPECT_EQ(m_device->GetPresetHeader(2)->GetName(), "Preset 3");
 }
 
-TEST_F(X9CommandTest, RecallOptionsSetTheirBitsAndSendTheHeader)
+TEST_F(X9CommandTest, RecallOptionsOfAStoredSlotSetTheirBitsAndSendTheHeader)
 {
     m_device->SetPresetValid(6, true);
     struct Case {
@@ -319,6 +319,13 @@ TEST_F(X9CommandTest, RecallOptionsSetTheirBitsAndSendTheHeader)
         EXPECT_EQ(q.back().Word(0), 7);
         ClearQueue(*m_device);
     }
+    // A slot the model holds empty (a delete the device may not have taken) has no options: nothing changes, and no
+    // header is written over the slot.
+    m_device->SetPresetValid(7, false);
+    const std::int32_t flags = m_device->GetPresetHeader(7)->recallFlags;
+    Set(CParamValue(Command(14, 0, 7, 1), 0, PVT_BOOL));
+    EXPECT_EQ(m_device->GetPresetHeader(7)->recallFlags, flags);
+    EXPECT_TRUE(Queue(*m_device).empty());
 }
 
 TEST_F(X9CommandTest, SampleRateTogglesAndIsSent)
