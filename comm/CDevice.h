@@ -856,7 +856,7 @@ private:
     // device mutex.
     void ApplyRecordsAgain(bool afterReport, std::vector<PendingChange> doneAgain, bool recalled = false,
                            const std::vector<CParamAddress>& told = {});
-    // What the model's last application of a waiting set changed: the fields of its block on its channel and on each
+    // What the model's last application of a waiting set did: the fields of its block on its channel and on each
     // channel the device's link gave it, as they stood before and after, in the order applied.
     struct AppliedBlock {
         std::uint64_t serial = 0;
@@ -865,6 +865,9 @@ private:
     // The sets' blocks as the model applied them last, when the user made them or over the last frame, in that
     // order. Mutex held.
     std::vector<AppliedBlock> m_appliedBlocks;
+    // The sets whose blocks the last TakeBackAppliedBlocks took back, until ApplyRecordsAgain applies them again.
+    // Mutex held.
+    std::vector<std::uint64_t> m_takenBack;
     // Takes back what the sets still waiting changed when they were last applied, newest first, where the model still
     // shows what each left: the model is then what the device last told (its own channel and the channels its link
     // gives the sets alike), over which a frame is taken as the device sent it and the sets are applied again. A

@@ -124,8 +124,7 @@ CDevice::QueueingScope::~QueueingScope()
     AppliedBlock applied{.serial = m_sentSerial, .fields = {}};
     if (m_sentSerial != 0)
         for (const CParamValue& before : m_reachedBefore)
-            if (CParamValue after = m_device.GetValue(before.GetAddress()); !(after == before))
-                applied.fields.emplace_back(before, std::move(after));
+            applied.fields.emplace_back(before, m_device.GetValue(before.GetAddress()));
     std::lock_guard lock(m_device.m_mutex);
     if (!applied.fields.empty())
         m_device.m_appliedBlocks.push_back(std::move(applied));
@@ -537,11 +536,14 @@ void CDevice::TakeBackAppliedBlocks()
     {
         std::lock_guard lock(m_mutex);
         applied = std::exchange(m_appliedBlocks, {});
+        m_takenBack.clear();
         if (m_opaqueWaiting > 0)
             return;
         // An answered set's change is the device's now.
         std::erase_if(applied,
                       [this](const AppliedBlock& block) { return FindPending(block.serial) == m_pending.end(); });
+        for (const AppliedBlock& block : applied)
+            m_takenBack.push_back(block.serial);
     }
     if (applied.empty())
         return;
@@ -553,7 +555,7 @@ void CDevice::TakeBackAppliedBlocks()
         const HandledFrameScope scope(*this, own);
         for (auto block = applied.rbegin(); block != applied.rend(); ++block)
             for (const auto& [before, after] : block->fields) {
-                if (!(GetValue(after.GetAddress()) == after))
+                if (before == after || !(GetValue(after.GetAddress()) == after))
                     continue;
                 TakeAsHeld(before);
                 if (!*alive)
@@ -570,8 +572,10 @@ void CDevice::ApplyRecordsAgain(bool afterReport, std::vector<PendingChange> don
     // Copies: the steps may reach code that looks at the records, and the network thread may retire a record
     // meanwhile. Only the records that change the model are copied; a slot's image is shared.
     std::vector<PendingChange> records = std::move(doneAgain);
+    std::vector<std::uint64_t> takenBackSerials;
     {
         std::lock_guard lock(m_mutex);
+        takenBackSerials = std::exchange(m_takenBack, {});
         // A write the program cannot apply again still marks the preset where the device marks it.
         if (m_changesWaiting > 0 || m_opaqueWaiting > 0)
             for (const auto& [record, markOnly] : RecordsToApplyAgain(afterReport)) {
@@ -616,9 +620,10 @@ void CDevice::ApplyRecordsAgain(bool afterReport, std::vector<PendingChange> don
         }
         // The block as the device will take it: through the one door of what the device holds, field by field in
         // the frame's order, on the set's channel and then, where the frame alters the field there, on each channel
-        // the device's link gives it. A field the door changed on the set's channel was seen otherwise on the device
-        // (a report came meanwhile): the frame alters it, whatever the channel shows once it was applied again;
-        // until the device recalls a slot, whose settings the frame then alters, or leaves as they are.
+        // the device's link gives it. Where the block was taken back before the frame, the frame alters what the
+        // door moves. Otherwise a field the door changed on the set's channel was seen otherwise on the device (a
+        // report came meanwhile): the frame alters it, whatever the channel shows once it was applied again; until
+        // the device recalls a slot, whose settings the frame then alters, or leaves as they are.
         std::vector<CParamAddress> altered;
         // A field the frame just taken told at the value the set gives it: the device holds it so before it takes
         // the set (what waits before the set on it was applied again over the report just now), so the set changes
@@ -637,6 +642,10 @@ void CDevice::ApplyRecordsAgain(bool afterReport, std::vector<PendingChange> don
         // What the record changes, on its channel and on each channel the device's link gives it, to be taken back
         // before the next frame.
         AppliedBlock applied{.serial = record.serial, .fields = {}};
+        // Its block was taken back before the frame: the set's channel shows what the device holds before it takes
+        // the set, so the frame alters there what the door moves, and nothing else.
+        const bool takenBack =
+            std::find(takenBackSerials.begin(), takenBackSerials.end(), record.serial) != takenBackSerials.end();
         std::vector<int> reached;
         const auto holdBefore = [&](const std::optional<int> channel) {
             for (const SentField& field : record.block) {
@@ -654,7 +663,7 @@ void CDevice::ApplyRecordsAgain(bool afterReport, std::vector<PendingChange> don
                 return;
             const bool seenAsSet = field.altered && !recalled && record.serial != 0 && before == field.value &&
                                    std::find(told.begin(), told.end(), a) != told.end();
-            const bool alters = (field.altered && !recalled && !seenAsSet) || !(GetValue(a) == before);
+            const bool alters = (field.altered && !recalled && !seenAsSet && !takenBack) || !(GetValue(a) == before);
             if (alters && (recalled || !field.altered))
                 altered.push_back(a);
             else if (!alters && seenAsSet)
@@ -692,10 +701,8 @@ void CDevice::ApplyRecordsAgain(bool afterReport, std::vector<PendingChange> don
                     return;
             }
         }
-        std::erase_if(applied.fields, [this](std::pair<CParamValue, CParamValue>& field) {
-            field.second = GetValue(field.first.GetAddress());
-            return field.second == field.first;
-        });
+        for (auto& [before, after] : applied.fields)
+            after = GetValue(before.GetAddress());
         if (!applied.fields.empty()) {
             std::lock_guard lock(m_mutex);
             m_appliedBlocks.push_back(std::move(applied));

@@ -352,6 +352,41 @@ TEST_P(SetsOfALinkedBandOnlineTest, ThePartnerEndsAsTheDeviceTookEachFrame)
         GTEST_SKIP() << family.name << "'s held settings give the linked outputs no band to make a shelf";
 }
 
+// The user switches the first output's limiter to automatic while the device's panel has just switched the partner's,
+// whose report comes before the device takes the set. The panel's switch reached the first output over the device's
+// link, so the set's frame alters nothing there, and the link carries nothing of it back: the partner keeps the
+// release factors and clip threshold it held, which a switch to automatic made by the program would reset.
+TEST_P(WaitingLinkedSetOnlineTest, ALimiterSwitchedToAutomaticAtBothEndsOfTheLinkLeavesThePartnerAsThePanelDid)
+{
+    CDevice* device = GoOnlineLinked();
+    ASSERT_NE(device, nullptr);
+    const std::int32_t key = device->GetKey();
+    const auto limiter = [&](int channel, int param) { return CParamAddress(key, channel, 4, param, 0, 0); };
+    const auto number = [](const CParamAddress& address) { return ParamRouting::GetParamValue(address).GetInt(); };
+    if (ParamRouting::GetParamValue(limiter(set, 5)).GetType() == PVT_NONE || number(limiter(set, 5)) != 0 ||
+        number(limiter(partner, 5)) != 0 || ParamRouting::IsParamLocked(limiter(set, 5)) ||
+        ParamRouting::IsParamLocked(limiter(partner, 5)))
+        GTEST_SKIP() << family.name << "'s held settings give the linked outputs no manual limiters to switch";
+
+    const std::size_t flags = emulated->CountCommand(DEVCMD_SET_SYSTEM_FLAG);
+    emulated->AnswerNextOnlyWhenRepeated(DEVCMD_SET_SYSTEM_FLAG);
+    device->SendSystemFlag(0);
+    ASSERT_TRUE(FamilyOnline::RunUntil([&] { return emulated->CountCommand(DEVCMD_SET_SYSTEM_FLAG) > flags; }));
+    Send(CParamValue(limiter(set, 5), 1, PVT_BOOL));
+    // The panel's switch, then a change of a channel without links, each told at once: once the model shows the
+    // second, it took the first.
+    ASSERT_TRUE(played->ChangeAtPanel(partner, 4, 5, 1));
+    const CParamAddress delay(key, 0, 2, 0, 0, 0);
+    const std::int32_t changed = number(delay) + 1;
+    ASSERT_TRUE(played->ChangeAtPanel(0, 2, 0, changed));
+    ASSERT_TRUE(FamilyOnline::RunUntil([&] { return number(delay) == changed; }))
+        << "the device's reports were never taken";
+
+    ASSERT_TRUE(online.Settle());
+    EXPECT_EQ(number(limiter(partner, 5)), 1);
+    ExpectModelHoldsDevice(family, *device, online.emulator, *emulated, Compared::Current);
+}
+
 // A set of an output that the device links to another, written again for want of its answer: the device takes the
 // first write, its panel changes the same output's gain before it takes the second (its link carrying the gain to
 // the partner), and it answers both writes alike. The second write carries the gain as the model held it when the
