@@ -74,6 +74,8 @@ void CDevice::ClearQueue()
     m_queue.Clear();
     m_pending.clear();
     m_applied.clear();
+    m_appliedBlocks.clear();
+    m_takenBack.clear();
     ReleaseRecordsIfNone();
     m_changesWaiting = 0;
     m_opaqueWaiting = 0;
