@@ -742,8 +742,7 @@ void CDevice::AddCoveredFieldsOnAnswered(std::vector<CParamValue>& shown) const
             const CParamAddress& a = field.value.GetAddress();
             for (int channel : channels)
                 if (field.linked || channel == a.GetChannel())
-                    shown.push_back(field.value.WithAddress(CParamAddress(
-                        a.GetDeviceKey(), channel, a.GetObjectType(), a.GetParamId(), a.GetSubIndex(), a.GetExtra())));
+                    shown.push_back(field.value.WithAddress(a.WithChannel(channel)));
         }
     }
 }

@@ -22,16 +22,6 @@
 #include <variant>
 #include <vector>
 
-namespace {
-
-// The address moved onto `channel`: what the device's link gives another channel names that channel.
-CParamAddress OnChannel(const CParamAddress& a, int channel)
-{
-    return CParamAddress(a.GetDeviceKey(), channel, a.GetObjectType(), a.GetParamId(), a.GetSubIndex(), a.GetExtra());
-}
-
-} // namespace
-
 std::vector<CDevice::PendingRecord> CDevice::RemoveReplacedMessages(const CDeviceMessage& message)
 {
     // A user's set replaces no waiting set whose frame alters a field it puts back, nor one whose frame alters
@@ -106,7 +96,7 @@ CDevice::QueueingScope::QueueingScope(CDevice& device, Purpose purpose)
             m_reachedBefore.push_back(field.value);
         for (int channel : channels)
             for (const SentField& field : m_before)
-                m_reachedBefore.push_back(device.GetValue(OnChannel(field.value.GetAddress(), channel)));
+                m_reachedBefore.push_back(device.GetValue(field.value.GetAddress().WithChannel(channel)));
     }
     // A slot's messages are queued in one run: nothing another thread queues comes between them.
     assert((std::holds_alternative<SentValue>(m_purpose) || device.m_mutex.IsHeldByThisThread()) &&
@@ -650,7 +640,7 @@ void CDevice::ApplyRecordsAgain(bool afterReport, std::vector<PendingChange> don
         const auto holdBefore = [&](const std::optional<int> channel) {
             for (const SentField& field : record.block) {
                 const CParamAddress& a = field.value.GetAddress();
-                applied.fields.emplace_back(GetValue(channel ? OnChannel(a, *channel) : a), CParamValue());
+                applied.fields.emplace_back(GetValue(channel ? a.WithChannel(*channel) : a), CParamValue());
             }
         };
         holdBefore(std::nullopt);
@@ -696,7 +686,7 @@ void CDevice::ApplyRecordsAgain(bool afterReport, std::vector<PendingChange> don
                     reached.push_back(channel);
                     holdBefore(channel);
                 }
-                TakeAsLinkedCopy(field.value.WithAddress(OnChannel(a, channel)));
+                TakeAsLinkedCopy(field.value.WithAddress(a.WithChannel(channel)));
                 if (!*alive)
                     return;
             }

@@ -27,6 +27,12 @@ public:
     int32_t GetSubIndex() const { return m_subIndex; }
     int32_t GetExtra() const { return m_extra; }
 
+    // The same parameter on another channel of the device.
+    CParamAddress WithChannel(int32_t channel) const
+    {
+        return CParamAddress(m_deviceKey, channel, m_objectType, m_paramId, m_subIndex, m_extra);
+    }
+
     bool IsSystem() const { return m_deviceKey == kSystemKey; }
     // A property of the system itself (channel and object type 0).
     static CParamAddress System(int32_t paramId, int32_t subIndex = 0, int32_t extra = 0)

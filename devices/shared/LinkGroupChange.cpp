@@ -40,8 +40,7 @@ CParamValue AsEdit(const CParamValue& value, const FindBlock& find)
 
 CParamAddress OnChannel(const CParamAddress& address, int channel)
 {
-    return CParamAddress(address.GetDeviceKey(), channel, address.GetObjectType(), address.GetParamId(),
-                         address.GetSubIndex(), address.GetExtra());
+    return address.WithChannel(channel);
 }
 
 CParamValue OnChannel(const CParamValue& value, int channel)

@@ -249,8 +249,6 @@ protected:
     std::vector<SentField> SentAlongWith(const CParamValue& value) override;
     std::vector<int> LinkedChannelsOf(const CParamValue& value) override;
     std::optional<std::vector<int>> LinkedChannelsBeforeRecallOf(const CParamValue& value) override;
-    // The channels the device's link gives `value` under the links `linked` says.
-    std::vector<int> LinkedChannelsUnder(const CParamValue& value, const std::function<bool(int, int)>& linked);
     std::uint8_t* StoredSlotFlags() override;
     // A recall of a valid slot applied as the device applies it: inputs, matrix and outputs (not their
     // dynamic-EQ bands) as the slot's recall flags say, its channel names and link masks, the outputs muted when
@@ -263,6 +261,9 @@ protected:
                        CMendTally& mended) override;
 
 private:
+    // The channels the device's link gives `value` under the links `linked` says (LinkedChannelsOf and
+    // LinkedChannelsBeforeRecallOf).
+    std::vector<int> LinkedChannelsUnder(const CParamValue& value, const std::function<bool(int, int)>& linked);
     // Receive handlers, each checking its payload before reading it.
     void OnInfo(std::int32_t length, const std::uint8_t* payload);
     void OnMeters(std::int32_t length, const std::uint8_t* payload);
